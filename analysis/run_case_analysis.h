@@ -1,0 +1,14 @@
+// One run of the single-case analysis, from a case's inputs to every result
+// the report prints or decides on.
+#pragma once
+
+#include "case_types.h"
+
+// Monte Carlo iterations of the Bayesian standardized difference test.
+inline constexpr int BsdtIterations = 100000;
+
+// Deficit tests with their intervals on X then Y, the RSDT (combined criteria
+// only), the BSDT, the z scores and the classification. Deterministic: the
+// BSDT restarts the generator of the calling thread. An EArgumentError or an
+// EMathError (floating-point fault) ends the run and propagates.
+TCaseResults RunCaseAnalysis(const TCaseInputs& inputs);

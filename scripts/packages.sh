@@ -1,0 +1,25 @@
+# Installs the Debian packages that building and testing need, when missing.
+# Sourced by the other scripts.
+
+TARVELIN_PACKAGES=(
+  cmake g++ make pkg-config
+  libgtest-dev libbenchmark-dev
+  libcli11-dev nlohmann-json3-dev libcsv-dev
+  qt6-base-dev libgl-dev
+  fonts-dejavu-core fonts-liberation
+  poppler-utils xvfb xauth
+)
+
+ensure_packages() {
+  local missing=()
+  local p
+  for p in "${TARVELIN_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing missing Debian packages: ${missing[*]}" >&2
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo apt-get update -q
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
