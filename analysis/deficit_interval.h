@@ -1,0 +1,33 @@
+// Interval estimate on the percentage of the control population expected to
+// score below the patient, by a search on the non-centrality of the
+// non-central t distribution: c = sqrt(n) (x* - mean) / sd follows a
+// non-central t with n - 1 degrees of freedom and non-centrality sqrt(n) z.
+#pragma once
+
+// Limits, in percent, of the interval on the percentage below the patient.
+// two_sided: tail probabilities (1 - confidence/100)/2 and its complement;
+// otherwise confidence/100 and 1 - confidence/100. n is the control sample
+// size (whole, >= 3); confidence is in percent.
+void DeficitInterval(bool two_sided, long double& upper, long double& lower, double score,
+                     double control_mean, double control_sd, double n, double confidence);
+
+// The non-centrality at which the p-quantile of the non-central t with df
+// degrees of freedom equals t: bracketing by doubling, then bisection to a
+// bracket narrower than 1e-6; returns the last midpoint evaluated.
+long double FindNoncentrality(long double df, long double t, long double p);
+
+// 0.5 + the integral of NormalDensity from 0 to x.
+double NormalCdf(double x);
+
+// Integral of NormalDensity from a to b by Simpson's rule with successive
+// halving (relative tolerance 1e-6, at most 20 stages; shows the warning
+// "Too many steps" when stage 19 has not converged).
+double SimpsonIntegral(double a, double b);
+
+// The stage-th refinement of the trapezoidal rule for NormalDensity on [a, b];
+// stage 1 first, then 2, 3, ... on the same interval. The running estimate and
+// point count are per thread.
+double TrapezoidStage(int stage, double a, double b);
+
+// exp(-x^2/2) * 0.39894228, computed in extended precision.
+double NormalDensity(double x);
