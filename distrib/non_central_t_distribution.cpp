@@ -1,0 +1,284 @@
+// Non-central t distribution. Density and distribution function follow the
+// Poisson-mixture series of Lenth's Algorithm AS 243 (Appl. Statist. 38,
+// 185-189, 1989), with three changes: the sum starts at the Poisson mode
+// rather than at 0, runs downward only as far as eight standard deviations
+// below the mode, and runs upward until the remaining Poisson mass times the
+// remaining beta tail is below 2.5e-12.
+#include "non_central_t_distribution.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "argument_checks.h"
+#include "fp_faults.h"
+#include "special_functions.h"
+
+namespace {
+
+// The series indices are 32-bit integers in the published algorithm, so the
+// Poisson mean delta^2 / 2 must stay below 2^31: |delta| below 65536.
+constexpr long double Noncentrality_series_limit = 65536.0L;
+
+constexpr std::int64_t Index_limit = std::numeric_limits<std::int32_t>::max();
+
+// The common opening of Density and Distribution_function after the central
+// and the out-of-support cases: reflection to a non-negative non-centrality,
+// Poisson mean, lowest and starting indices, sign of x and the beta argument.
+struct tSeries_start {
+    bool Reflected;
+    long double X;      // the argument after reflection
+    long double Delta;  // |delta|
+    long double Lambda; // Poisson mean delta^2 / 2
+    long double Half_nu;
+    std::int64_t K_low;
+    std::int64_t K;
+    long double Sign; // +1 for x >= 0, -1 otherwise
+    long double Y;    // x^2 / (x^2 + nu)
+};
+
+// lambda rounded to the nearest integer, halves to even.
+std::int64_t Round_half_even(long double lambda) {
+    const long double lower = std::floor(lambda);
+    const long double fraction = lambda - lower;
+    std::int64_t k = static_cast<std::int64_t>(lower);
+    if (fraction > 0.5L || (fraction == 0.5L && k % 2 != 0)) {
+        ++k;
+    }
+    return k;
+}
+
+tSeries_start Start_series(long double x, long double nu, long double delta) {
+    tSeries_start s{};
+    s.Reflected = delta < 0;
+    s.X = s.Reflected ? -x : x;
+    s.Delta = s.Reflected ? -delta : delta;
+    if (!(s.Delta < Noncentrality_series_limit)) {
+        throw EArgumentError("The non-centrality of the non-central t distribution must lie "
+                             "between -65536 and 65536");
+    }
+    s.Lambda = s.Delta * s.Delta / 2;
+    s.Half_nu = nu / 2;
+    s.K_low = Floor_value(s.Lambda - 8 * std::sqrt(s.Lambda));
+    if (s.K_low < 0) {
+        s.K_low = 0;
+    }
+    s.K = Round_half_even(s.Lambda);
+    s.Sign = s.X >= 0 ? 1.0L : -1.0L;
+    s.Y = s.X * s.X / (s.X * s.X + nu);
+    return s;
+}
+
+void Check_argument(long double x) {
+    if (std::isnan(x)) {
+        throw EArgumentError("The argument of the non-central t distribution is not a number");
+    }
+}
+
+[[noreturn]] void Series_failed() {
+    throw EMathError("Invalid floating point operation: the non-central t series does not "
+                     "converge");
+}
+
+} // namespace
+
+tNon_central_t_distribution::tNon_central_t_distribution(long double nu, long double delta) {
+    Parameter_count = 2;
+    Parameters[1].Integer_only = false;
+    Parameters[1].Lower_limit = 0;
+    Parameters[1].Upper_limit = Integer_limit;
+    Parameters[2].Integer_only = false;
+    Parameters[2].Lower_limit = -Integer_limit;
+    Parameters[2].Upper_limit = Integer_limit;
+    Central_t = std::make_unique<tT_distribution>(nu);
+    Set_parameters(nu, delta, 0);
+}
+
+bool tNon_central_t_distribution::Set_parameters(long double p1, long double p2, long double p3) {
+    const bool result = tContinuous_distribution::Set_parameters(p1, p2, p3);
+    Degrees_of_freedom = p1;
+    Noncentrality = p2;
+    Central_t->Set_parameters(p1, 0, 0);
+    return result;
+}
+
+long double tNon_central_t_distribution::Distribution_function(long double x) const {
+    Check_argument(x);
+    if (Nearly_equal(Noncentrality, 0)) {
+        return Central_t->Distribution_function(x);
+    }
+    if (!In_support(x)) {
+        return tContinuous_distribution::Distribution_function(x);
+    }
+    const long double nu = Degrees_of_freedom;
+    const tSeries_start st = Start_series(x, nu, Noncentrality);
+    const long double lambda = st.Lambda;
+    const long double m = st.Half_nu;
+    const long double y = st.Y;
+    const long double a_sign = st.Sign;
+    const long double delta = st.Delta;
+    const std::int64_t k = st.K;
+    const long double kk = static_cast<long double>(k);
+
+    // Starting values at the Poisson mode k.
+    const long double p0 = 0.5L * std::exp(kk * std::log(lambda) - lambda - Log_gamma(kk + 1));
+    const long double q0 =
+        0.5L * delta *
+        std::exp(kk * std::log(lambda) - lambda - 0.5L * std::log(2.0L) - Log_gamma(kk + 1.5L));
+    const long double o0 = Beta_i(y, kk + 0.5L, m);
+    const long double e0 = Beta_i(y, kk + 1, m);
+    const long double go0 =
+        std::exp(Log_gamma(kk + 0.5L + m) - Log_gamma(kk + 1.5L) - Log_gamma(m)) *
+        Power_real(y, kk + 0.5L) * Power_real(1 - y, m);
+    const long double ge0 = std::exp(Log_gamma(kk + 1 + m) - Log_gamma(kk + 2) - Log_gamma(m)) *
+                            Power_real(y, kk + 1) * Power_real(1 - y, m);
+    long double s = 0.5L - p0;
+    long double f = 0.5L * (1 - Gamma_p(lambda, 0.5L)) + a_sign * p0 * o0 + q0 * e0;
+
+    // Backward pass, from k - 1 down to the lowest index.
+    long double p = p0, q = q0, o = o0, e = e0, g_o = go0, g_e = ge0;
+    for (std::int64_t j = k - 1; j >= st.K_low; --j) {
+        const long double jj = static_cast<long double>(j);
+        p = p * (jj + 1) / lambda;
+        q = q * (jj + 1.5L) / lambda;
+        s = s - p;
+        if (y > 0) {
+            g_o = g_o * (jj + 1.5L) / ((jj + 0.5L + m) * y);
+            g_e = g_e * (jj + 2) / ((jj + 1 + m) * y);
+        }
+        o = o + g_o;
+        e = e + g_e;
+        f = f + a_sign * p * o + q * e;
+    }
+
+    // Forward pass from the saved starting values; s and f carry on.
+    p = p0, q = q0, o = o0, e = e0, g_o = go0, g_e = ge0;
+    for (std::int64_t j = k + 1;; ++j) {
+        if (j > Index_limit) {
+            Series_failed();
+        }
+        const long double jj = static_cast<long double>(j);
+        p = p * lambda / jj;
+        q = q * lambda / (jj + 0.5L);
+        s = s - p;
+        o = o - g_o;
+        e = e - g_e;
+        f = f + a_sign * p * o + q * e;
+        g_o = g_o * y * (jj - 0.5L + m) / (jj + 0.5L);
+        g_e = g_e * y * (jj + m) / (jj + 1);
+        const long double remainder = s * (o - g_o);
+        if (std::isnan(remainder)) {
+            Series_failed();
+        }
+        if (remainder < 2.5e-12L) {
+            break;
+        }
+    }
+
+    if (st.Reflected) {
+        f = 1 - f;
+    }
+    if (!std::isfinite(f)) {
+        Series_failed();
+    }
+    return f;
+}
+
+long double tNon_central_t_distribution::Density(long double x) const {
+    Check_argument(x);
+    if (Nearly_equal(Noncentrality, 0)) {
+        return Central_t->Density(x);
+    }
+    if (!In_support(x)) {
+        return 0;
+    }
+    const long double nu = Degrees_of_freedom;
+    const tSeries_start st = Start_series(x, nu, Noncentrality);
+    const long double lambda = st.Lambda;
+    const long double m = st.Half_nu;
+    const long double y = st.Y;
+    const long double a_sign = st.Sign;
+    const long double delta = st.Delta;
+    const long double xr = st.X;
+    const std::int64_t k = xr == 0 ? 0 : st.K;
+    const long double kk = static_cast<long double>(k);
+    const long double x2 = xr * xr;
+
+    // Starting terms at index k: Poisson weights and the derivatives in x of
+    // the two incomplete beta functions.
+    const long double P0 = std::exp(kk * std::log(lambda) - lambda - Log_gamma(kk + 1));
+    const long double R0 = delta * std::exp(kk * std::log(lambda) - lambda - 0.5L * std::log(2.0L) -
+                                            Log_gamma(kk + 1.5L));
+    long double G0 = 0;
+    long double H0 = 0;
+    if (xr != 0) {
+        const long double scale = x2 + nu;
+        G0 = std::exp(Log_gamma(kk + 0.5L + m) - Log_gamma(kk + 0.5L) - Log_gamma(m)) *
+             Power_real(y, kk - 0.5L) * Power_real(1 - y, m - 1) * nu / (scale * scale) * xr;
+        H0 = std::exp(Log_gamma(m + kk + 1) - Log_gamma(kk + 1) - Log_gamma(m)) *
+             Power_real(y, kk) * Power_real(1 - y, m - 1) * nu / (scale * scale) * xr;
+    } else {
+        // The central t density at 0.
+        G0 = std::exp(Log_gamma(m + 0.5L) - Log_gamma(0.5L) - Log_gamma(m) - 0.5L * std::log(nu));
+        H0 = 0;
+    }
+    long double f = a_sign * P0 * G0 + R0 * H0;
+
+    // Backward pass, from k - 1 down to the lowest index.
+    long double P = P0, R = R0, G = G0, H = H0;
+    for (std::int64_t j = k - 1; j >= st.K_low; --j) {
+        const long double jj = static_cast<long double>(j);
+        P = P * (jj + 1) / lambda;
+        R = R * (jj + 1.5L) / lambda;
+        if (xr != 0) {
+            G = G * (x2 + nu) / x2 * (jj + 0.5L) / (jj + 0.5L + m);
+            H = H * (x2 + nu) / x2 * (jj + 1) / (jj + 1 + m);
+        }
+        f = f + a_sign * P * G + R * H;
+    }
+
+    // Forward pass from the saved starting terms.
+    P = P0, R = R0, G = G0, H = H0;
+    for (std::int64_t j = k + 1;; ++j) {
+        if (j > Index_limit) {
+            Series_failed();
+        }
+        const long double jj = static_cast<long double>(j);
+        P = P * lambda / jj;
+        R = R * lambda / (jj + 0.5L);
+        G = G * x2 / (x2 + nu) * (jj - 0.5L + m) / (jj - 0.5L);
+        H = H * x2 / (x2 + nu) * (jj + m) / jj;
+        f = f + a_sign * P * G + R * H;
+        const long double last = std::fabs(R * H);
+        if (std::isnan(last)) {
+            Series_failed();
+        }
+        if (last < 5e-12L) {
+            break;
+        }
+    }
+    if (!std::isfinite(f)) {
+        Series_failed();
+    }
+    return f;
+}
+
+bool tNon_central_t_distribution::Has_mean() const {
+    return Degrees_of_freedom > 1;
+}
+
+bool tNon_central_t_distribution::Has_variance() const {
+    return Degrees_of_freedom > 2;
+}
+
+long double tNon_central_t_distribution::Mean() const {
+    const long double nu = Degrees_of_freedom;
+    return Noncentrality * std::sqrt(nu / 2) *
+           std::exp(Log_gamma((nu - 1) / 2) - Log_gamma(nu / 2));
+}
+
+long double tNon_central_t_distribution::Variance() const {
+    const long double nu = Degrees_of_freedom;
+    const long double mean = Mean();
+    return (Noncentrality * Noncentrality + 1) * nu / (nu - 2) - mean * mean;
+}
