@@ -1,0 +1,202 @@
+#include "batch/batch_case.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <limits>
+
+#include "analysis/run_case_analysis.h"
+#include "analysis/user_warning.h"
+#include "input_checks/input_checks.h"
+#include "input_checks/worksheet_texts.h"
+
+namespace {
+
+std::string Trimmed(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return "";
+    const auto last = text.find_last_not_of(" \t");
+    return text.substr(first, last - first + 1);
+}
+
+std::string Lowered(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+std::string FormattedValue(double value) {
+    char text[400];
+    std::snprintf(text, sizeof text, "%3.3f", value);
+    return text;
+}
+
+// Routes the checks' messages of the calling thread into one string for as
+// long as it lives.
+class TCapturedFeedback {
+public:
+    explicit TCapturedFeedback(std::string& message) {
+        previous_ = SetInputFeedback({[&message](const std::string& text) { message = text; }, {}});
+    }
+    ~TCapturedFeedback() { SetInputFeedback(std::move(previous_)); }
+    TCapturedFeedback(const TCapturedFeedback&) = delete;
+    TCapturedFeedback& operator=(const TCapturedFeedback&) = delete;
+
+private:
+    TInputFeedback previous_;
+};
+
+class TCapturedWarnings {
+public:
+    explicit TCapturedWarnings(std::vector<std::string>& warnings) {
+        previous_ =
+            SetWarningHandler([&warnings](const std::string& text) { warnings.push_back(text); });
+    }
+    ~TCapturedWarnings() { SetWarningHandler(std::move(previous_)); }
+    TCapturedWarnings(const TCapturedWarnings&) = delete;
+    TCapturedWarnings& operator=(const TCapturedWarnings&) = delete;
+
+private:
+    TWarningHandler previous_;
+};
+
+// Reads and checks one value as Compute reads and checks its field; on a
+// refusal returns false with the message in message.
+bool CheckValue(int field, const std::string& text, double& value, std::string& message) {
+    const std::string caption = FieldCaptions[field];
+    TCapturedFeedback capture(message);
+    try {
+        value = ParseFieldValue(text, caption);
+    } catch (const std::exception& e) {
+        // A number of more than 300 digits does not fit a double.
+        message = e.what();
+        return false;
+    }
+    if (InputError)
+        return false;
+    switch (field) {
+    case 1:
+    case 3:
+        return CheckPositiveSD(caption, value);
+    case 4:
+        return CheckCorrelation(caption, value);
+    case 5:
+        if (!CheckSampleSize(caption, value))
+            return false;
+        // ControlN is a 32-bit integer.
+        if (value > std::numeric_limits<std::int32_t>::max()) {
+            message = "INPUT ERROR\r(  " + caption + "  " + FormattedValue(value) +
+                      "  )\rThe value for sample size must not exceed 2147483647.";
+            return false;
+        }
+        return true;
+    default:
+        return true;
+    }
+}
+
+} // namespace
+
+TBatchLayout ReadBatchLayout(const TCsvRecord& header) {
+    TBatchLayout layout;
+    layout.Names = header.Fields;
+    for (int& column : layout.ValueColumn)
+        column = -1;
+    auto claim = [&](int& slot, int column) {
+        if (slot >= 0)
+            throw EBatchFileError(header.Line,
+                                  "the column " + layout.Names[column] + " appears more than once");
+        slot = column;
+    };
+    for (int column = 0; column < static_cast<int>(layout.Names.size()); ++column) {
+        const std::string name = Trimmed(layout.Names[column]);
+        for (int field = 0; field < 8; ++field)
+            if (name == BatchValueColumns[field])
+                claim(layout.ValueColumn[field], column);
+        if (name == BatchOptionColumn)
+            claim(layout.OptionColumn, column);
+        if (name == BatchIdColumn)
+            claim(layout.IdColumn, column);
+    }
+    std::string missing;
+    for (int field = 0; field < 8; ++field)
+        if (layout.ValueColumn[field] < 0)
+            missing += (missing.empty() ? "" : ", ") + std::string(BatchValueColumns[field]);
+    if (!missing.empty())
+        throw EBatchFileError(header.Line, "the header lacks the column(s) " + missing);
+    return layout;
+}
+
+void CheckBatchRow(const TBatchLayout& layout, TCsvRecord&& record, TCriteriaOption default_option,
+                   TBatchCase& row) {
+    row.Line = record.Line;
+    row.EndOffset = record.EndOffset;
+    row.Fields = std::move(record.Fields);
+    const std::size_t width = layout.Names.size();
+    if (row.Fields.size() != width) {
+        row.Error = "The row has " + std::to_string(row.Fields.size()) +
+                    " fields where the header has " + std::to_string(width) + ".";
+        row.Fields.resize(std::max(row.Fields.size(), width));
+        return;
+    }
+    for (int field = 0; field < 8; ++field)
+        row.FieldTexts[field] = row.Fields[layout.ValueColumn[field]];
+
+    double values[8] = {};
+    for (int field = 0; field < 8; ++field)
+        if (!CheckValue(field, row.FieldTexts[field], values[field], row.Error))
+            return;
+
+    TCaseInputs& in = row.Inputs;
+    in.ControlMeanX = values[0];
+    in.ControlSdX = values[1];
+    in.ControlMeanY = values[2];
+    in.ControlSdY = values[3];
+    in.ControlCorrelation = values[4];
+    in.ControlN = static_cast<std::int32_t>(std::trunc(values[5]));
+    in.PatientX = values[6];
+    in.PatientY = values[7];
+    in.Option = default_option;
+    if (layout.OptionColumn >= 0) {
+        const std::string option = Lowered(Trimmed(row.Fields[layout.OptionColumn]));
+        if (option == "bayesian")
+            in.Option = coBayesian;
+        else if (option == "combined")
+            in.Option = coCombined;
+        else if (!option.empty())
+            row.Error = "The option must be \"bayesian\" or \"combined\", not \"" +
+                        row.Fields[layout.OptionColumn] + "\".";
+    }
+}
+
+void AnalyseBatchRow(TBatchCase& row) {
+    if (!row.Error.empty())
+        return;
+    TCapturedWarnings capture(row.Warnings);
+    try {
+        row.Results = RunCaseAnalysis(row.Inputs);
+        row.Analysed = true;
+    } catch (const std::exception& e) {
+        row.Error = e.what();
+    } catch (...) {
+        row.Error = "The analysis failed.";
+    }
+}
+
+std::string OneLineMessage(const std::string& message) {
+    std::string line;
+    for (char c : message) {
+        if (c == '\r' || c == '\n') {
+            if (!line.empty() && line.back() != ' ')
+                line += ' ';
+        } else {
+            line += c;
+        }
+    }
+    while (!line.empty() && line.back() == ' ')
+        line.pop_back();
+    return line;
+}

@@ -1,0 +1,57 @@
+// One row of a batch: which column holds which value, the checks of the
+// worksheet applied to the row's texts, and the analysis of the case.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "analysis/case_types.h"
+#include "batch/batch_csv.h"
+
+// Header names of the eight values, in worksheet field order.
+inline constexpr const char* BatchValueColumns[8] = {
+    "ControlMeanX",       "ControlSdX", "ControlMeanY", "ControlSdY",
+    "ControlCorrelation", "ControlN",   "PatientX",     "PatientY",
+};
+inline constexpr const char* BatchOptionColumn = "Option"; // "bayesian" or "combined"
+inline constexpr const char* BatchIdColumn = "Id";
+
+// Where the values sit in the file's rows.
+struct TBatchLayout {
+    std::vector<std::string> Names; // the header row as read
+    int ValueColumn[8] = {};        // column of each value, in field order
+    int OptionColumn = -1;          // -1 when the file has none
+    int IdColumn = -1;
+};
+
+// Reads the header row. Raises EBatchFileError (line of the header) when a
+// value column is missing or a known column appears twice.
+TBatchLayout ReadBatchLayout(const TCsvRecord& header);
+
+// One row, from its record to its outcome.
+struct TBatchCase {
+    long Line = 0;                   // line of the input on which the row starts
+    std::uint64_t EndOffset = 0;     // bytes of input up to the end of the row
+    std::vector<std::string> Fields; // the row's fields, one per header column
+    std::string FieldTexts[8];       // the eight values as typed, field order
+    TCaseInputs Inputs;
+    bool Analysed = false; // Results hold the analysis of Inputs
+    TCaseResults Results;
+    std::string Error;                 // why the row has no results; empty when Analysed
+    std::vector<std::string> Warnings; // warnings of the analysis ("Too many steps")
+};
+
+// Takes the row's fields, checks them as Compute checks the worksheet (field
+// order, first failure only, the same messages) and fills Inputs, or Error.
+// A row with more or fewer fields than the header gets an error; its fields
+// are kept, padded with empty ones to the header's width.
+void CheckBatchRow(const TBatchLayout& layout, TCsvRecord&& record, TCriteriaOption default_option,
+                   TBatchCase& row);
+
+// Runs the analysis of a checked row on the calling thread; an error of the
+// analysis goes to Error and leaves Analysed false.
+void AnalyseBatchRow(TBatchCase& row);
+
+// A message of the checks as one line: its line breaks ("\r") become single
+// spaces.
+std::string OneLineMessage(const std::string& message);

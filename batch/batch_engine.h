@@ -1,0 +1,47 @@
+// The batch engine: reads a CSV file of cases row by row, analyses the rows on
+// several threads and hands them to an output in input order.
+//
+// Memory stays flat however long the file: at most Window rows are in flight
+// (read, being analysed, or finished and waiting for an earlier row), and each
+// row is written and freed as soon as every row before it is written.
+//
+// Each analysis runs wholly on one worker thread. The generator state and the
+// interval search's integration state are per thread and reset by each run,
+// so a row's results are the same bits whatever thread analyses it and
+// however many threads there are.
+#pragma once
+
+#include <functional>
+#include <istream>
+#include <string>
+
+#include "batch/batch_case.h"
+
+// Where the rows go, in input order. Called on the thread that runs RunBatch.
+class TBatchOutput {
+public:
+    virtual ~TBatchOutput() = default;
+    virtual void Begin(const TBatchLayout& layout) = 0;
+    virtual void Row(const TBatchCase& row) = 0;
+    virtual void End() = 0;
+};
+
+struct TBatchSettings {
+    TCriteriaOption DefaultOption = coBayesian; // for rows without an Option
+    int Threads = 1;                            // worker threads, at least 1
+    std::size_t Window = 0;                     // rows in flight; 0: 4 per thread, at least 16
+    // Called now and then on RunBatch's thread: rows written, bytes of input
+    // behind them. May be empty.
+    std::function<void(std::size_t rows, std::uint64_t bytes)> Progress;
+};
+
+struct TBatchSummary {
+    std::size_t Rows = 0;      // rows written
+    std::size_t ErrorRows = 0; // rows written with an error
+    std::string FileError; // why the file could not be read on; empty when it was read to the end
+};
+
+// Reads the header and every row of in, and writes each row to output. A
+// malformed file (no header, a missing column, broken quoting) ends the batch
+// after the rows before the fault have been written; FileError says why.
+TBatchSummary RunBatch(std::istream& in, const TBatchSettings& settings, TBatchOutput& output);

@@ -1,0 +1,133 @@
+#include "batch/batch_output.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "analysis/report.h"
+#include "input_checks/worksheet_texts.h"
+
+namespace {
+
+std::string Digits17(double value) {
+    char text[64];
+    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 17);
+    return std::string(text, end.ptr);
+}
+
+void AddDeficit(std::vector<std::string>& fields, const TDeficitResult& deficit) {
+    fields.push_back(FullPrecision(deficit.T));
+    fields.push_back(FullPrecision(deficit.POneTailed));
+    fields.push_back(FullPrecision(deficit.PercentBelow));
+    fields.push_back(FullPrecision(deficit.PercentLower));
+    fields.push_back(FullPrecision(deficit.PercentUpper));
+    fields.push_back(deficit.MeetsDeficit ? "true" : "false");
+}
+
+} // namespace
+
+std::string FullPrecision(double value) {
+    return Digits17(value);
+}
+
+// Extended values are rounded to double, as in the JSON of a case.
+std::string FullPrecision(long double value) {
+    return Digits17(static_cast<double>(value));
+}
+
+const char* BatchClassificationName(TDissociationClass classification) {
+    switch (classification) {
+    case dcStrong:
+        return "dcStrong";
+    case dcClassical:
+        return "dcClassical";
+    case dcNone:
+        break;
+    }
+    return "dcNone";
+}
+
+const std::vector<std::string>& BatchResultColumns() {
+    static const std::vector<std::string> columns = [] {
+        std::vector<std::string> names = {"ZX", "ZY"};
+        for (const char* task : {"DeficitX", "DeficitY"})
+            for (const char* field : {"T", "POneTailed", "PercentBelow", "PercentLower",
+                                      "PercentUpper", "MeetsDeficit"})
+                names.push_back(std::string(task) + "." + field);
+        for (const char* field : {"PercentEstimate", "PValue", "PercentLower", "PercentUpper"})
+            names.push_back(std::string("Bsdt.") + field);
+        names.push_back("Rsdt.Psi");
+        names.push_back("Rsdt.PTwoTailed");
+        names.push_back("Classification");
+        return names;
+    }();
+    return columns;
+}
+
+std::vector<std::string> BatchResultFields(const TCaseInputs& inputs, const TCaseResults& results) {
+    std::vector<std::string> fields;
+    fields.reserve(BatchResultColumns().size());
+    fields.push_back(FullPrecision(results.ZX));
+    fields.push_back(FullPrecision(results.ZY));
+    AddDeficit(fields, results.DeficitX);
+    AddDeficit(fields, results.DeficitY);
+    fields.push_back(FullPrecision(results.Bsdt.PercentEstimate));
+    fields.push_back(FullPrecision(results.Bsdt.PValue));
+    fields.push_back(FullPrecision(results.Bsdt.PercentLower));
+    fields.push_back(FullPrecision(results.Bsdt.PercentUpper));
+    if (inputs.Option == coCombined) {
+        fields.push_back(FullPrecision(results.Rsdt.Psi));
+        fields.push_back(FullPrecision(results.Rsdt.PTwoTailed));
+    } else {
+        fields.emplace_back();
+        fields.emplace_back();
+    }
+    fields.push_back(BatchClassificationName(results.Classification));
+    return fields;
+}
+
+void TCsvBatchOutput::Begin(const TBatchLayout& layout) {
+    std::vector<std::string> header = layout.Names;
+    width_ = header.size();
+    header.insert(header.end(), BatchResultColumns().begin(), BatchResultColumns().end());
+    header.push_back("Error");
+    out_ << CsvLine(header);
+}
+
+void TCsvBatchOutput::Row(const TBatchCase& row) {
+    std::vector<std::string> fields = row.Fields;
+    fields.resize(std::max(width_, fields.size()));
+    if (row.Analysed) {
+        const auto results = BatchResultFields(row.Inputs, row.Results);
+        fields.insert(fields.end(), results.begin(), results.end());
+    } else {
+        fields.resize(fields.size() + BatchResultColumns().size());
+    }
+    fields.push_back(OneLineMessage(row.Error));
+    out_ << CsvLine(fields);
+}
+
+void TCsvBatchOutput::End() {
+    out_.flush();
+}
+
+void TReportBatchOutput::Row(const TBatchCase& row) {
+    if (!row.Analysed)
+        return;
+    TReportTexts texts;
+    texts.ProgramTitle = ProgramTitle;
+    texts.NotesCaption = NotesCaption;
+    for (int field = 0; field < 8; ++field) {
+        texts.FieldCaptions[field] = FieldCaptions[field];
+        texts.FieldTexts[field] = row.FieldTexts[field];
+    }
+    // WriteReport starts with the rule when the text already holds lines; one
+    // line stands for the earlier reports, which are already written.
+    std::vector<std::string> lines;
+    if (any_report_)
+        lines.emplace_back();
+    const std::size_t first = lines.size();
+    WriteReport(row.Inputs, row.Results, texts, lines);
+    for (std::size_t i = first; i < lines.size(); ++i)
+        out_ << lines[i] << '\n';
+    any_report_ = true;
+}
