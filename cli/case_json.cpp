@@ -1,0 +1,54 @@
+// The results of one case as a JSON object.
+#include "case_json.h"
+
+namespace {
+
+nlohmann::json DeficitJson(const TDeficitResult& deficit) {
+    return {
+        {"T", static_cast<double>(deficit.T)},
+        {"POneTailed", static_cast<double>(deficit.POneTailed)},
+        {"PercentBelow", static_cast<double>(deficit.PercentBelow)},
+        {"PercentLower", static_cast<double>(deficit.PercentLower)},
+        {"PercentUpper", static_cast<double>(deficit.PercentUpper)},
+        {"MeetsDeficit", deficit.MeetsDeficit},
+    };
+}
+
+} // namespace
+
+const char* ClassificationName(TDissociationClass classification) {
+    switch (classification) {
+    case dcStrong:
+        return "dcStrong";
+    case dcClassical:
+        return "dcClassical";
+    case dcNone:
+        break;
+    }
+    return "dcNone";
+}
+
+nlohmann::json CaseResultsJson(const TCaseInputs& inputs, const TCaseResults& results) {
+    nlohmann::json json = nlohmann::json::object();
+    json["ZX"] = results.ZX;
+    json["ZY"] = results.ZY;
+    json["DeficitX"] = DeficitJson(results.DeficitX);
+    json["DeficitY"] = DeficitJson(results.DeficitY);
+    json["Bsdt"] = {
+        {"PercentEstimate", static_cast<double>(results.Bsdt.PercentEstimate)},
+        {"PValue", results.Bsdt.PValue},
+        {"PercentLower", results.Bsdt.PercentLower},
+        {"PercentUpper", results.Bsdt.PercentUpper},
+    };
+    if (inputs.Option == coCombined) {
+        json["Rsdt"] = {
+            {"Psi", static_cast<double>(results.Rsdt.Psi)},
+            {"PTwoTailed", static_cast<double>(results.Rsdt.PTwoTailed)},
+        };
+    } else {
+        json["Rsdt"] = nullptr;
+    }
+    json["Classification"] = ClassificationName(results.Classification);
+    json["df"] = static_cast<long>(inputs.ControlN) - 1;
+    return json;
+}

@@ -1,0 +1,215 @@
+// tarvelin-cli: runs one case from the command line with the worksheet's
+// checks and prints the same report as the results window, or the results as
+// JSON.
+//
+//   tarvelin-cli [--combined] [--json] MEAN_X SD_X MEAN_Y SD_Y R N SCORE_X SCORE_Y
+//
+// Exit status: 0 done, 1 the analysis raised an error, 2 a bad value or a
+// usage error.
+#include <CLI/CLI.hpp>
+
+#include <cmath>
+#include <cstdint>
+#include <iostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analysis/report.h"
+#include "analysis/run_case_analysis.h"
+#include "analysis/user_warning.h"
+#include "batch_command.h"
+#include "case_json.h"
+#include "distrib/argument_checks.h"
+#include "distrib/fp_faults.h"
+#include "input_checks/input_checks.h"
+#include "input_checks/worksheet_texts.h"
+
+namespace {
+
+constexpr int ExitAnalysisError = 1;
+constexpr int ExitBadInput = 2;
+
+// A message of the checks or the analysis for the terminal: each carriage
+// return, a line break in the worksheet's message boxes, becomes a newline.
+void PrintMessage(const std::string& message) {
+    std::string text = message;
+    for (char& c : text) {
+        if (c == '\r') {
+            c = '\n';
+        }
+    }
+    std::cerr << text << '\n';
+}
+
+// Option words go to the option parser; every other argument is one of the
+// eight values, so that negative numbers such as -3, -.25 or a lone "-" are
+// read as values, as the worksheet would read them. After "--" everything is
+// a value.
+std::vector<std::string> OptionsFirst(int argc, char** argv) {
+    std::vector<std::string> options;
+    std::vector<std::string> values;
+    bool only_values = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (only_values) {
+            values.emplace_back(arg);
+        } else if (arg == "--") {
+            only_values = true;
+        } else if (arg.substr(0, 2) == "--" || arg == "-h") {
+            options.emplace_back(arg);
+        } else {
+            values.emplace_back(arg);
+        }
+    }
+    // CLI11 takes its arguments in reverse order.
+    std::vector<std::string> reversed;
+    for (auto it = values.rbegin(); it != values.rend(); ++it) {
+        reversed.push_back(*it);
+    }
+    reversed.emplace_back("--");
+    for (auto it = options.rbegin(); it != options.rend(); ++it) {
+        reversed.push_back(*it);
+    }
+    return reversed;
+}
+
+// Reads and checks the eight values in field order as the Compute command
+// does; the first failure's message is printed and ends the check.
+bool CheckedInputs(const std::vector<std::string>& texts, TCaseInputs& inputs) {
+    double values[InputsShown] = {};
+    for (int field = 0; field < InputsShown; ++field) {
+        const std::string caption = FieldCaptions[field];
+        const double value = ParseFieldValue(texts[static_cast<std::size_t>(field)], caption);
+        if (InputError) {
+            return false;
+        }
+        bool in_range = true;
+        switch (field + 1) {
+        case 2:
+        case 4:
+            in_range = CheckPositiveSD(caption, value);
+            break;
+        case 5:
+            in_range = CheckCorrelation(caption, value);
+            break;
+        case 6:
+            in_range = CheckSampleSize(caption, value);
+            break;
+        default:
+            break;
+        }
+        if (!in_range) {
+            return false;
+        }
+        values[field] = value;
+    }
+    inputs.ControlMeanX = values[0];
+    inputs.ControlSdX = values[1];
+    inputs.ControlMeanY = values[2];
+    inputs.ControlSdY = values[3];
+    inputs.ControlCorrelation = values[4];
+    inputs.ControlN = static_cast<std::int32_t>(std::trunc(values[5]));
+    inputs.PatientX = values[6];
+    inputs.PatientY = values[7];
+    return true;
+}
+
+int RunCaseCommand(int argc, char** argv) {
+    CLI::App app{"Bayesian criteria for dissociations in single-case studies: tests one "
+                 "patient's scores on tasks X and Y against a control sample and prints the "
+                 "report.",
+                 "tarvelin-cli"};
+    bool combined = false;
+    bool json = false;
+    std::vector<std::string> texts;
+    app.add_flag("--combined", combined,
+                 "Apply the combined Bayesian / frequentist criteria (default: Bayesian)");
+    app.add_flag("--json", json, "Print the results as one JSON object instead of the report");
+    app.add_option("values", texts,
+                   "MEAN_X SD_X MEAN_Y SD_Y R N SCORE_X SCORE_Y: the control sample's means and "
+                   "standard deviations on X and Y, the correlation of X and Y, the sample size, "
+                   "and the patient's scores on X and Y")
+        ->expected(InputsShown)
+        ->required();
+    app.set_version_flag("--version", std::string("tarvelin-cli ") + TARVELIN_VERSION);
+    app.footer("Exit status: 0 done, 1 error in the analysis, 2 bad value or usage.");
+
+    try {
+        std::vector<std::string> args = OptionsFirst(argc, argv);
+        for (const std::string& arg : args) {
+            if (arg.substr(0, 2) == "--" && arg != "--" &&
+                app.get_option_no_throw(arg) == nullptr) {
+                std::cerr << "Unknown option: " << arg
+                          << "\nRun with --help for more information.\n";
+                return ExitBadInput;
+            }
+        }
+        app.parse(args);
+    } catch (const CLI::Success& e) { // --help, --version
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        std::cerr << e.what() << "\nRun with --help for more information.\n";
+        return ExitBadInput;
+    }
+
+    const TInputFeedback previous_feedback =
+        SetInputFeedback({[](const std::string& message) { PrintMessage(message); }, nullptr});
+    TCaseInputs inputs;
+    bool valid = false;
+    try {
+        valid = CheckedInputs(texts, inputs);
+    } catch (const EMathError& e) { // a number beyond the range of a double
+        PrintMessage(e.what());
+    }
+    SetInputFeedback(previous_feedback);
+    if (!valid) {
+        return ExitBadInput;
+    }
+    inputs.Option = combined ? coCombined : coBayesian;
+
+    const TWarningHandler previous_warning =
+        SetWarningHandler([](const std::string& text) { PrintMessage(text); });
+    TCaseResults results;
+    try {
+        results = RunCaseAnalysis(inputs);
+    } catch (const EArgumentError& e) {
+        PrintMessage(e.what());
+        return ExitAnalysisError;
+    } catch (const EMathError& e) {
+        PrintMessage(e.what());
+        return ExitAnalysisError;
+    }
+    SetWarningHandler(previous_warning);
+
+    if (json) {
+        std::cout << CaseResultsJson(inputs, results).dump(2) << '\n';
+        return 0;
+    }
+    TReportTexts report_texts;
+    report_texts.ProgramTitle = ProgramTitle;
+    report_texts.NotesCaption = NotesCaption;
+    for (int field = 0; field < InputsShown; ++field) {
+        report_texts.FieldCaptions[field] = FieldCaptions[field];
+        report_texts.FieldTexts[field] = texts[static_cast<std::size_t>(field)];
+    }
+    std::vector<std::string> lines;
+    WriteReport(inputs, results, report_texts, lines);
+    std::string out;
+    for (const std::string& line : lines) {
+        out += line;
+        out += '\n';
+    }
+    std::cout << out;
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Subcommands are dispatched here, before the case's own arguments are read.
+    if (argc > 1 && std::string_view(argv[1]) == "batch") {
+        return RunBatchCommand(argc - 1, argv + 1);
+    }
+    return RunCaseCommand(argc, argv);
+}
