@@ -1,0 +1,98 @@
+// The worksheet: the program's main window, with the description, the notes,
+// the choice of criteria, the eight input fields and the Compute command.
+#pragma once
+
+#include <QWidget>
+#include <array>
+#include <functional>
+
+#include "analysis/case_types.h"
+
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class TfrmTemplateResults;
+
+class TfrmTemplate : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TfrmTemplate(QWidget* parent = nullptr);
+
+    // The window that Compute fills and shows.
+    void SetResultsForm(TfrmTemplateResults* results) { frmTemplateResults = results; }
+
+    // The eight input fields and their labels, in field order.
+    const std::array<QLineEdit*, 8>& InputFields() const { return Fields; }
+    const std::array<QLabel*, 8>& InputLabels() const { return Labels; }
+
+    // The analysis that Compute runs; RunCaseAnalysis unless a test replaces it.
+    std::function<TCaseResults(const TCaseInputs&)> RunAnalysis;
+
+    QPlainTextEdit* DescripFld = nullptr;
+    QFrame* Panel1 = nullptr;
+    QLabel* lblComments = nullptr;
+    QPlainTextEdit* memoComments = nullptr;
+    QFrame* Panel2 = nullptr;
+    QGroupBox* GroupBox1 = nullptr;
+    QRadioButton* RadioButton1 = nullptr;
+    QRadioButton* RadioButton2 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label5 = nullptr;
+    QLabel* Label6 = nullptr;
+    QLabel* Label7 = nullptr;
+    QLabel* Label8 = nullptr;
+    QLineEdit* txtInput1 = nullptr;
+    QLineEdit* txtInput2 = nullptr;
+    QLineEdit* txtInput3 = nullptr;
+    QLineEdit* txtInput4 = nullptr;
+    QLineEdit* txtInput5 = nullptr;
+    QLineEdit* txtInput6 = nullptr;
+    QLineEdit* txtInput7 = nullptr;
+    QLineEdit* txtinput8 = nullptr;
+    QFrame* Panel3 = nullptr;
+    QPushButton* cmdCompute = nullptr;
+    QPushButton* btnclearData = nullptr;
+    QPushButton* ExitBtn = nullptr;
+
+public Q_SLOTS:
+    void cmdComputeClick();
+    void btnclearDataClick();
+    void ExitBtnClick();
+    void LoadPreviousData();
+    // Writes the eight field texts to the saved control data file; on failure
+    // shows the error and returns false.
+    bool SaveCurrentData();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void CreateControls();
+    void SetTabOrder();
+    void FormCreate();
+    void FormShow();
+    void DescripFldChange();
+    void memoCommentsEnter();
+    void memoCommentsKeyUp(int key);
+    void memoCommentsExit();
+    void memoCommentsChange();
+    bool InputKeyPress(QLineEdit* field, const QKeyEvent& event);
+    void InputKeyUp(QLineEdit* field);
+    void FocusField(QLineEdit* field);
+    int NotesLineCount() const;
+
+    std::array<QLineEdit*, 8> Fields{};
+    std::array<QLabel*, 8> Labels{};
+    TfrmTemplateResults* frmTemplateResults = nullptr;
+    bool ShownBefore = false;
+};

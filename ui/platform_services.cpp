@@ -1,0 +1,100 @@
+// The desktop's message boxes, save dialog, beep, printer and program end.
+#include "platform_services.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QPushButton>
+
+#include "analysis/user_warning.h"
+#include "input_checks/input_checks.h"
+
+namespace {
+
+TPlatformServices& Installed() {
+    static TPlatformServices services = DefaultPlatformServices();
+    return services;
+}
+
+void ShowBox(QWidget* parent, QMessageBox::Icon icon, const QString& caption, const QString& text) {
+    QMessageBox box(icon, caption, text, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+bool AskYesNo(QWidget* parent, const QString& text) {
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), text,
+                    QMessageBox::Yes | QMessageBox::No, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+QString AskSaveFileName(QWidget* parent, const QString& proposed) {
+    // The dialog asks before it overwrites an existing file; the name is used
+    // as typed, with no extension added.
+    return QFileDialog::getSaveFileName(parent, QStringLiteral("Save Output"), proposed,
+                                        QStringLiteral("Text files (*.txt);;All files (*)"));
+}
+
+std::unique_ptr<QPrinter> OpenDefaultPrinter() {
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull()) {
+        return nullptr;
+    }
+    return std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+}
+
+} // namespace
+
+TPlatformServices DefaultPlatformServices() {
+    TPlatformServices services;
+    services.Warning = [](QWidget* parent, const QString& text) {
+        ShowBox(parent, QMessageBox::Warning, QStringLiteral("Warning"), text);
+    };
+    services.Error = [](QWidget* parent, const QString& text) {
+        ShowBox(parent, QMessageBox::Critical, QStringLiteral("Error"), text);
+    };
+    services.Confirm = AskYesNo;
+    services.SaveFileName = AskSaveFileName;
+    services.Beep = [] { QApplication::beep(); };
+    services.DefaultPrinter = OpenDefaultPrinter;
+    // exit, not quit: quit would first ask every window to close, and the
+    // results window answers a close request by returning to the worksheet.
+    services.Quit = [] { QCoreApplication::exit(0); };
+    return services;
+}
+
+const TPlatformServices& Platform() {
+    return Installed();
+}
+
+TPlatformServices SetPlatformServices(TPlatformServices services) {
+    std::swap(Installed(), services);
+    return services;
+}
+
+QString MessageText(const std::string& message) {
+    QString text = QString::fromStdString(message);
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+void InstallCoreFeedback() {
+    TInputFeedback feedback;
+    feedback.ShowMessage = [](const std::string& message) {
+        Platform().Warning(QApplication::activeWindow(), MessageText(message));
+    };
+    feedback.Beep = [] { Platform().Beep(); };
+    SetInputFeedback(feedback);
+    SetWarningHandler([](const std::string& text) {
+        // The analysis runs under the busy cursor; the box in its middle
+        // shows the ordinary one while it waits for the user.
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
+        Platform().Warning(QApplication::activeWindow(), MessageText(text));
+        QApplication::restoreOverrideCursor();
+    });
+}

@@ -1,0 +1,48 @@
+// The few services of the desktop that the forms use: message boxes, the save
+// dialog, the beep, the default printer and the end of the program. The forms
+// reach them only through Platform(), so tests replace them with recorders and
+// run every handler without a person at the screen.
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <string>
+
+class QPrinter;
+class QWidget;
+
+struct TPlatformServices {
+    // Modal warning box: caption "Warning", warning icon, one OK button.
+    std::function<void(QWidget* parent, const QString& text)> Warning;
+    // Modal error box for failed file operations and analysis errors.
+    std::function<void(QWidget* parent, const QString& text)> Error;
+    // Confirmation box: caption "Confirm", Yes and No, Yes the default and
+    // Escape answering No. True for Yes.
+    std::function<bool(QWidget* parent, const QString& text)> Confirm;
+    // File-save dialog proposing a name; the empty text when cancelled.
+    std::function<QString(QWidget* parent, const QString& proposed)> SaveFileName;
+    std::function<void()> Beep;
+    // A print job on the default printer with its current settings, or null
+    // when no printer is installed.
+    std::function<std::unique_ptr<QPrinter>()> DefaultPrinter;
+    // Ends the program.
+    std::function<void()> Quit;
+};
+
+// The desktop's own services.
+TPlatformServices DefaultPlatformServices();
+
+// The services in use (the desktop's own unless replaced).
+const TPlatformServices& Platform();
+
+// Installs services and returns the previous ones.
+TPlatformServices SetPlatformServices(TPlatformServices services);
+
+// Routes the messages and beeps of the input checks, and the warnings of the
+// analysis ("Too many steps"), to Platform().Warning and Platform().Beep.
+void InstallCoreFeedback();
+
+// A message of the core as the message box shows it: each carriage return
+// becomes a line break, so that two in a row leave an empty line.
+QString MessageText(const std::string& message);
