@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <exception>
-#include <limits>
 
 #include "analysis/run_case_analysis.h"
 #include "analysis/user_warning.h"
@@ -25,12 +23,6 @@ std::string Lowered(std::string text) {
     for (char& c : text)
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
-std::string FormattedValue(double value) {
-    char text[400];
-    std::snprintf(text, sizeof text, "%3.3f", value);
     return text;
 }
 
@@ -84,15 +76,7 @@ bool CheckValue(int field, const std::string& text, double& value, std::string& 
     case 4:
         return CheckCorrelation(caption, value);
     case 5:
-        if (!CheckSampleSize(caption, value))
-            return false;
-        // ControlN is a 32-bit integer.
-        if (value > std::numeric_limits<std::int32_t>::max()) {
-            message = "INPUT ERROR\r(  " + caption + "  " + FormattedValue(value) +
-                      "  )\rThe value for sample size must not exceed 2147483647.";
-            return false;
-        }
-        return true;
+        return CheckSampleSize(caption, value);
     default:
         return true;
     }

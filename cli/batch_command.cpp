@@ -1,0 +1,141 @@
+#include "cli/batch_command.h"
+
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <thread>
+
+#include "batch/batch_engine.h"
+#include "batch/batch_output.h"
+#include "cli/batch_console.h"
+#include "cli/batch_json.h"
+
+namespace {
+
+// Passes the rows on to the chosen output and tells on standard error what the
+// output cannot hold: the warnings of an analysis, and, in report form, why a
+// row has no report.
+class TDiagnosedOutput : public TBatchOutput {
+public:
+    TDiagnosedOutput(TBatchOutput& output, TBatchConsole& console, bool errors_on_console)
+        : output_(output), console_(console), errors_on_console_(errors_on_console) {}
+    void Begin(const TBatchLayout& layout) override { output_.Begin(layout); }
+    void Row(const TBatchCase& row) override {
+        const std::string where = "tarvelin-cli batch: line " + std::to_string(row.Line) + ": ";
+        for (const auto& warning : row.Warnings)
+            console_.Diagnostic(where + OneLineMessage(warning));
+        if (errors_on_console_ && !row.Analysed)
+            console_.Diagnostic(where + OneLineMessage(row.Error));
+        output_.Row(row);
+    }
+    void End() override { output_.End(); }
+
+private:
+    TBatchOutput& output_;
+    TBatchConsole& console_;
+    bool errors_on_console_;
+};
+
+std::uint64_t InputSize(const std::string& file) {
+    std::error_code error;
+    const auto path =
+        file == "-" ? std::filesystem::path("/dev/stdin") : std::filesystem::path(file);
+    if (!std::filesystem::is_regular_file(path, error))
+        return 0;
+    const auto size = std::filesystem::file_size(path, error);
+    return error ? 0 : size;
+}
+
+} // namespace
+
+int RunBatchCommand(int argc, char** argv) {
+    CLI::App app{"Analyses many cases from a CSV file, one case per row, and writes one result per "
+                 "row in the order of the file.",
+                 "tarvelin-cli batch"};
+    std::string file;
+    bool combined = false;
+    std::string format = "csv";
+    int jobs = 0;
+    std::string output_file;
+    app.add_option("FILE", file,
+                   "CSV file with the columns ControlMeanX, ControlSdX, ControlMeanY, ControlSdY, "
+                   "ControlCorrelation, ControlN, PatientX, PatientY, and optionally Option "
+                   "(bayesian or combined) and Id; - reads standard input")
+        ->required();
+    app.add_flag("--combined", combined,
+                 "Apply the combined Bayesian / frequentist criteria to rows without an Option");
+    app.add_option("--format", format, "Output format")
+        ->check(CLI::IsMember({"csv", "json", "report"}))
+        ->capture_default_str();
+    app.add_option("-j,--jobs", jobs, "Number of threads (default: every core)")
+        ->check(CLI::PositiveNumber);
+    app.add_option("-o,--output", output_file, "Write to this file instead of standard output");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        app.exit(e);
+        return 2;
+    }
+
+    std::ifstream file_stream;
+    if (file != "-") {
+        file_stream.open(file, std::ios::binary);
+        if (!file_stream) {
+            std::cerr << "tarvelin-cli batch: cannot open " << file << ": " << std::strerror(errno)
+                      << '\n';
+            return 2;
+        }
+    }
+    std::istream& in = file == "-" ? std::cin : file_stream;
+
+    std::ofstream output_stream;
+    if (!output_file.empty()) {
+        output_stream.open(output_file, std::ios::binary | std::ios::trunc);
+        if (!output_stream) {
+            std::cerr << "tarvelin-cli batch: cannot write " << output_file << ": "
+                      << std::strerror(errno) << '\n';
+            return 2;
+        }
+    }
+    std::ostream& out = output_file.empty() ? std::cout : output_stream;
+
+    std::unique_ptr<TBatchOutput> output;
+    if (format == "json")
+        output = std::make_unique<TJsonBatchOutput>(out);
+    else if (format == "report")
+        output = std::make_unique<TReportBatchOutput>(out);
+    else
+        output = std::make_unique<TCsvBatchOutput>(out);
+
+    TBatchConsole console(std::cerr, isatty(STDERR_FILENO) != 0, InputSize(file));
+    TDiagnosedOutput diagnosed(*output, console, format == "report");
+    TBatchSettings settings;
+    settings.DefaultOption = combined ? coCombined : coBayesian;
+    settings.Threads =
+        jobs > 0 ? jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    settings.Progress = [&console](std::size_t rows, std::uint64_t bytes) {
+        console.Progress(rows, bytes);
+    };
+    const TBatchSummary summary = RunBatch(in, settings, diagnosed);
+    console.Finish();
+
+    out.flush();
+    if (!out) {
+        std::cerr << "tarvelin-cli batch: the output could not be written\n";
+        return 2;
+    }
+    if (!summary.FileError.empty()) {
+        std::cerr << "tarvelin-cli batch: " << (file == "-" ? "standard input" : file) << ": "
+                  << summary.FileError << '\n';
+        return 2;
+    }
+    return summary.ErrorRows > 0 ? 1 : 0;
+}

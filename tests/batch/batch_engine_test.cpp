@@ -1,0 +1,346 @@
+// The batch engine: row checks, options, order, parallel bit-identity, the
+// report form and the bounded window of rows in flight.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <streambuf>
+
+#include "analysis/report.h"
+#include "analysis/run_case_analysis.h"
+#include "batch/batch_engine.h"
+#include "batch/batch_output.h"
+#include "input_checks/worksheet_texts.h"
+
+namespace {
+
+const std::string Header = "ControlMeanX,ControlSdX,ControlMeanY,ControlSdY,ControlCorrelation,"
+                           "ControlN,PatientX,PatientY\n";
+
+// Keeps every row it is given.
+class TCollectedRows : public TBatchOutput {
+public:
+    void Begin(const TBatchLayout& layout) override { Names = layout.Names; }
+    void Row(const TBatchCase& row) override { Rows.push_back(row); }
+    void End() override { Ended = true; }
+
+    std::vector<std::string> Names;
+    std::vector<TBatchCase> Rows;
+    bool Ended = false;
+};
+
+TBatchSummary RunText(const std::string& text, TBatchOutput& output, int threads = 1,
+                      TCriteriaOption option = coBayesian, std::size_t window = 0) {
+    std::istringstream in(text);
+    TBatchSettings settings;
+    settings.DefaultOption = option;
+    settings.Threads = threads;
+    settings.Window = window;
+    return RunBatch(in, settings, output);
+}
+
+std::string RunCsv(const std::string& text, int threads, std::size_t window = 0) {
+    std::ostringstream out;
+    TCsvBatchOutput output(out);
+    RunText(text, output, threads, coBayesian, window);
+    return out.str();
+}
+
+void ExpectSameDeficit(const TDeficitResult& a, const TDeficitResult& b) {
+    EXPECT_EQ(a.T, b.T);
+    EXPECT_EQ(a.POneTailed, b.POneTailed);
+    EXPECT_EQ(a.PercentBelow, b.PercentBelow);
+    EXPECT_EQ(a.PercentLower, b.PercentLower);
+    EXPECT_EQ(a.PercentUpper, b.PercentUpper);
+    EXPECT_EQ(a.MeetsDeficit, b.MeetsDeficit);
+}
+
+// Every field equal to the last bit.
+void ExpectSameResults(const TCaseResults& a, const TCaseResults& b) {
+    EXPECT_EQ(a.ZX, b.ZX);
+    EXPECT_EQ(a.ZY, b.ZY);
+    ExpectSameDeficit(a.DeficitX, b.DeficitX);
+    ExpectSameDeficit(a.DeficitY, b.DeficitY);
+    EXPECT_EQ(a.Bsdt.PercentEstimate, b.Bsdt.PercentEstimate);
+    EXPECT_EQ(a.Bsdt.PValue, b.Bsdt.PValue);
+    EXPECT_EQ(a.Bsdt.PercentLower, b.Bsdt.PercentLower);
+    EXPECT_EQ(a.Bsdt.PercentUpper, b.Bsdt.PercentUpper);
+    EXPECT_EQ(a.Rsdt.Psi, b.Rsdt.Psi);
+    EXPECT_EQ(a.Rsdt.PTwoTailed, b.Rsdt.PTwoTailed);
+    EXPECT_EQ(a.Classification, b.Classification);
+}
+
+TEST(BatchEngine, HeaderFaultsEndTheBatchWithTheirLine) {
+    const struct {
+        std::string text;
+        std::string message;
+    } cases[] = {
+        {"", "the file is empty: it has no header row"},
+        {"\n\nControlMeanX,ControlSdX,ControlMeanY,ControlCorrelation,ControlN,PatientY\n"
+         "1,2,3,0.5,20,4\n",
+         "line 3: the header lacks the column(s) ControlSdY, PatientX"},
+        {"Id," + Header.substr(0, Header.size() - 1) + ",Id\n",
+         "line 1: the column Id appears more than once"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        TCollectedRows rows;
+        const TBatchSummary summary = RunText(c.text, rows);
+        EXPECT_EQ(summary.FileError, c.message);
+        EXPECT_EQ(summary.Rows, 0u);
+        EXPECT_TRUE(rows.Rows.empty());
+    }
+}
+
+// Each row is checked as Compute checks the worksheet: field order, first
+// refusal only, the worksheet's messages; a refused row does not stop the
+// batch.
+TEST(BatchEngine, BadRowsGetTheirMessageAndTheBatchGoesOn) {
+    const std::string text = Header + "100,15,50,10,0.5,20,70,50\n"
+                                      "100,0,50,10,0.5,20,70,50\n"
+                                      "100,15,50,-2,1,20,70,50\n"
+                                      "100,15,50,10,1,20,70,50\n"
+                                      "100,15,50,10,0.5,3.5,70,50\n"
+                                      "100,15,50,10,0.5,2,70,50\n"
+                                      "100,15,50,10,0.5,20,1e5,50\n"
+                                      "100,15,50,10,0.5,20,70,\n"
+                                      "100,15,50,10,0.5,3000000000,70,50\n"
+                                      "100,15,50,10,0.5,20,70\n"
+                                      "100,15,50,10,0.5,20,70,50,9\n"
+                                      "90,15,50,10,0.5,20,70,50\n";
+    const std::string expected[] = {
+        "",
+        "INPUT ERROR (  Standard deviation for the normative sample on Test X:  0.000  ) Standard "
+        "deviations must have a positive value.",
+        "INPUT ERROR (  Standard deviation for the normative sample on Test Y:  -2.000  ) Standard "
+        "deviations must have a positive value.",
+        "INPUT ERROR (  Correlation between Tests X and Y in normative sample:  1.000  ) The "
+        "correlation must lie between  -1.0 and 1.0.",
+        "INPUT ERROR (  Sample size of the normative sample:  3.500  ) The value for sample size "
+        "must be an integer greater than 2.",
+        "INPUT ERROR (  Sample size of the normative sample:  2.000  ) The value for sample size "
+        "must be an integer greater than 2.",
+        "INPUT ERROR (  Individual's test score on Test X:  1e5  ) Enter numeric data only.",
+        "INPUT ERROR (  Individual's test score on Test Y:  ) Data have not been entered in this "
+        "field.",
+        "INPUT ERROR (  Sample size of the normative sample:  3000000000.000  ) The value for "
+        "sample size must be an integer greater than 2.",
+        "The row has 7 fields where the header has 8.",
+        "The row has 9 fields where the header has 8.",
+        "",
+    };
+    TCollectedRows rows;
+    const TBatchSummary summary = RunText(text, rows, 2);
+    EXPECT_TRUE(summary.FileError.empty());
+    ASSERT_EQ(rows.Rows.size(), std::size(expected));
+    EXPECT_EQ(summary.Rows, std::size(expected));
+    EXPECT_EQ(summary.ErrorRows, std::size(expected) - 2);
+    for (std::size_t i = 0; i < rows.Rows.size(); ++i) {
+        SCOPED_TRACE(i);
+        const TBatchCase& row = rows.Rows[i];
+        EXPECT_EQ(row.Line, static_cast<long>(i) + 2);
+        EXPECT_EQ(OneLineMessage(row.Error), expected[i]);
+        EXPECT_EQ(row.Analysed, expected[i].empty());
+    }
+    EXPECT_EQ(rows.Rows[9].Fields.size(), 8u);  // padded to the header
+    EXPECT_EQ(rows.Rows[10].Fields.size(), 9u); // nothing dropped
+    ExpectSameResults(rows.Rows[0].Results, RunCaseAnalysis(rows.Rows[0].Inputs));
+    EXPECT_EQ(rows.Rows[11].Inputs.ControlMeanX, 90);
+}
+
+TEST(BatchEngine, OptionAndIdColumnsAndOtherColumnsAreCarriedThrough) {
+    const std::string text =
+        "Note,PatientY,PatientX,Id,ControlN,Option,ControlCorrelation,"
+        "ControlSdY,ControlMeanY,ControlSdX,ControlMeanX\n"
+        "first,50,70,A-1,20,combined,0.5,10,50,15,100\n"
+        "\"with, comma\",50,70,\"B \"\"2\"\"\",20, Bayesian ,0.5,10,50,15,100\n"
+        "third,50,70,C3,20,,0.5,10,50,15,100\n"
+        "fourth,50,70,D4,20,frequentist,0.5,10,50,15,100\n";
+    for (TCriteriaOption fallback : {coBayesian, coCombined}) {
+        SCOPED_TRACE(fallback);
+        std::ostringstream out;
+        TCsvBatchOutput csv(out);
+        TCollectedRows rows;
+        struct TBoth : TBatchOutput {
+            TBatchOutput& a;
+            TBatchOutput& b;
+            TBoth(TBatchOutput& x, TBatchOutput& y) : a(x), b(y) {}
+            void Begin(const TBatchLayout& l) override { a.Begin(l), b.Begin(l); }
+            void Row(const TBatchCase& r) override { a.Row(r), b.Row(r); }
+            void End() override { a.End(), b.End(); }
+        } both(csv, rows);
+        RunText(text, both, 2, fallback);
+        ASSERT_EQ(rows.Rows.size(), 4u);
+        EXPECT_EQ(rows.Rows[0].Inputs.Option, coCombined);
+        EXPECT_EQ(rows.Rows[1].Inputs.Option, coBayesian);
+        EXPECT_EQ(rows.Rows[2].Inputs.Option, fallback);
+        EXPECT_EQ(rows.Rows[3].Error,
+                  "The option must be \"bayesian\" or \"combined\", not \"frequentist\".");
+        for (int i = 0; i < 3; ++i) {
+            const TBatchCase& row = rows.Rows[i];
+            ASSERT_TRUE(row.Analysed);
+            EXPECT_EQ(row.Inputs.ControlMeanX, 100);
+            EXPECT_EQ(row.Inputs.ControlSdY, 10);
+            EXPECT_EQ(row.Inputs.ControlN, 20);
+            EXPECT_EQ(row.Inputs.PatientY, 50);
+            ExpectSameResults(row.Results, RunCaseAnalysis(row.Inputs));
+        }
+
+        // The CSV carries every input column unchanged, then the results.
+        std::istringstream lines(out.str());
+        TCsvReader reader(lines);
+        TCsvRecord header, record;
+        ASSERT_TRUE(reader.Next(header));
+        const std::size_t rsdt = 11 + 2 + 12 + 4;
+        ASSERT_EQ(header.Fields.size(), 11 + BatchResultColumns().size() + 1);
+        EXPECT_EQ(header.Fields[rsdt], "Rsdt.Psi");
+        EXPECT_EQ(header.Fields.back(), "Error");
+        for (int i = 0; i < 4; ++i) {
+            ASSERT_TRUE(reader.Next(record));
+            SCOPED_TRACE(i);
+            EXPECT_EQ(std::vector<std::string>(record.Fields.begin(), record.Fields.begin() + 11),
+                      rows.Rows[i].Fields);
+            EXPECT_EQ(record.Fields[rsdt].empty(),
+                      rows.Rows[i].Inputs.Option == coBayesian || !rows.Rows[i].Analysed);
+        }
+        EXPECT_EQ(rows.Rows[1].Fields[0], "with, comma");
+        EXPECT_EQ(rows.Rows[1].Fields[3], "B \"2\"");
+    }
+}
+
+// Cases that exercise different paths: both signs of the difference,
+// deficits on one or both tasks, small and large samples, both criteria.
+const std::string VariedCases = "Id,Option," + Header +
+                                "1,combined,100,15,50,10,0.5,20,70,50\n"
+                                "2,bayesian,100,15,50,10,0.5,20,70,50\n"
+                                "3,combined,50,10,50,10,0.8,5,20,48\n"
+                                "4,combined,0,1,0,1,0.0,3,-3,2.5\n"
+                                "5,bayesian,10.5,2.25,20,4,-0.3,120,4,21\n"
+                                "6,combined,100,15,100,15,0.9,30,55,60\n"
+                                "7,bayesian,100,0,50,10,0.5,20,70,50\n"
+                                "8,combined,25,5,30,6,0.6,12,26,17\n";
+
+TEST(BatchEngine, ParallelRowsComeOutInOrderAndBitIdentical) {
+    const std::string one = RunCsv(VariedCases, 1);
+    const std::string two = RunCsv(VariedCases, 2, 2);
+    EXPECT_EQ(one, two);
+
+    TCollectedRows rows;
+    RunText(VariedCases, rows, 2, coBayesian, 3);
+    ASSERT_EQ(rows.Rows.size(), 8u);
+    for (std::size_t i = 0; i < rows.Rows.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(rows.Rows[i].Fields[0], std::to_string(i + 1));
+        if (i == 6) {
+            EXPECT_FALSE(rows.Rows[i].Analysed);
+            continue;
+        }
+        ASSERT_TRUE(rows.Rows[i].Analysed) << rows.Rows[i].Error;
+        ExpectSameResults(rows.Rows[i].Results, RunCaseAnalysis(rows.Rows[i].Inputs));
+    }
+}
+
+// The report form is what repeated Compute runs append to one results text,
+// with the values quoted as typed.
+TEST(BatchEngine, ReportsAreThoseOfRepeatedRuns) {
+    const std::string text = "Option," + Header +
+                             "combined, 100,15,50,10,0.5,20.0,70.,50\n"
+                             "bayesian,100,15,50,10,0.5,2,70,50\n"
+                             "bayesian,100,15,50,10,0.5,20,70,50\n"
+                             "combined,50,10,50,10,0.8,5,20,48\n";
+    std::ostringstream out;
+    TReportBatchOutput report(out);
+    RunText(text, report, 2);
+
+    std::vector<std::string> lines;
+    const struct {
+        TCriteriaOption option;
+        std::vector<std::string> texts;
+    } runs[] = {
+        {coCombined, {" 100", "15", "50", "10", "0.5", "20.0", "70.", "50"}},
+        {coBayesian, {"100", "15", "50", "10", "0.5", "20", "70", "50"}},
+        {coCombined, {"50", "10", "50", "10", "0.8", "5", "20", "48"}},
+    };
+    for (const auto& run : runs) {
+        TCaseInputs inputs;
+        double values[8];
+        for (int i = 0; i < 8; ++i)
+            values[i] = std::stod(run.texts[i]);
+        inputs = {values[0], values[1], values[2],
+                  values[3], values[4], static_cast<std::int32_t>(values[5]),
+                  values[6], values[7], run.option};
+        TReportTexts texts;
+        texts.ProgramTitle = ProgramTitle;
+        texts.NotesCaption = NotesCaption;
+        for (int i = 0; i < 8; ++i) {
+            texts.FieldCaptions[i] = FieldCaptions[i];
+            texts.FieldTexts[i] = run.texts[i];
+        }
+        WriteReport(inputs, RunCaseAnalysis(inputs), texts, lines);
+    }
+    std::string expected;
+    for (const auto& line : lines)
+        expected += line + "\n";
+    EXPECT_EQ(out.str(), expected);
+    std::size_t rules = 0;
+    for (const auto& line : lines)
+        rules += line == ReportRule;
+    EXPECT_EQ(rules, 2u);
+}
+
+// An endless supply of rows, counted as the engine reads them.
+class TRowSource : public std::streambuf {
+public:
+    TRowSource(std::string header, std::string row, std::size_t rows)
+        : header_(std::move(header)), row_(std::move(row)), rows_(rows) {}
+    std::size_t Supplied() const { return supplied_; }
+
+protected:
+    int_type underflow() override {
+        if (!started_) {
+            started_ = true;
+            line_ = header_;
+        } else if (supplied_ < rows_) {
+            ++supplied_;
+            line_ = row_;
+        } else {
+            return traits_type::eof();
+        }
+        setg(line_.data(), line_.data(), line_.data() + line_.size());
+        return traits_type::to_int_type(line_[0]);
+    }
+
+private:
+    std::string header_, row_, line_;
+    std::size_t rows_;
+    std::size_t supplied_ = 0;
+    bool started_ = false;
+};
+
+// However long the file, only a window of rows is held: each row is written
+// before the engine reads more than a window beyond it.
+TEST(BatchEngine, RowsInFlightStayWithinTheWindow) {
+    constexpr std::size_t Rows = 20000;
+    constexpr std::size_t Window = 8;
+    TRowSource source(Header, "100,-1,50,10,0.5,20,70,50\n", Rows);
+    std::istream in(&source);
+    struct TWatch : TBatchOutput {
+        const TRowSource& source;
+        std::size_t written = 0, most_ahead = 0;
+        explicit TWatch(const TRowSource& s) : source(s) {}
+        void Begin(const TBatchLayout&) override {}
+        void Row(const TBatchCase&) override {
+            ++written;
+            most_ahead = std::max(most_ahead, source.Supplied() - written);
+        }
+        void End() override {}
+    } watch(source);
+    TBatchSettings settings;
+    settings.Threads = 2;
+    settings.Window = Window;
+    const TBatchSummary summary = RunBatch(in, settings, watch);
+    EXPECT_EQ(summary.Rows, Rows);
+    EXPECT_EQ(summary.ErrorRows, Rows);
+    EXPECT_LE(watch.most_ahead, Window + 1);
+}
+
+} // namespace
