@@ -41,7 +41,7 @@ public:
     // Slot 3. Probability mass at x: 0 by default.
     virtual long double Point_probability(long double x) const;
     // Slot 4. 0 below the support, 1 at or above its upper end, otherwise
-    // Interval_probability(Support_low, x).
+    // Interval_probability(Support_low, x). EMathError for a NaN argument.
     virtual long double Distribution_function(long double x) const;
     // Slot 5. P(a <= X <= b), clipped to the support and clamped to [0, 1].
     virtual long double Interval_probability(long double a, long double b) const;
@@ -73,7 +73,10 @@ public:
     // Bracketing search from the mean (or the middle of the support) outward
     // by factors of 8, then a safeguarded Newton iteration to an absolute step
     // below 5e-12. p < 0 raises id 1302, p > 1 id 1315; p within 5e-12 of 0
-    // or 1 gives the end of the support without a search.
+    // or 1 gives the end of the support without a search. When the bracket has
+    // reached an end of the support and p still lies beyond it, that end is
+    // the result. A NaN from Distribution_function or Density, or a search
+    // that has not converged after 10000 steps, raises EMathError.
     long double Quantile(long double p) const override;
 
 protected:
