@@ -1,0 +1,308 @@
+// tarvelin-cli: exit statuses and messages, the JSON record, and the report
+// of the worked example under both criteria.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "analysis/report.h"
+#include "cli/case_json.h"
+
+extern char** environ;
+
+namespace {
+
+struct TRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs the command line with args; stdout through a pipe, stderr to a file.
+TRun RunCli(const std::vector<std::string>& args) {
+    TRun run;
+    char err_path[] = "/tmp/tarvelin_cli_test_XXXXXX";
+    const int err_fd = mkstemp(err_path);
+    int out_pipe[2];
+    if (err_fd < 0 || pipe(out_pipe) != 0) {
+        ADD_FAILURE() << "cannot set up the child's output";
+        return run;
+    }
+    std::vector<std::string> all = {TARVELIN_CLI_PATH};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out_pipe[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, err_fd, STDERR_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out_pipe[0]);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out_pipe[1]);
+    if (spawned == 0) {
+        char buffer[4096];
+        ssize_t n;
+        while ((n = read(out_pipe[0], buffer, sizeof buffer)) > 0) {
+            run.out.append(buffer, static_cast<std::size_t>(n));
+        }
+        int wstatus = 0;
+        waitpid(pid, &wstatus, 0);
+        run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+    } else {
+        ADD_FAILURE() << "cannot start " << argv[0];
+    }
+    close(out_pipe[0]);
+    close(err_fd);
+    std::ifstream err_file(err_path);
+    std::stringstream err;
+    err << err_file.rdbuf();
+    run.err = err.str();
+    std::remove(err_path);
+    return run;
+}
+
+TEST(CaseResultsJson, HoldsEveryResultAtDoublePrecision) {
+    TCaseInputs in{100, 15, 50, 10, 0.5, 7, 70, 50, coCombined};
+    TCaseResults r;
+    r.ZX = -2.0000000000000004;
+    r.ZY = 0.1;
+    r.DeficitX = {
+        -1.9518001458970664L, 0.032930112244003107L, 3.2930112244003107L, 0.25L, 11.5L, true};
+    r.DeficitY = {0.5L, 0.3L, 69.0L, 40.0L, 80.0L, false};
+    r.Bsdt = {3.1885797332514825L, 0.06377159466502964, 0.18107970157757927, 11.834763890740403};
+    r.Rsdt = {1.8693946666939318L, 0.07706081889288341L};
+    r.Classification = dcClassical;
+
+    // Through text and back, as a script would read it.
+    const nlohmann::json j = nlohmann::json::parse(CaseResultsJson(in, r).dump());
+    EXPECT_EQ(r.ZX, j["ZX"].get<double>());
+    EXPECT_EQ(0.1, j["ZY"].get<double>());
+    EXPECT_EQ(static_cast<double>(r.DeficitX.T), j["DeficitX"]["T"].get<double>());
+    EXPECT_EQ(static_cast<double>(r.DeficitX.POneTailed),
+              j["DeficitX"]["POneTailed"].get<double>());
+    EXPECT_EQ(3.2930112244003107, j["DeficitX"]["PercentBelow"].get<double>());
+    EXPECT_EQ(0.25, j["DeficitX"]["PercentLower"].get<double>());
+    EXPECT_EQ(11.5, j["DeficitX"]["PercentUpper"].get<double>());
+    EXPECT_TRUE(j["DeficitX"]["MeetsDeficit"].get<bool>());
+    EXPECT_FALSE(j["DeficitY"]["MeetsDeficit"].get<bool>());
+    EXPECT_EQ(69.0, j["DeficitY"]["PercentBelow"].get<double>());
+    EXPECT_EQ(static_cast<double>(r.Bsdt.PercentEstimate),
+              j["Bsdt"]["PercentEstimate"].get<double>());
+    EXPECT_EQ(r.Bsdt.PValue, j["Bsdt"]["PValue"].get<double>());
+    EXPECT_EQ(r.Bsdt.PercentLower, j["Bsdt"]["PercentLower"].get<double>());
+    EXPECT_EQ(r.Bsdt.PercentUpper, j["Bsdt"]["PercentUpper"].get<double>());
+    EXPECT_EQ(static_cast<double>(r.Rsdt.Psi), j["Rsdt"]["Psi"].get<double>());
+    EXPECT_EQ(static_cast<double>(r.Rsdt.PTwoTailed), j["Rsdt"]["PTwoTailed"].get<double>());
+    EXPECT_EQ("dcClassical", j["Classification"].get<std::string>());
+    EXPECT_EQ(6, j["df"].get<int>());
+    EXPECT_EQ(8u, j.size());
+
+    in.Option = coBayesian;
+    r.Classification = dcStrong;
+    const nlohmann::json b = CaseResultsJson(in, r);
+    EXPECT_TRUE(b["Rsdt"].is_null());
+    EXPECT_EQ("dcStrong", b["Classification"].get<std::string>());
+    r.Classification = dcNone;
+    EXPECT_EQ("dcNone", CaseResultsJson(in, r)["Classification"].get<std::string>());
+}
+
+TEST(TarvelinCli, RefusesBadValuesAndUsageWithStatusTwo) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string err; // the whole of stderr
+    };
+    const Case cases[] = {
+        // First bad field only (2, not 7); the message's line breaks as newlines.
+        {{"100", "0", "50", "10", "0.5", "20", "x", "50"},
+         "INPUT ERROR\n(  Standard deviation for the normative sample on Test X:  0.000  )\n"
+         "Standard deviations must have a positive value.\n"},
+        // Negative numbers are values, not options.
+        {{"-5", "15", "-3", "-.25", "0.5", "20", "70", "50"},
+         "INPUT ERROR\n(  Standard deviation for the normative sample on Test Y:  -0.250  )\n"
+         "Standard deviations must have a positive value.\n"},
+        {{"", "15", "50", "10", "0.5", "20", "70", "50"},
+         "INPUT ERROR\n\n(  Mean of the control or normative sample on Test X:  )\n\n"
+         "Data have not been entered in this field.\n"},
+        {{"100", "15", "50", "10", "0.5", "20", "1e5", "50"},
+         "INPUT ERROR\n(  Individual's test score on Test X:  1e5  )\n\nEnter numeric data "
+         "only.\n"},
+        {{"--combined", "100", "15", "50", "10", "-1", "20", "70", "50"},
+         "INPUT ERROR\n(  Correlation between Tests X and Y in normative sample:  -1.000  )\n"
+         "The correlation must lie between  -1.0 and 1.0. \n"},
+        {{"100", "15", "50", "10", "0.5", "3.5", "70", "50", "--json"},
+         "INPUT ERROR\n(  Sample size of the normative sample:  3.500  )\n"
+         "The value for sample size must be an integer greater than 2.\n"},
+        {{"100", "15", "50", "10", "0.5", "20", "70"},
+         "values: At least 8 required but received 7\nRun with --help for more information.\n"},
+        {{"--bogus", "100", "15", "50", "10", "0.5", "20", "70", "50"},
+         "Unknown option: --bogus\nRun with --help for more information.\n"},
+    };
+    for (const Case& c : cases) {
+        const TRun run = RunCli(c.args);
+        EXPECT_EQ(2, run.status) << c.err;
+        EXPECT_EQ(c.err, run.err);
+        EXPECT_EQ("", run.out) << c.err;
+    }
+}
+
+TEST(TarvelinCli, HelpAndVersionGoToStdout) {
+    const TRun help = RunCli({"--help"});
+    EXPECT_EQ(0, help.status);
+    EXPECT_NE(std::string::npos, help.out.find("Usage: tarvelin-cli [OPTIONS]"));
+    EXPECT_NE(std::string::npos, help.out.find("--combined"));
+    EXPECT_EQ("", help.err);
+
+    const TRun version = RunCli({"--version"});
+    EXPECT_EQ(0, version.status);
+    EXPECT_EQ(std::string("tarvelin-cli ") + TARVELIN_VERSION + "\n", version.out);
+}
+
+TEST(TarvelinCli, AnalysisErrorGivesStatusOne) {
+    // Accepted values whose z score on X (1e601) does not fit a double.
+    const std::string tiny_sd = "0." + std::string(300, '0') + "1";
+    const std::string huge_score = "1" + std::string(300, '0');
+    const TRun run = RunCli({"0", tiny_sd, "0", "1", "0.5", "20", huge_score, "0"});
+    EXPECT_EQ(1, run.status);
+    EXPECT_EQ("Floating point overflow\n", run.err);
+    EXPECT_EQ("", run.out);
+}
+
+// The report of the worked example (controls 100/15 and 50/10, r = 0.5,
+// n = 20, patient 70 and 50) under the combined criteria. Its numbers agree
+// with the published worked values: t = -1.952, p = 0.03293, 3.2930% below
+// with limits 0.29 and 11.07; 50% with limits 33.06 and 66.94 at the mean;
+// BSDT about 3.2% (0.18 to 11.8), p about 0.064; RSDT 1.869, p 0.07706.
+const std::vector<std::string> CombinedReport = {
+    "",
+    "TARVELIN.EXE: Bayesian criteria for dissociations in single-case studies",
+    "",
+    " THIS PROGRAM WAS WRITTEN TO ACCOMPANY THE FOLLOWING PAPER:",
+    CitationLine1,
+    CitationLine2,
+    "",
+    " INPUTS:",
+    " Option selected: Apply combined Bayesian / frequentist criteria for dissociations",
+    "",
+    " Mean of the control or normative sample on Test X= 100",
+    " Standard deviation for the normative sample on Test X= 15",
+    " Mean of the control or normative sample on Test Y= 50",
+    " Standard deviation for the normative sample on Test Y= 10",
+    " Correlation between Tests X and Y in normative sample= .5",
+    " Sample size of the normative sample= 20.0",
+    " Individual's test score on Test X= 70",
+    " Individual's test score on Test Y= 50",
+    "",
+    "",
+    " OUTPUTS:",
+    " Individual's score on Test X expressed as z score = -2.000",
+    " Individual's score on Test Y expressed as z score = 0.000",
+    "",
+    " VOSBERG & HALLORAN'S (1998) TEST FOR A DEFICIT ON TASK X:",
+    " Significance test: t = -1.952, df = 19, p(one-tailed) = 0.03293",
+    " Estimated percentage of control population (+95% CI) obtaining a lower score than the ",
+    " patient on Task X = 3.2930% (95% CI = 0.2895% to 11.0675%)",
+    " Dissociations criterion: The patient meets the criterion for a deficit on Task X",
+    " ",
+    "",
+    " VOSBERG & HALLORAN'S (1998) TEST FOR A DEFICIT ON TASK Y:",
+    " Significance test: t = 0.000, df = 19, p(one-tailed) = 0.50000",
+    " Estimated percentage of control population (+95% CI) obtaining a lower score than the ",
+    " patient on Task Y = 50.0000% (95% CI = 33.0598% to 66.9402%)",
+    " Dissociations criterion: The patient does not meet the criterion for a deficit on Task Y",
+    "",
+    "",
+    " BAYESIAN TEST (BSDT) ON THE DIFFERENCE BETWEEN THE PATIENT'S STANDARDIZED SCORES ON X AND "
+    "Y: ",
+    " Probability that the absolute difference for a member of the control population would be "
+    "greater",
+    " than that of the patient (akin to a frequentist two-tailed significance test): p = 0.06377",
+    " Percentage of control population exhibiting a more extreme discrepancy in same direction "
+    "as patient:",
+    " Bayesian point estimate (+ 95% CI) = 3.189% (95%CI = 0.1811% to 11.8348%)",
+    " Dissociations criterion: The difference between the patient's standardized scores is not "
+    "statistically",
+    "                          significant on the BSDT",
+    "",
+    "",
+    " FREQUENTIST TEST (RSDT) ON THE DIFFERENCE BETWEEN THE PATIENT'S STANDARDIZED SCORES ON X "
+    "AND Y: ",
+    " RSDT t value = 1.869, df =  19, p (two-tailed) = 0.07706",
+    " Dissociations criterion: The difference between the patient's standardized scores is not "
+    "statistically",
+    "                          significant on the frequentist RSDT",
+    "",
+    "",
+    " OVERALL RESULT OF APPLYING COMBINED BAYESIAN/FREQUENTIST CRITERIA FOR A DISSOCIATION:",
+    " The patient does not fulfil the criteria for either a strong or classical dissociation",
+};
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line + "\n";
+    }
+    return text;
+}
+
+TEST(TarvelinCli, WorkedExampleReportUnderBothCriteria) {
+    const std::vector<std::string> values = {"100", "15", "50", "10", ".5", "20.0", "70", "50"};
+    std::vector<std::string> args = {"--combined"};
+    args.insert(args.end(), values.begin(), values.end());
+    const TRun combined = RunCli(args);
+    EXPECT_EQ(0, combined.status);
+    EXPECT_EQ("", combined.err);
+    EXPECT_EQ(Joined(CombinedReport), combined.out);
+
+    // The Bayesian criteria: the same report without the RSDT block, with
+    // its own option line and overall heading.
+    std::vector<std::string> bayesian = CombinedReport;
+    bayesian[8] = " Option selected: Apply Bayesian criteria for dissociations";
+    bayesian.erase(bayesian.begin() + 48, bayesian.begin() + 54);
+    bayesian[bayesian.size() - 2] =
+        " OVERALL RESULT OF APPLYING BAYESIAN CRITERIA FOR A DISSOCIATION:";
+    const TRun run = RunCli(values);
+    EXPECT_EQ(0, run.status);
+    EXPECT_EQ("", run.err);
+    EXPECT_EQ(Joined(bayesian), run.out);
+}
+
+TEST(TarvelinCli, WorkedExampleJson) {
+    const TRun run =
+        RunCli({"--json", "--combined", "100", "15", "50", "10", "0.5", "20", "70", "50"});
+    ASSERT_EQ(0, run.status) << run.err;
+    const nlohmann::json j = nlohmann::json::parse(run.out);
+    EXPECT_DOUBLE_EQ(-2.0, j["ZX"].get<double>());
+    EXPECT_NEAR(-1.952, j["DeficitX"]["T"].get<double>(), 5e-4);
+    EXPECT_NEAR(0.03293, j["DeficitX"]["POneTailed"].get<double>(), 5e-6);
+    EXPECT_NEAR(3.2930, j["DeficitX"]["PercentBelow"].get<double>(), 5e-5);
+    EXPECT_NEAR(0.29, j["DeficitX"]["PercentLower"].get<double>(), 5e-3);
+    EXPECT_NEAR(11.07, j["DeficitX"]["PercentUpper"].get<double>(), 5e-3);
+    EXPECT_NEAR(33.06, j["DeficitY"]["PercentLower"].get<double>(), 5e-3);
+    EXPECT_NEAR(66.94, j["DeficitY"]["PercentUpper"].get<double>(), 5e-3);
+    EXPECT_NEAR(1.869, j["Rsdt"]["Psi"].get<double>(), 5e-4);
+    EXPECT_NEAR(0.07706, j["Rsdt"]["PTwoTailed"].get<double>(), 5e-6);
+    EXPECT_NEAR(3.2, j["Bsdt"]["PercentEstimate"].get<double>(), 0.05);
+    EXPECT_NEAR(0.064, j["Bsdt"]["PValue"].get<double>(), 1e-3);
+    EXPECT_NEAR(0.18, j["Bsdt"]["PercentLower"].get<double>(), 5e-3);
+    EXPECT_NEAR(11.8, j["Bsdt"]["PercentUpper"].get<double>(), 0.05);
+    EXPECT_EQ(19, j["df"].get<int>());
+    EXPECT_EQ("dcNone", j["Classification"].get<std::string>());
+}
+
+} // namespace
