@@ -163,7 +163,8 @@ void WriteReport(const TCaseInputs& inputs, const TCaseResults& results, const T
                     FormatReal("%2.3Lf", results.Bsdt.PercentEstimate, sep) +
                     "% (95%CI = " + FormatReal("%2.4Lf", results.Bsdt.PercentLower, sep) + "% to " +
                     FormatReal("%2.4Lf", results.Bsdt.PercentUpper, sep) + "%)");
-    lines.push_back(results.Bsdt.PValue < 0.05 ? SignificantLine : NotSignificantLine);
+    lines.push_back(static_cast<long double>(results.Bsdt.PValue) < 0.05L ? SignificantLine
+                                                                          : NotSignificantLine);
     lines.push_back("                          significant on the BSDT");
 
     if (combined) {
