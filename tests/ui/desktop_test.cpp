@@ -1,0 +1,692 @@
+// The two windows driven as a user drives them: typing, Compute, the saved
+// control data file, Return to Worksheet, Save Output, printing and Exit.
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTextBlock>
+#include <QTimer>
+#include <unistd.h>
+
+#include "Metrics_Papers.h"
+#include "analysis/report.h"
+#include "analysis/run_case_analysis.h"
+#include "distrib/argument_checks.h"
+#include "distrib/fp_faults.h"
+#include "input_checks/worksheet_texts.h"
+#include "ui_test_support.h"
+
+namespace {
+
+const QStringList ValidCase = {"100", "15", "100", "15", "0.6", "20", "70", "95"};
+
+QString FieldMessage(int field, const QString& rest) {
+    return QStringLiteral("INPUT ERROR\n(  %1  %2")
+        .arg(QString::fromLatin1(FieldCaptions[field]), rest);
+}
+
+// A fixed stand-in for the analysis, so that the tests of the windows need not
+// wait for the Monte Carlo draws; it records what it was given.
+struct TAnalysisStub {
+    int Calls = 0;
+    TCaseInputs Last;
+    TCaseResults operator()(const TCaseInputs& inputs) {
+        ++Calls;
+        Last = inputs;
+        TCaseResults results;
+        results.ZX = -2;
+        results.DeficitX.T = -1.9;
+        results.DeficitX.POneTailed = 0.04;
+        results.DeficitX.MeetsDeficit = true;
+        results.Bsdt.PValue = 0.01;
+        results.Classification = dcClassical;
+        return results;
+    }
+};
+
+QString PdfText(const QString& pdf) {
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"),
+                  {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    process.waitForFinished();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+int PdfPages(const QString& pdf) {
+    QProcess process;
+    process.start(QStringLiteral("pdfinfo"), {pdf});
+    process.waitForFinished();
+    for (const QString& line : QString::fromUtf8(process.readAllStandardOutput()).split('\n')) {
+        if (line.startsWith(QLatin1String("Pages:"))) {
+            return line.mid(6).trimmed().toInt();
+        }
+    }
+    return -1;
+}
+
+// The boxes (xMin, yMin, xMax, yMax, in points) of the printed words on the
+// first page.
+QList<QRectF> WordBoxes(const QString& pdf) {
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-l"),
+                                                QStringLiteral("1"), pdf, QStringLiteral("-")});
+    process.waitForFinished();
+    static const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([-0-9.]+)\" yMin=\"([-0-9.]+)\" xMax=\"([-0-9.]+)\" yMax=\"([-0-9.]+)\""));
+    QList<QRectF> boxes;
+    auto matches = word.globalMatch(QString::fromUtf8(process.readAllStandardOutput()));
+    while (matches.hasNext()) {
+        const auto m = matches.next();
+        boxes << QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                        QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()));
+    }
+    return boxes;
+}
+
+// The non-empty lines of a pdftotext output, without the trailing blanks.
+QStringList PrintedLines(const QString& text) {
+    QStringList lines;
+    for (QString line : text.split(QRegularExpression(QStringLiteral("[\n\f]")))) {
+        while (line.endsWith(' ')) {
+            line.chop(1);
+        }
+        if (!line.isEmpty()) {
+            lines << line;
+        }
+    }
+    return lines;
+}
+
+} // namespace
+
+class TestDesktop : public QObject {
+    Q_OBJECT
+
+    TRecorder recorder;
+    TPlatformServices previous;
+    std::unique_ptr<QTemporaryDir> folder;
+    std::unique_ptr<QTemporaryDir> userData;
+    TAnalysisStub stub;
+    std::unique_ptr<TProgram> program;
+
+    QString DataFile() const { return folder->filePath(QString::fromLatin1(DataFileName)); }
+
+    // Starts the program anew, as after a restart.
+    TProgram& Restart(bool realAnalysis = false) {
+        program.reset();
+        program = std::make_unique<TProgram>();
+        if (!realAnalysis) {
+            program->worksheet.RunAnalysis = [this](const TCaseInputs& inputs) {
+                return stub(inputs);
+            };
+        }
+        return *program;
+    }
+
+    QLineEdit* Field(int k) const { return program->worksheet.InputFields()[k]; }
+    QWidget* Focused() const { return program->worksheet.focusWidget(); }
+
+private Q_SLOTS:
+    void initTestCase() {
+        userData = std::make_unique<QTemporaryDir>();
+        qputenv("XDG_DATA_HOME", userData->path().toLocal8Bit());
+    }
+
+    void init() {
+        recorder = TRecorder();
+        previous = SetPlatformServices(recorder.Services());
+        folder = std::make_unique<QTemporaryDir>();
+        SetProgramFolderForTesting(folder->path());
+        stub = TAnalysisStub();
+    }
+
+    void cleanup() {
+        program.reset();
+        SetProgramFolderForTesting(QString());
+        SetPlatformServices(previous);
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+    }
+
+    void firstStartShowsAnEmptyWorksheet() {
+        TfrmTemplate& w = Restart().worksheet;
+        QCOMPARE(w.windowTitle(), QString::fromLatin1(ProgramTitle));
+        QVERIFY(w.isVisible());
+        QVERIFY(!program->results.isVisible());
+        QCOMPARE(w.size(), QSize(792, 573));
+        QCOMPARE(w.minimumSize(), w.maximumSize());
+        for (int k = 0; k < 8; ++k) {
+            QVERIFY(Field(k)->text().isEmpty());
+            QCOMPARE(w.InputLabels()[k]->text(), QString::fromLatin1(FieldCaptions[k]));
+        }
+        QVERIFY(w.memoComments->toPlainText().isEmpty());
+        QVERIFY(w.RadioButton1->isChecked());
+        QCOMPARE(Focused(), Field(0));
+        QVERIFY(w.DescripFld->toPlainText().size() > 550);
+        QVERIFY(w.DescripFld->toPlainText().contains(QString::fromLatin1(CitationLine1).trimmed()));
+        QCOMPARE(w.DescripFld->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QVERIFY(recorder.Warnings.isEmpty() && recorder.Errors.isEmpty());
+    }
+
+    void tabGoesRoundTheWorksheet() {
+        TfrmTemplate& w = Restart().worksheet;
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QList<QWidget*> expected(w.InputFields().begin() + 1, w.InputFields().end());
+        expected << w.RadioButton1 << w.memoComments << w.cmdCompute << w.btnclearData << w.ExitBtn
+                 << Field(0);
+        for (QWidget* next : expected) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), next);
+        }
+        QVERIFY(recorder.Warnings.isEmpty());
+    }
+
+    void notesFieldGrowsAndShrinks() {
+        TfrmTemplate& w = Restart().worksheet;
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.memoComments->setFocus();
+        QTest::keyClicks(w.memoComments, "first");
+        QCOMPARE(w.memoComments->height(), 25);
+        QTest::keyClick(w.memoComments, Qt::Key_Return);
+        QTest::keyClicks(w.memoComments, "second");
+        QCOMPARE(w.memoComments->height(), 70);
+        Field(0)->setFocus();
+        QCOMPARE(w.memoComments->height(), 25);
+        w.memoComments->setFocus();
+        QCOMPARE(w.memoComments->height(), 70);
+        // At most 250 characters.
+        QTest::keyClicks(w.memoComments, QString(300, 'x'));
+        QCOMPARE(w.memoComments->toPlainText().size(), 250);
+    }
+
+    void keystrokesAreFiltered_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("refused");
+        QTest::newRow("number") << "-12.5"
+                                << "-12.5" << 0;
+        QTest::newRow("letter") << "1a2"
+                                << "12" << 1;
+        QTest::newRow("space and comma") << "1 ,2"
+                                         << "12" << 2;
+        QTest::newRow("plus and exponent") << "+1e5"
+                                           << "15" << 2;
+    }
+
+    void keystrokesAreFiltered() {
+        QFETCH(QString, typed);
+        QFETCH(QString, text);
+        QFETCH(int, refused);
+        Restart();
+        Field(2)->setFocus();
+        QTest::keyClicks(Field(2), typed);
+        QCOMPARE(Field(2)->text(), text);
+        QCOMPARE(recorder.Warnings,
+                 QStringList(refused, QStringLiteral("INPUT ERROR\n\nEnter numeric data only.")));
+        QCOMPARE(recorder.Beeps, refused);
+    }
+
+    void editingKeysAndShortcuts() {
+        Restart();
+        QLineEdit* field = Field(0);
+        field->setFocus();
+        QTest::keyClicks(field, "123");
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClick(field, Qt::Key_Home);
+        QTest::keyClick(field, Qt::Key_Delete);
+        QCOMPARE(field->text(), QStringLiteral("2"));
+        QVERIFY(recorder.Warnings.isEmpty());
+        // Ctrl+V types code 22 and is refused like any other character.
+        QApplication::clipboard()->setText(QStringLiteral("99"));
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(field->text(), QStringLiteral("2"));
+        QCOMPARE(recorder.Warnings.size(), 1);
+        QCOMPARE(recorder.Beeps, 1);
+    }
+
+    void seventhCharacterIsCut() {
+        Restart();
+        for (QLineEdit* field : program->worksheet.InputFields()) {
+            recorder.Warnings.clear();
+            field->setFocus();
+            QTest::keyClicks(field, "1234567");
+            QCOMPARE(field->text(), QStringLiteral("123456"));
+            QCOMPARE(field->selectedText(), QStringLiteral("123456"));
+            QCOMPARE(recorder.Warnings,
+                     QStringList{QStringLiteral("Maximum length of input is 6 characters.")});
+        }
+        QCOMPARE(recorder.Beeps, 8);
+    }
+
+    void firstBadFieldStopsCompute_data() {
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("message");
+        QStringList texts = ValidCase;
+        texts[1] = "0";
+        texts[6] = "1.2.3";
+        QTest::newRow("fields 2 and 7") << texts << 1
+                                        << FieldMessage(1, "0.000  )\nStandard deviations must "
+                                                           "have a positive value.");
+        texts = ValidCase;
+        texts[0] = "";
+        texts[4] = "1";
+        QTest::newRow("empty field 1")
+            << texts << 0
+            << QStringLiteral(
+                   "INPUT ERROR\n\n(  %1  )\n\nData have not been entered in this field.")
+                   .arg(QString::fromLatin1(FieldCaptions[0]));
+        texts = ValidCase;
+        texts[4] = "-1";
+        QTest::newRow("correlation -1")
+            << texts << 4
+            << FieldMessage(4, "-1.000  )\nThe correlation must lie between  -1.0 and 1.0. ");
+        texts = ValidCase;
+        texts[5] = "3.5";
+        QTest::newRow("sample size 3.5")
+            << texts << 5
+            << FieldMessage(5, "3.500  )\nThe value for sample size must be an integer greater "
+                               "than 2.");
+        texts = ValidCase;
+        texts[7] = "+3"; // pasted: the keystroke filter never saw it
+        QTest::newRow("pasted +3 in field 8")
+            << texts << 7 << FieldMessage(7, "+3  )\n\nEnter numeric data only.");
+    }
+
+    void firstBadFieldStopsCompute() {
+        QFETCH(QStringList, texts);
+        QFETCH(int, field);
+        QFETCH(QString, message);
+        Restart();
+        WriteFile(DataFile(), "1 2 3 4 0.5 9 7 8 ");
+        Fill(program->worksheet, texts);
+        program->worksheet.cmdCompute->click();
+        QCOMPARE(recorder.Warnings, QStringList{message});
+        QCOMPARE(Focused(), Field(field));
+        QCOMPARE(Field(field)->selectedText(), texts[field]);
+        QCOMPARE(ReadFile(DataFile()), QByteArray("1 2 3 4 0.5 9 7 8 "));
+        QCOMPARE(stub.Calls, 0);
+        QVERIFY(program->worksheet.isVisible());
+        QVERIFY(!program->results.isVisible());
+    }
+
+    void computeShowsTheReport() {
+        TProgram& p = Restart(/*realAnalysis=*/true);
+        QStringList texts = ValidCase;
+        texts[5] = "20.0";
+        Fill(p.worksheet, texts);
+        p.worksheet.memoComments->setPlainText(QStringLiteral("case A\nsecond visit"));
+        p.worksheet.RadioButton2->setChecked(true);
+        p.worksheet.cmdCompute->click();
+
+        QVERIFY(recorder.Warnings.isEmpty() && recorder.Errors.isEmpty());
+        QVERIFY(!p.worksheet.isVisible());
+        QVERIFY(p.results.isVisible());
+        QCOMPARE(p.results.windowTitle(),
+                 QStringLiteral("Results viewer: ") + QString::fromLatin1(ProgramTitle));
+        QCOMPARE(ReadFile(DataFile()), QByteArray("100 15 100 15 0.6 20.0 70 95 "));
+
+        // The same run, written by the report writer with the worksheet's texts.
+        TCaseInputs inputs{100, 15, 100, 15, 0.6, 20, 70, 95, coCombined};
+        TReportTexts reportTexts;
+        reportTexts.ProgramTitle = ProgramTitle;
+        reportTexts.NotesCaption = NotesCaption;
+        reportTexts.NotesLines = {"case A", "second visit"};
+        for (int k = 0; k < 8; ++k) {
+            reportTexts.FieldCaptions[k] = FieldCaptions[k];
+            reportTexts.FieldTexts[k] = texts[k].toStdString();
+        }
+        std::vector<std::string> lines;
+        WriteReport(inputs, RunCaseAnalysis(inputs), reportTexts, lines,
+                    QLocale::system().decimalPoint().at(0).toLatin1());
+        QStringList expected;
+        for (const std::string& line : lines) {
+            expected << QString::fromStdString(line);
+        }
+        const QString shown = p.results.memoResults->toPlainText();
+        QCOMPARE(shown, expected.join('\n'));
+        QVERIFY(shown.contains(" Sample size of the normative sample= 20.0\n"));
+        QVERIFY(shown.contains(" User's Notes: case A\n               second visit\n \n"));
+        QVERIFY(shown.contains("df = 19"));
+    }
+
+    void secondComputeFollowsARule() {
+        TProgram& p = Restart();
+        Fill(p.worksheet, ValidCase);
+        p.worksheet.cmdCompute->click();
+        const QString first = p.results.memoResults->toPlainText();
+        QVERIFY(first.startsWith(QStringLiteral("\n") + QString::fromLatin1(ProgramTitle)));
+        QCOMPARE(p.results.focusWidget(), p.results.cmdReturn);
+
+        p.results.cmdReturn->click();
+        QVERIFY(p.worksheet.isVisible() && !p.results.isVisible());
+        QCOMPARE(Focused(), Field(6));
+        QCOMPARE(Field(6)->selectedText(), QStringLiteral("70"));
+        for (int k = 0; k < 8; ++k) {
+            QCOMPARE(Field(k)->text(), ValidCase[k]);
+        }
+
+        p.worksheet.cmdCompute->click();
+        QCOMPARE(p.results.memoResults->toPlainText(),
+                 first + '\n' + QString::fromLatin1(ReportRule) + '\n' + first);
+        QCOMPARE(stub.Calls, 2);
+        QCOMPARE(stub.Last.ControlN, 20);
+        QCOMPARE(stub.Last.Option, coBayesian);
+        QCOMPARE(stub.Last.PatientY, 95.0);
+
+        // Clear Results: the next report starts without a rule.
+        p.results.cmdClearResults->click();
+        QVERIFY(p.results.memoResults->toPlainText().isEmpty());
+        p.results.cmdReturn->click();
+        p.worksheet.cmdCompute->click();
+        QCOMPARE(p.results.memoResults->toPlainText(), first);
+    }
+
+    void analysisErrorKeepsTheWorksheet_data() {
+        QTest::addColumn<bool>("mathError");
+        QTest::newRow("argument error") << false;
+        QTest::newRow("floating-point fault") << true;
+    }
+
+    void analysisErrorKeepsTheWorksheet() {
+        QFETCH(bool, mathError);
+        TProgram& p = Restart();
+        bool busy = false;
+        p.worksheet.RunAnalysis = [&](const TCaseInputs&) -> TCaseResults {
+            busy = QApplication::overrideCursor() != nullptr;
+            if (mathError) {
+                throw EMathError("Floating point overflow");
+            }
+            throw EArgumentError("Argument must be greater than 0");
+        };
+        Fill(p.worksheet, ValidCase);
+        p.worksheet.cmdCompute->click();
+        QCOMPARE(recorder.Errors, QStringList{mathError ? "Floating point overflow"
+                                                        : "Argument must be greater than 0"});
+        QVERIFY(busy);
+        QVERIFY(p.worksheet.isVisible());
+        QVERIFY(!p.results.isVisible());
+        QVERIFY(p.results.memoResults->toPlainText().isEmpty());
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+        QCOMPARE(ReadFile(DataFile()), QByteArray("100 15 100 15 0.6 20 70 95 "));
+    }
+
+    void saveOutputWritesTheWholeText() {
+        TProgram& p = Restart();
+        const QString name = folder->filePath("report.txt");
+        p.results.memoResults->setPlainText(QStringLiteral("first\n\n line 3  \nlast"));
+        recorder.ChosenName = name;
+        p.results.cmdSaveOutput->click();
+        QCOMPARE(ReadFile(name), QByteArray("first\r\n\r\n line 3  \r\nlast"));
+
+        // Saving again replaces the file and proposes the last name.
+        p.results.memoResults->setPlainText(QStringLiteral("short"));
+        p.results.cmdSaveOutput->click();
+        QCOMPARE(ReadFile(name), QByteArray("short"));
+        QCOMPARE(recorder.ProposedNames, (QStringList{"results.txt", name}));
+
+        // Cancelled: nothing written.
+        recorder.ChosenName.clear();
+        p.results.memoResults->setPlainText(QStringLiteral("other"));
+        p.results.cmdSaveOutput->click();
+        QCOMPARE(ReadFile(name), QByteArray("short"));
+
+        // A file that cannot be written: the error names it, the text stays.
+        recorder.ChosenName = folder->filePath("no/such/folder/out.txt");
+        p.results.cmdSaveOutput->click();
+        QCOMPARE(recorder.Errors.size(), 1);
+        QVERIFY(recorder.Errors[0].startsWith(QStringLiteral("Cannot write file ") +
+                                              QDir::toNativeSeparators(recorder.ChosenName)));
+        QCOMPARE(p.results.memoResults->toPlainText(), QStringLiteral("other"));
+        QVERIFY(recorder.Warnings.isEmpty());
+    }
+
+    void clearDataDeletesTheFile() {
+        TProgram& p = Restart();
+        Fill(p.worksheet, ValidCase);
+        p.worksheet.memoComments->setPlainText(QStringLiteral("note"));
+        p.worksheet.cmdCompute->click();
+        QVERIFY(QFile::exists(DataFile()));
+        p.results.cmdReturn->click();
+        p.worksheet.RadioButton2->setChecked(true);
+
+        p.worksheet.btnclearData->click();
+        for (QLineEdit* field : p.worksheet.InputFields()) {
+            QVERIFY(field->text().isEmpty());
+        }
+        QVERIFY(p.worksheet.memoComments->toPlainText().isEmpty());
+        QVERIFY(!QFile::exists(DataFile()));
+        QCOMPARE(Focused(), Field(0));
+        QVERIFY(p.worksheet.RadioButton2->isChecked());
+        p.worksheet.btnclearData->click(); // no file: nothing to report
+        QVERIFY(recorder.Errors.isEmpty());
+
+        Restart();
+        for (QLineEdit* field : program->worksheet.InputFields()) {
+            QVERIFY(field->text().isEmpty());
+        }
+        QCOMPARE(Focused(), Field(0));
+    }
+
+    void restartReloadsTheControlData() {
+        TProgram& p = Restart();
+        Fill(p.worksheet, ValidCase);
+        p.worksheet.RadioButton2->setChecked(true);
+        p.worksheet.cmdCompute->click();
+        QCOMPARE(ReadFile(DataFile()).size(), 27);
+
+        Restart();
+        for (int k = 0; k < 6; ++k) {
+            QCOMPARE(Field(k)->text(), ValidCase[k]);
+        }
+        QVERIFY(Field(6)->text().isEmpty() && Field(7)->text().isEmpty());
+        QCOMPARE(Focused(), Field(6));
+        QVERIFY(program->worksheet.RadioButton1->isChecked());
+    }
+
+    void hostileSavedFile() {
+        WriteFile(DataFile(), "15.00\n0.60 - 15 0.6 20 ");
+        Restart();
+        QCOMPARE(recorder.Errors.size(), 1);
+        QVERIFY(recorder.Errors[0].startsWith(QStringLiteral("Invalid numeric input \"-\"")));
+        const QStringList expected{"15", "0.6", "", "", "", "", "", ""};
+        for (int k = 0; k < 8; ++k) {
+            QCOMPARE(Field(k)->text(), expected[k]);
+        }
+        QCOMPARE(ReadFile(DataFile()), QByteArray("15.00\n0.60 - 15 0.6 20 "));
+        QCOMPARE(Focused(), Field(6));
+    }
+
+    void pastedSpacesAreNotSaved() {
+        TProgram& p = Restart();
+        QStringList texts = ValidCase;
+        texts[0] = "1 00";
+        Fill(p.worksheet, texts);
+        p.worksheet.cmdCompute->click();
+        QCOMPARE(ReadFile(DataFile()), QByteArray("100 15 100 15 0.6 20 70 95 "));
+        QCOMPARE(stub.Last.ControlMeanX, 100.0);
+    }
+
+    // A program folder that cannot be written: the control data go to the
+    // per-user data folder, and come back from there.
+    void readOnlyProgramFolder_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("under a plain file") << "file";
+        if (geteuid() != 0) { // the permission bits do not bind the superuser
+            QTest::newRow("folder without write permission") << "mode";
+        }
+    }
+
+    void readOnlyProgramFolder() {
+        QFETCH(QString, kind);
+        QString programFolder = folder->filePath("bin");
+        if (kind == "file") {
+            WriteFile(folder->filePath("plain"), "x");
+            programFolder = folder->filePath("plain/bin");
+        } else {
+            QVERIFY(QDir().mkpath(programFolder));
+            QVERIFY(QFile::setPermissions(programFolder, QFile::ReadOwner | QFile::ExeOwner));
+        }
+        SetProgramFolderForTesting(programFolder);
+        const QString userFile =
+            QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+                .filePath(QString::fromLatin1(DataFileName));
+        QFile::remove(userFile);
+
+        TProgram& p = Restart();
+        Fill(p.worksheet, ValidCase);
+        p.worksheet.cmdCompute->click();
+        QVERIFY(recorder.Errors.isEmpty());
+        QVERIFY(p.results.isVisible());
+        QCOMPARE(ReadFile(userFile), QByteArray("100 15 100 15 0.6 20 70 95 "));
+        QVERIFY(!QFile::exists(QDir(programFolder).filePath(QString::fromLatin1(DataFileName))));
+
+        Restart();
+        QCOMPARE(Field(5)->text(), QStringLiteral("20"));
+        program->worksheet.btnclearData->click();
+        QVERIFY(!QFile::exists(userFile));
+        QFile::setPermissions(programFolder,
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    void unwritableDataFileStopsCompute() {
+        WriteFile(folder->filePath("plain"), "x");
+        SetProgramFolderForTesting(folder->filePath("plain/bin"));
+        const QByteArray savedHome = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", folder->filePath("plain/data").toLocal8Bit());
+        TProgram& p = Restart();
+        Fill(p.worksheet, ValidCase);
+        p.worksheet.cmdCompute->click();
+        qputenv("XDG_DATA_HOME", savedHome);
+        QCOMPARE(recorder.Errors.size(), 1);
+        QVERIFY(recorder.Errors[0].startsWith(QStringLiteral("Cannot write file ")));
+        QCOMPARE(stub.Calls, 0);
+        QVERIFY(p.worksheet.isVisible() && !p.results.isVisible());
+    }
+
+    void printing() {
+        if (QStandardPaths::findExecutable("pdftotext").isEmpty()) {
+            QSKIP("pdftotext is not installed");
+        }
+        TProgram& p = Restart();
+        QStringList lines;
+        for (int k = 1; k <= 150; ++k) {
+            lines << QStringLiteral("line %1 of the report").arg(k, 3, 10, QLatin1Char('0'));
+        }
+        const QString longLine = QString(120, 'a') + QString(120, 'b') + QString(120, 'c');
+        lines.insert(10, longLine);
+        p.results.memoResults->setPlainText(lines.join('\n'));
+
+        // Print All: every line, in order, on more than one page; the long
+        // line goes on over several printed lines.
+        recorder.PdfPath = folder->filePath("all.pdf");
+        p.results.mnuPrint->trigger();
+        const QStringList all = PrintedLines(PdfText(recorder.PdfPath));
+        QVERIFY(PdfPages(recorder.PdfPath) >= 2);
+        QCOMPARE(all.first(), lines.first());
+        QCOMPARE(all.last(), lines.last());
+        QVERIFY(all.size() > lines.size());
+        QCOMPARE(QStringList(all.mid(10, all.size() - lines.size() + 1)).join(QString()), longLine);
+        QCOMPARE(all.mid(all.size() - 140), lines.mid(11));
+        // No margins: the first word sits in the top left corner. Fixed pitch
+        // at 8 points: each character about 0.6 of 8 points wide, and the
+        // lines a little more than 8 points apart.
+        const QList<QRectF> boxes = WordBoxes(recorder.PdfPath);
+        QVERIFY(boxes.size() > 10);
+        QVERIFY(std::abs(boxes[0].left()) < 0.5 && std::abs(boxes[0].top()) < 0.5);
+        const qreal charWidth = boxes[0].width() / 4; // "line"
+        QVERIFY2(charWidth > 4.0 && charWidth < 5.4, qPrintable(QString::number(charWidth)));
+        const qreal pitch = boxes[5].top() - boxes[0].top(); // next line's "line"
+        QVERIFY2(pitch > 8.0 && pitch < 11.0, qPrintable(QString::number(pitch)));
+
+        // Print Selection: exactly the selected lines.
+        QTextCursor cursor(p.results.memoResults->document()->findBlockByNumber(2));
+        cursor.movePosition(QTextCursor::Down, QTextCursor::KeepAnchor, 2);
+        p.results.memoResults->setTextCursor(cursor);
+        recorder.PdfPath = folder->filePath("selection.pdf");
+        p.results.mnuPrintSelection->trigger();
+        QCOMPARE(PrintedLines(PdfText(recorder.PdfPath)), lines.mid(2, 2));
+        QCOMPARE(PdfPages(recorder.PdfPath), 1);
+        QVERIFY(recorder.Warnings.isEmpty());
+
+        // Nothing selected; no printer installed.
+        p.results.memoResults->setTextCursor(QTextCursor(p.results.memoResults->document()));
+        p.results.mnuPrintSelection->trigger();
+        recorder.PdfPath.clear();
+        p.results.mnuPrint->trigger();
+        QCOMPARE(recorder.Warnings,
+                 (QStringList{"You have not selected any text.", "No printer is installed."}));
+        QVERIFY(recorder.Errors.isEmpty());
+    }
+
+    void exitAsksFirst() {
+        TProgram& p = Restart();
+        recorder.Answer = false;
+        p.worksheet.ExitBtn->click();
+        QVERIFY(p.worksheet.isVisible());
+        Fill(p.worksheet, ValidCase);
+        p.worksheet.cmdCompute->click();
+        const QString text = p.results.memoResults->toPlainText();
+        p.results.cmdExit->click();
+        QVERIFY(p.results.isVisible());
+        QCOMPARE(p.results.memoResults->toPlainText(), text);
+        QCOMPARE(recorder.Questions, QStringList(2, "Exit from program?"));
+        QCOMPARE(recorder.Quits, 0);
+
+        recorder.Answer = true;
+        p.results.cmdExit->click();
+        QCOMPARE(recorder.Quits, 1);
+    }
+
+    // The desktop's own boxes: captions, buttons and line breaks.
+    void realMessageBoxes() {
+        SetPlatformServices(DefaultPlatformServices());
+        QString caption, text;
+        QList<QAbstractButton*> buttons;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box != nullptr);
+            caption = box->windowTitle();
+            text = box->text();
+            buttons = box->buttons();
+            box->button(QMessageBox::Ok)->click();
+        });
+        Platform().Warning(nullptr, MessageText("INPUT ERROR\r\rEnter numeric data only."));
+        QCOMPARE(caption, QStringLiteral("Warning"));
+        QCOMPARE(text, QStringLiteral("INPUT ERROR\n\nEnter numeric data only."));
+        QCOMPARE(buttons.size(), 1);
+
+        bool escapeIsNo = false, yesIsDefault = false;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box != nullptr);
+            caption = box->windowTitle();
+            yesIsDefault = box->defaultButton() == box->button(QMessageBox::Yes);
+            escapeIsNo = box->escapeButton() == box->button(QMessageBox::No);
+            buttons = box->buttons();
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+        QVERIFY(!Platform().Confirm(nullptr, QStringLiteral("Exit from program?")));
+        QCOMPARE(caption, QStringLiteral("Confirm"));
+        QCOMPARE(buttons.size(), 2);
+        QVERIFY(yesIsDefault);
+        QVERIFY(escapeIsNo);
+    }
+};
+
+QObject* NewDesktopTest() {
+    return new TestDesktop;
+}
+
+#include "desktop_test.moc"

@@ -1,0 +1,59 @@
+#include "ui_test_support.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QTest>
+
+TPlatformServices TRecorder::Services() {
+    TPlatformServices services;
+    services.Warning = [this](QWidget*, const QString& text) { Warnings << text; };
+    services.Error = [this](QWidget*, const QString& text) { Errors << text; };
+    services.Confirm = [this](QWidget*, const QString& text) {
+        Questions << text;
+        return Answer;
+    };
+    services.SaveFileName = [this](QWidget*, const QString& proposed) {
+        ProposedNames << proposed;
+        return ChosenName;
+    };
+    services.Beep = [this] { ++Beeps; };
+    services.DefaultPrinter = [this]() -> std::unique_ptr<QPrinter> {
+        if (PdfPath.isEmpty()) {
+            return nullptr;
+        }
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(PdfPath);
+        return printer;
+    };
+    services.Quit = [this] { ++Quits; };
+    return services;
+}
+
+TProgram::TProgram() {
+    worksheet.SetResultsForm(&results);
+    results.SetWorksheet(&worksheet);
+    worksheet.show();
+    if (!QTest::qWaitForWindowExposed(&worksheet)) {
+        qWarning("the worksheet was not exposed");
+    }
+}
+
+QByteArray ReadFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void WriteFile(const QString& path, const QByteArray& content) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size()) {
+        qFatal("cannot write %s", qPrintable(path));
+    }
+}
+
+void Fill(TfrmTemplate& worksheet, const QStringList& texts) {
+    for (int k = 0; k < 8; ++k) {
+        worksheet.InputFields()[k]->setText(texts.value(k));
+    }
+}

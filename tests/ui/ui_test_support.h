@@ -1,0 +1,40 @@
+// What the desktop tests share: a recorder in place of the desktop's
+// services, a temporary program folder, and the two windows as the program
+// creates them.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "TemplateResults.h"
+#include "difflims_Form.h"
+#include "platform_services.h"
+
+// Records what the forms show and answers their questions.
+struct TRecorder {
+    QStringList Warnings;
+    QStringList Errors;
+    QStringList Questions;
+    QStringList ProposedNames;
+    int Beeps = 0;
+    int Quits = 0;
+    bool Answer = false; // answer to the confirmation box
+    QString ChosenName;  // answer to the save dialog; empty = cancel
+    QString PdfPath;     // the "default printer" writes here; empty = none
+    TPlatformServices Services();
+};
+
+// The worksheet and the results window, created in that order and linked as
+// in the program; the worksheet is shown.
+struct TProgram {
+    TProgram();
+    TfrmTemplate worksheet;
+    TfrmTemplateResults results;
+};
+
+QByteArray ReadFile(const QString& path);
+void WriteFile(const QString& path, const QByteArray& content);
+void Fill(TfrmTemplate& worksheet, const QStringList& texts);
