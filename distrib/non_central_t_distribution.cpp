@@ -8,7 +8,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <limits>
 
 #include "argument_checks.h"
 #include "fp_faults.h"
@@ -18,9 +17,9 @@ namespace {
 
 // The series indices are 32-bit integers in the published algorithm, so the
 // Poisson mean delta^2 / 2 must stay below 2^31: |delta| below 65536.
+// The indices themselves are held in 64 bits, since the upward pass runs a
+// little beyond the Poisson mean.
 constexpr long double Noncentrality_series_limit = 65536.0L;
-
-constexpr std::int64_t Index_limit = std::numeric_limits<std::int32_t>::max();
 
 // The common opening of Density and Distribution_function after the central
 // and the out-of-support cases: reflection to a non-negative non-centrality,
@@ -76,8 +75,7 @@ void Check_argument(long double x) {
 }
 
 [[noreturn]] void Series_failed() {
-    throw EMathError("Invalid floating point operation: the non-central t series does not "
-                     "converge");
+    throw EMathError("Invalid floating point operation in the non-central t series");
 }
 
 } // namespace
@@ -151,12 +149,16 @@ long double tNon_central_t_distribution::Distribution_function(long double x) co
         f = f + a_sign * p * o + q * e;
     }
 
-    // Forward pass from the saved starting values; s and f carry on.
+    // Forward pass from the saved starting values; s and f carry on. It
+    // normally ends on the remaining mass times the remaining beta tail. For
+    // a large Poisson mean the rounding of the starting weight leaves s a
+    // little above 0 for good, and where x^2 dwarfs nu the beta tail shrinks
+    // only over millions of steps; so the pass also ends 64 standard
+    // deviations (plus 1000 steps) above the mode, where the Poisson weights
+    // are below e^-2000 of the mode's and add nothing to f.
+    const std::int64_t last = k + static_cast<std::int64_t>(64 * std::sqrt(lambda)) + 1000;
     p = p0, q = q0, o = o0, e = e0, g_o = go0, g_e = ge0;
     for (std::int64_t j = k + 1;; ++j) {
-        if (j > Index_limit) {
-            Series_failed();
-        }
         const long double jj = static_cast<long double>(j);
         p = p * lambda / jj;
         q = q * lambda / (jj + 0.5L);
@@ -167,10 +169,10 @@ long double tNon_central_t_distribution::Distribution_function(long double x) co
         g_o = g_o * y * (jj - 0.5L + m) / (jj + 0.5L);
         g_e = g_e * y * (jj + m) / (jj + 1);
         const long double remainder = s * (o - g_o);
-        if (std::isnan(remainder)) {
+        if (!std::isfinite(remainder)) {
             Series_failed();
         }
-        if (remainder < 2.5e-12L) {
+        if (remainder < 2.5e-12L || j >= last) {
             break;
         }
     }
@@ -240,20 +242,17 @@ long double tNon_central_t_distribution::Density(long double x) const {
     // Forward pass from the saved starting terms.
     P = P0, R = R0, G = G0, H = H0;
     for (std::int64_t j = k + 1;; ++j) {
-        if (j > Index_limit) {
-            Series_failed();
-        }
         const long double jj = static_cast<long double>(j);
         P = P * lambda / jj;
         R = R * lambda / (jj + 0.5L);
         G = G * x2 / (x2 + nu) * (jj - 0.5L + m) / (jj - 0.5L);
         H = H * x2 / (x2 + nu) * (jj + m) / jj;
         f = f + a_sign * P * G + R * H;
-        const long double last = std::fabs(R * H);
-        if (std::isnan(last)) {
+        const long double last_term = std::fabs(R * H);
+        if (!std::isfinite(last_term)) {
             Series_failed();
         }
-        if (last < 5e-12L) {
+        if (last_term < 5e-12L) {
             break;
         }
     }

@@ -8,6 +8,7 @@
 #include "distrib/argument_checks.h"
 #include "distrib/fp_faults.h"
 #include "distrib/non_central_t_distribution.h"
+#include "distrib/special_functions.h"
 #include "distrib/t_distribution.h"
 
 namespace {
@@ -169,19 +170,36 @@ TEST(NonCentralT, RefusedInputsRaise) {
         EXPECT_THROW(d.Density(1), EArgumentError);
         EXPECT_THROW(d.Quantile(0.5L), EArgumentError);
     }
+    // Starting terms beyond the extended range (a beta coefficient of
+    // e^12000 at nu = 99999, delta = 512) give an error, not a NaN.
+    tNon_central_t_distribution overflowing(99999, 512);
+    EXPECT_THROW(overflowing.Distribution_function(500), EMathError);
+    EXPECT_THROW(overflowing.Density(500), EMathError);
     EXPECT_THROW(tNon_central_t_distribution(nan, 1), EArgumentError);
     EXPECT_THROW(tNon_central_t_distribution(10, nan), EArgumentError);
     EXPECT_THROW(tNon_central_t_distribution(10, std::numeric_limits<long double>::infinity()),
                  EArgumentError);
 }
 
-// A large but admissible non-centrality still sums to a proper probability.
+// Large but admissible non-centralities: the series still sums to a proper
+// probability, and at delta = 32000 (where the rounded Poisson mass keeps
+// the remainder test from ever succeeding) the upward pass ends all the same.
+// For large delta, P(T <= r delta) tends to P(V / nu >= 1 / r^2).
 TEST(NonCentralT, LargeNoncentrality) {
     tNon_central_t_distribution d(30, 1000);
     const long double median = d.Quantile(0.5L);
     EXPECT_NEAR(double(d.Distribution_function(median)), 0.5, 1e-10);
     EXPECT_GT(d.Density(median), 0);
     EXPECT_EQ(d.Distribution_function(0), 0); // Phi(-1000) underflows to 0
+
+    const long double chi_square_limit = 1 - Gamma_p(19 / (2 * 1.03L * 1.03L), 9.5L);
+    for (long double delta : {16000.0L, 32000.0L, 65535.0L}) {
+        tNon_central_t_distribution big(19, delta);
+        EXPECT_NEAR(double(big.Distribution_function(1.03L * delta)), double(chi_square_limit),
+                    1e-8)
+            << "delta=" << double(delta);
+        EXPECT_GT(big.Density(1.03L * delta), 0);
+    }
 }
 
 } // namespace
