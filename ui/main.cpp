@@ -1,9 +1,12 @@
 // The desktop program: the worksheet and the results viewer.
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDebug>
 #include <QDir>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 
 #include "TemplateResults.h"
@@ -14,19 +17,28 @@
 
 namespace {
 
-// Pictures of both windows for the documentation: the worksheet with a
-// patient's scores typed in, then the results window after Compute.
+// Pictures of both windows for the documentation: the worksheet with an
+// example patient's scores and a note typed in, then the results window after
+// Compute, showing the start of the report. Ends the program.
 void TakeScreenshots(const QString& folder, TfrmTemplate& worksheet, TfrmTemplateResults& results) {
     const QDir dir(folder);
+    worksheet.memoComments->setPlainText(QStringLiteral("Example case, first visit"));
     worksheet.txtInput7->setText(QStringLiteral("70"));
     worksheet.txtinput8->setText(QStringLiteral("95"));
-    worksheet.grab().save(dir.filePath(QStringLiteral("worksheet.png")));
+    worksheet.txtInput7->setFocus();
+    QCoreApplication::processEvents();
+    bool saved = worksheet.grab().save(dir.filePath(QStringLiteral("worksheet.png")));
     worksheet.cmdCompute->click();
     QCoreApplication::processEvents();
     if (results.isVisible()) {
-        results.grab().save(dir.filePath(QStringLiteral("results.png")));
+        results.memoResults->moveCursor(QTextCursor::Start);
+        results.memoResults->ensureCursorVisible();
+        QCoreApplication::processEvents();
+        saved = results.grab().save(dir.filePath(QStringLiteral("results.png"))) && saved;
+    } else {
+        saved = false;
     }
-    QCoreApplication::quit();
+    QCoreApplication::exit(saved ? 0 : 1);
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include "Metrics_Papers.h"
 #include "analysis/report.h"
 #include "analysis/run_case_analysis.h"
+#include "analysis/user_warning.h"
 #include "distrib/argument_checks.h"
 #include "distrib/fp_faults.h"
 #include "input_checks/worksheet_texts.h"
@@ -257,10 +258,17 @@ private Q_SLOTS:
 
     void seventhCharacterIsCut() {
         Restart();
+        QString shownWhileOpen;
+        recorder.OnWarning = [&] {
+            shownWhileOpen = static_cast<QLineEdit*>(program->worksheet.focusWidget())->text();
+        };
         for (QLineEdit* field : program->worksheet.InputFields()) {
             recorder.Warnings.clear();
             field->setFocus();
             QTest::keyClicks(field, "1234567");
+            // The message comes while the field still holds all seven; then
+            // the text is cut and selected.
+            QCOMPARE(shownWhileOpen, QStringLiteral("1234567"));
             QCOMPARE(field->text(), QStringLiteral("123456"));
             QCOMPARE(field->selectedText(), QStringLiteral("123456"));
             QCOMPARE(recorder.Warnings,
@@ -647,6 +655,27 @@ private Q_SLOTS:
         recorder.Answer = true;
         p.results.cmdExit->click();
         QCOMPARE(recorder.Quits, 1);
+
+        // The worksheet's close box ends the program without a question.
+        p.results.cmdReturn->click();
+        QVERIFY(p.worksheet.close());
+        QCOMPARE(recorder.Quits, 2);
+        QCOMPARE(recorder.Questions.size(), 3);
+    }
+
+    // A warning of the analysis ("Too many steps") reaches the warning box,
+    // with the ordinary cursor while it is open.
+    void analysisWarningsReachTheUser() {
+        Restart();
+        QCursor* cursorWhileOpen = nullptr;
+        recorder.OnWarning = [&] { cursorWhileOpen = QApplication::overrideCursor(); };
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        ShowWarning("Too many steps");
+        QVERIFY(cursorWhileOpen != nullptr);
+        QCOMPARE(cursorWhileOpen->shape(), Qt::ArrowCursor);
+        QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        QApplication::restoreOverrideCursor();
+        QCOMPARE(recorder.Warnings, QStringList{"Too many steps"});
     }
 
     // The desktop's own boxes: captions, buttons and line breaks.

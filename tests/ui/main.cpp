@@ -1,21 +1,44 @@
 // Runs the desktop tests: the saved control data format without windows,
-// then the windows themselves.
+// then the windows themselves. Test functions named on the command line run
+// only in the class that has them.
 #include <QApplication>
 #include <QTest>
+#include <memory>
 
 #include "platform_services.h"
 
 QObject* NewControlDataFileTest();
 QObject* NewDesktopTest();
 
+namespace {
+
+// True when every test function named in args (the arguments that are not
+// options) belongs to test.
+bool HasNamedFunctions(const QObject& test, const QStringList& args) {
+    for (const QString& arg : args.mid(1)) {
+        if (arg.startsWith('-')) {
+            continue;
+        }
+        const QString name = arg.section(':', 0, 0) + QStringLiteral("()");
+        if (test.metaObject()->indexOfMethod(name.toLatin1().constData()) < 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tarvelin-ui-tests"));
     InstallCoreFeedback();
     int failures = 0;
-    for (QObject* test : {NewControlDataFileTest(), NewDesktopTest()}) {
-        failures += QTest::qExec(test, argc, argv);
-        delete test;
+    for (QObject* created : {NewControlDataFileTest(), NewDesktopTest()}) {
+        const std::unique_ptr<QObject> test(created);
+        if (HasNamedFunctions(*test, QCoreApplication::arguments())) {
+            failures += QTest::qExec(test.get(), argc, argv);
+        }
     }
     return failures == 0 ? 0 : 1;
 }

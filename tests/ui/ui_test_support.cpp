@@ -7,7 +7,12 @@
 
 TPlatformServices TRecorder::Services() {
     TPlatformServices services;
-    services.Warning = [this](QWidget*, const QString& text) { Warnings << text; };
+    services.Warning = [this](QWidget*, const QString& text) {
+        Warnings << text;
+        if (OnWarning) {
+            OnWarning();
+        }
+    };
     services.Error = [this](QWidget*, const QString& text) { Errors << text; };
     services.Confirm = [this](QWidget*, const QString& text) {
         Questions << text;

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 
 #include "TemplateResults.h"
@@ -21,9 +22,10 @@ struct TRecorder {
     QStringList ProposedNames;
     int Beeps = 0;
     int Quits = 0;
-    bool Answer = false; // answer to the confirmation box
-    QString ChosenName;  // answer to the save dialog; empty = cancel
-    QString PdfPath;     // the "default printer" writes here; empty = none
+    bool Answer = false;             // answer to the confirmation box
+    QString ChosenName;              // answer to the save dialog; empty = cancel
+    QString PdfPath;                 // the "default printer" writes here; empty = none
+    std::function<void()> OnWarning; // runs while a warning box would be open
     TPlatformServices Services();
 };
 
