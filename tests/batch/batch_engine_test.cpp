@@ -95,18 +95,22 @@ TEST(BatchEngine, HeaderFaultsEndTheBatchWithTheirLine) {
 // refusal only, the worksheet's messages; a refused row does not stop the
 // batch.
 TEST(BatchEngine, BadRowsGetTheirMessageAndTheBatchGoesOn) {
-    const std::string text = Header + "100,15,50,10,0.5,20,70,50\n"
-                                      "100,0,50,10,0.5,20,70,50\n"
-                                      "100,15,50,-2,1,20,70,50\n"
-                                      "100,15,50,10,1,20,70,50\n"
-                                      "100,15,50,10,0.5,3.5,70,50\n"
-                                      "100,15,50,10,0.5,2,70,50\n"
-                                      "100,15,50,10,0.5,20,1e5,50\n"
-                                      "100,15,50,10,0.5,20,70,\n"
-                                      "100,15,50,10,0.5,3000000000,70,50\n"
-                                      "100,15,50,10,0.5,20,70\n"
-                                      "100,15,50,10,0.5,20,70,50,9\n"
-                                      "90,15,50,10,0.5,20,70,50\n";
+    const std::string text = Header +
+                             "100,15,50,10,0.5,20,70,50\n"
+                             "100,0,50,10,0.5,20,70,50\n"
+                             "100,15,50,-2,1,20,70,50\n"
+                             "100,15,50,10,1,20,70,50\n"
+                             "100,15,50,10,0.5,3.5,70,50\n"
+                             "100,15,50,10,0.5,2,70,50\n"
+                             "100,15,50,10,0.5,20,1e5,50\n"
+                             "100,15,50,10,0.5,20,70,\n"
+                             "100,15,50,10,0.5,3000000000,70,50\n"
+                             "100,15,50,10,0.5,20,70\n"
+                             "100,15,50,10,0.5,20,70,50,9\n"
+                             "100,15,50,10,0.5,20,1" +
+                             std::string(320, '0') +
+                             ",50\n"
+                             "90,15,50,10,0.5,20,70,50\n";
     const std::string expected[] = {
         "",
         "INPUT ERROR (  Standard deviation for the normative sample on Test X:  0.000  ) Standard "
@@ -126,6 +130,7 @@ TEST(BatchEngine, BadRowsGetTheirMessageAndTheBatchGoesOn) {
         "sample size must be an integer greater than 2.",
         "The row has 7 fields where the header has 8.",
         "The row has 9 fields where the header has 8.",
+        "Floating point overflow", // a number beyond the range of a double
         "",
     };
     TCollectedRows rows;
@@ -144,7 +149,7 @@ TEST(BatchEngine, BadRowsGetTheirMessageAndTheBatchGoesOn) {
     EXPECT_EQ(rows.Rows[9].Fields.size(), 8u);  // padded to the header
     EXPECT_EQ(rows.Rows[10].Fields.size(), 9u); // nothing dropped
     ExpectSameResults(rows.Rows[0].Results, RunCaseAnalysis(rows.Rows[0].Inputs));
-    EXPECT_EQ(rows.Rows[11].Inputs.ControlMeanX, 90);
+    EXPECT_EQ(rows.Rows[12].Inputs.ControlMeanX, 90);
 }
 
 TEST(BatchEngine, OptionAndIdColumnsAndOtherColumnsAreCarriedThrough) {
