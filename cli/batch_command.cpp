@@ -76,6 +76,9 @@ int RunBatchCommand(int argc, char** argv) {
     app.add_option("-j,--jobs", jobs, "Number of threads (default: every core)")
         ->check(CLI::PositiveNumber);
     app.add_option("-o,--output", output_file, "Write to this file instead of standard output");
+    app.footer(
+        "Exit status: 0 every row analysed, 1 some rows carry an error, 2 the file could not "
+        "be read, or a usage error.");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
