@@ -123,7 +123,15 @@ void CheckBatchRow(const TBatchLayout& layout, TCsvRecord&& record, TCriteriaOpt
     if (row.Fields.size() != width) {
         row.Error = "The row has " + std::to_string(row.Fields.size()) +
                     " fields where the header has " + std::to_string(width) + ".";
-        row.Fields.resize(std::max(row.Fields.size(), width));
+        if (row.Fields.size() > width) {
+            // The outputs hold the header's columns; the rest is kept here.
+            const std::vector<std::string> beyond(row.Fields.begin() + static_cast<long>(width),
+                                                  row.Fields.end());
+            std::string extra = CsvLine(beyond);
+            extra.pop_back();
+            row.Error += " Beyond the header: " + extra;
+        }
+        row.Fields.resize(width);
         return;
     }
     for (int field = 0; field < 8; ++field)

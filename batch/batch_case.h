@@ -44,7 +44,8 @@ struct TBatchCase {
 // Takes the row's fields, checks them as Compute checks the worksheet (field
 // order, first failure only, the same messages) and fills Inputs, or Error.
 // A row with more or fewer fields than the header gets an error; its fields
-// are kept, padded with empty ones to the header's width.
+// are cut or padded to the header's width, and the error quotes any field
+// beyond it.
 void CheckBatchRow(const TBatchLayout& layout, TCsvRecord&& record, TCriteriaOption default_option,
                    TBatchCase& row);
 

@@ -95,7 +95,7 @@ void TCsvBatchOutput::Begin(const TBatchLayout& layout) {
 
 void TCsvBatchOutput::Row(const TBatchCase& row) {
     std::vector<std::string> fields = row.Fields;
-    fields.resize(std::max(width_, fields.size()));
+    fields.resize(width_);
     if (row.Analysed) {
         const auto results = BatchResultFields(row.Inputs, row.Results);
         fields.insert(fields.end(), results.begin(), results.end());

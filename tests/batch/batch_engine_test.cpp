@@ -106,7 +106,7 @@ TEST(BatchEngine, BadRowsGetTheirMessageAndTheBatchGoesOn) {
                              "100,15,50,10,0.5,20,70,\n"
                              "100,15,50,10,0.5,3000000000,70,50\n"
                              "100,15,50,10,0.5,20,70\n"
-                             "100,15,50,10,0.5,20,70,50,9\n"
+                             "100,15,50,10,0.5,20,70,50,9,\"a,b\"\n"
                              "100,15,50,10,0.5,20,1" +
                              std::string(320, '0') +
                              ",50\n"
@@ -129,7 +129,7 @@ TEST(BatchEngine, BadRowsGetTheirMessageAndTheBatchGoesOn) {
         "INPUT ERROR (  Sample size of the normative sample:  3000000000.000  ) The value for "
         "sample size must be an integer greater than 2.",
         "The row has 7 fields where the header has 8.",
-        "The row has 9 fields where the header has 8.",
+        "The row has 10 fields where the header has 8. Beyond the header: 9,\"a,b\"",
         "Floating point overflow", // a number beyond the range of a double
         "",
     };
@@ -146,10 +146,21 @@ TEST(BatchEngine, BadRowsGetTheirMessageAndTheBatchGoesOn) {
         EXPECT_EQ(OneLineMessage(row.Error), expected[i]);
         EXPECT_EQ(row.Analysed, expected[i].empty());
     }
-    EXPECT_EQ(rows.Rows[9].Fields.size(), 8u);  // padded to the header
-    EXPECT_EQ(rows.Rows[10].Fields.size(), 9u); // nothing dropped
+    EXPECT_EQ(rows.Rows[9].Fields.size(), 8u); // padded to the header
+    EXPECT_EQ(rows.Rows[10].Fields.size(), 8u);
     ExpectSameResults(rows.Rows[0].Results, RunCaseAnalysis(rows.Rows[0].Inputs));
     EXPECT_EQ(rows.Rows[12].Inputs.ControlMeanX, 90);
+
+    // In CSV every row keeps the header's columns, whatever its fault.
+    std::istringstream csv(RunCsv(text, 2));
+    TCsvReader reader(csv);
+    TCsvRecord record;
+    std::size_t records = 0;
+    while (reader.Next(record)) {
+        EXPECT_EQ(record.Fields.size(), 8 + BatchResultColumns().size() + 1) << record.Line;
+        ++records;
+    }
+    EXPECT_EQ(records, 1 + std::size(expected));
 }
 
 TEST(BatchEngine, OptionAndIdColumnsAndOtherColumnsAreCarriedThrough) {
