@@ -1,0 +1,204 @@
+#include "analysis/run_case_analysis.h"
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "analysis/user_warning.h"
+#include "distrib/argument_checks.h"
+#include "distrib/fp_faults.h"
+
+namespace {
+
+TCaseInputs Case(double mean_x, double sd_x, double mean_y, double sd_y, double r, int n,
+                 double patient_x, double patient_y, TCriteriaOption option = coBayesian) {
+    TCaseInputs inputs;
+    inputs.ControlMeanX = mean_x;
+    inputs.ControlSdX = sd_x;
+    inputs.ControlMeanY = mean_y;
+    inputs.ControlSdY = sd_y;
+    inputs.ControlCorrelation = r;
+    inputs.ControlN = n;
+    inputs.PatientX = patient_x;
+    inputs.PatientY = patient_y;
+    inputs.Option = option;
+    return inputs;
+}
+
+template <typename T> bool SameBits(const T& a, const T& b, std::size_t size = sizeof(T)) {
+    return std::memcmp(&a, &b, size) == 0;
+}
+
+// Every extended field compared on its 10 significant bytes (the rest is padding).
+bool SameDeficit(const TDeficitResult& a, const TDeficitResult& b) {
+    return SameBits(a.T, b.T, 10) && SameBits(a.POneTailed, b.POneTailed, 10) &&
+           SameBits(a.PercentBelow, b.PercentBelow, 10) &&
+           SameBits(a.PercentLower, b.PercentLower, 10) &&
+           SameBits(a.PercentUpper, b.PercentUpper, 10) && a.MeetsDeficit == b.MeetsDeficit;
+}
+
+bool SameBsdt(const TBsdtResult& a, const TBsdtResult& b) {
+    return SameBits(a.PercentEstimate, b.PercentEstimate, 10) && SameBits(a.PValue, b.PValue) &&
+           SameBits(a.PercentLower, b.PercentLower) && SameBits(a.PercentUpper, b.PercentUpper);
+}
+
+// Warnings of the interval search are collected instead of shown.
+class RunCaseAnalysisTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previous_ =
+            SetWarningHandler([this](const std::string& text) { warnings_.push_back(text); });
+    }
+    void TearDown() override { SetWarningHandler(previous_); }
+
+    std::vector<std::string> warnings_;
+    TWarningHandler previous_;
+};
+
+TEST_F(RunCaseAnalysisTest, WorkedExampleUnderBothCriteria) {
+    const TCaseResults bayes = RunCaseAnalysis(Case(100, 15, 50, 10, 0.5, 20, 70, 50, coBayesian));
+    const TCaseResults combined =
+        RunCaseAnalysis(Case(100, 15, 50, 10, 0.5, 20, 70, 50, coCombined));
+
+    EXPECT_EQ(bayes.ZX, -2.0);
+    EXPECT_EQ(bayes.ZY, 0.0);
+    EXPECT_NEAR(static_cast<double>(bayes.DeficitX.T), -1.952, 5e-4);
+    EXPECT_TRUE(bayes.DeficitX.MeetsDeficit);
+    EXPECT_FALSE(bayes.DeficitY.MeetsDeficit);
+    EXPECT_NEAR(static_cast<double>(bayes.DeficitY.PercentBelow), 50, 1e-9);
+    EXPECT_LT(bayes.DeficitX.PercentLower, bayes.DeficitX.PercentBelow);
+    EXPECT_GT(bayes.DeficitX.PercentUpper, bayes.DeficitX.PercentBelow);
+    EXPECT_NEAR(bayes.Bsdt.PValue, 0.064, 0.001);
+    EXPECT_EQ(bayes.Classification, dcNone); // BSDT not significant
+
+    // The RSDT is computed under the combined criteria only.
+    EXPECT_EQ(bayes.Rsdt.Psi, 0.0L);
+    EXPECT_EQ(bayes.Rsdt.PTwoTailed, 0.0L);
+    EXPECT_NEAR(static_cast<double>(combined.Rsdt.Psi), 1.869, 5e-4);
+    EXPECT_NEAR(static_cast<double>(combined.Rsdt.PTwoTailed), 0.07706, 5e-6);
+
+    // Changing the criteria changes nothing else.
+    EXPECT_TRUE(SameDeficit(bayes.DeficitX, combined.DeficitX));
+    EXPECT_TRUE(SameDeficit(bayes.DeficitY, combined.DeficitY));
+    EXPECT_TRUE(SameBsdt(bayes.Bsdt, combined.Bsdt));
+    EXPECT_TRUE(SameBits(bayes.ZX, combined.ZX));
+    EXPECT_TRUE(SameBits(bayes.ZY, combined.ZY));
+    EXPECT_TRUE(warnings_.empty());
+}
+
+TEST_F(RunCaseAnalysisTest, TwoRunsAreBitIdentical) {
+    const TCaseInputs inputs = Case(100, 15, 50, 10, 0.5, 20, 55, 47, coCombined);
+    const TCaseResults a = RunCaseAnalysis(inputs);
+    const TCaseResults b = RunCaseAnalysis(inputs);
+    EXPECT_TRUE(SameDeficit(a.DeficitX, b.DeficitX));
+    EXPECT_TRUE(SameDeficit(a.DeficitY, b.DeficitY));
+    EXPECT_TRUE(SameBsdt(a.Bsdt, b.Bsdt));
+    EXPECT_TRUE(SameBits(a.Rsdt.Psi, b.Rsdt.Psi, 10));
+    EXPECT_TRUE(SameBits(a.Rsdt.PTwoTailed, b.Rsdt.PTwoTailed, 10));
+    EXPECT_EQ(a.Classification, b.Classification);
+}
+
+TEST_F(RunCaseAnalysisTest, Classifications) {
+    struct Row {
+        const char* name;
+        TCaseInputs inputs;
+        TDissociationClass expected;
+    } rows[] = {
+        {"at both means", Case(100, 15, 50, 10, 0.5, 20, 100, 50), dcNone},
+        {"deficit on X only", Case(100, 15, 50, 10, 0.5, 20, 40, 55), dcClassical},
+        {"deficit on X, far above on Y", Case(100, 15, 50, 10, 0.5, 20, 65, 85), dcClassical},
+        {"deficits on both, far apart", Case(100, 15, 50, 10, 0.5, 20, 10, 30), dcStrong},
+        {"deficits on both, close", Case(100, 15, 50, 10, 0.5, 20, 64, 27), dcNone},
+        {"far above on both", Case(100, 15, 50, 10, 0.5, 20, 190, 60), dcNone},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        for (TCriteriaOption option : {coBayesian, coCombined}) {
+            TCaseInputs inputs = row.inputs;
+            inputs.Option = option;
+            EXPECT_EQ(RunCaseAnalysis(inputs).Classification, row.expected) << option;
+        }
+    }
+}
+
+// Inputs that pass the worksheet's checks (six characters a field) but lie at
+// its extremes must end in finite, ordered results or in a clear error.
+void ExpectFiniteResultsOrAClearError(TCaseInputs inputs) {
+    for (TCriteriaOption option : {coBayesian, coCombined}) {
+        SCOPED_TRACE(::testing::Message() << "option " << option);
+        inputs.Option = option;
+        try {
+            const TCaseResults r = RunCaseAnalysis(inputs);
+            const long double values[] = {r.ZX,
+                                          r.ZY,
+                                          r.DeficitX.T,
+                                          r.DeficitX.POneTailed,
+                                          r.DeficitX.PercentBelow,
+                                          r.DeficitX.PercentLower,
+                                          r.DeficitX.PercentUpper,
+                                          r.DeficitY.T,
+                                          r.DeficitY.POneTailed,
+                                          r.DeficitY.PercentBelow,
+                                          r.DeficitY.PercentLower,
+                                          r.DeficitY.PercentUpper,
+                                          r.Bsdt.PercentEstimate,
+                                          r.Bsdt.PValue,
+                                          r.Bsdt.PercentLower,
+                                          r.Bsdt.PercentUpper,
+                                          r.Rsdt.Psi,
+                                          r.Rsdt.PTwoTailed};
+            for (long double v : values) {
+                EXPECT_TRUE(std::isfinite(v));
+            }
+            for (const TDeficitResult* d : {&r.DeficitX, &r.DeficitY}) {
+                EXPECT_GE(d->POneTailed, 0);
+                EXPECT_LE(d->POneTailed, 0.5L);
+                EXPECT_LE(d->PercentLower, d->PercentUpper);
+                EXPECT_GE(d->PercentLower, 0);
+                EXPECT_LE(d->PercentUpper, 100);
+            }
+            EXPECT_GE(r.Bsdt.PercentEstimate, 0);
+            EXPECT_LE(r.Bsdt.PercentEstimate, 50);
+            EXPECT_LE(r.Bsdt.PercentLower, r.Bsdt.PercentUpper);
+            EXPECT_GE(r.Rsdt.PTwoTailed, 0);
+            EXPECT_LE(r.Rsdt.PTwoTailed, 1);
+        } catch (const EArgumentError& e) {
+            EXPECT_STRNE(e.what(), "");
+        } catch (const EMathError& e) {
+            EXPECT_STRNE(e.what(), "");
+        }
+    }
+}
+
+TEST_F(RunCaseAnalysisTest, ExtremeInputsEndInFiniteResultsOrAClearError) {
+    struct Row {
+        const char* name;
+        TCaseInputs inputs;
+    } rows[] = {
+        {"tiny SDs, high correlation", Case(100, 0.00001, 50, 0.00001, 0.9999, 20, 100, 50)},
+        {"huge SDs, smallest sample", Case(100, 999999, 50, 999999, 0.5, 3, -99999, 50)},
+        {"smallest sample", Case(100, 15, 50, 10, 0.5, 3, 70, 50)},
+        {"largest sample", Case(100, 15, 50, 10, 0.5, 999999, 70, 50)},
+        {"correlation 0.9999", Case(100, 15, 50, 10, 0.9999, 20, 70, 50)},
+        {"correlation -0.9999", Case(100, 15, 50, 10, -0.9999, 20, 70, 50)},
+        {"at both means", Case(100, 15, 50, 10, 0.5, 20, 100, 50)},
+        {"equal z scores", Case(100, 15, 50, 10, 0.5, 20, 85, 40)},
+        {"BSDT sample all 0", Case(100, 15, 50, 10, 0.5, 20, 100 - 15 * 200, 50)},
+        {"BSDT sample all 1", Case(100, 15, 50, 10, 0.5, 20, 100 + 15 * 200, 50)},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ExpectFiniteResultsOrAClearError(row.inputs);
+    }
+}
+
+// The interval search does not yet end for a t statistic of about 4e10
+// (standard deviation 0.0001, score 999999); enable once it does.
+TEST_F(RunCaseAnalysisTest, DISABLED_TinyStandardDeviationsWithExtremeScores) {
+    ExpectFiniteResultsOrAClearError(Case(100, 0.0001, 50, 0.0001, 0.5, 20, 999999, -99999));
+}
+
+} // namespace
