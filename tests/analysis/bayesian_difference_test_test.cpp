@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include <gtest/gtest.h>
 
+#include "distrib/argument_checks.h"
 #include "distrib/uniform_random.h"
 
 namespace {
@@ -114,6 +116,16 @@ TEST(BayesianDifferenceTest, PowerOfTwoScaleGivesTheSameBits) {
     const TBsdtResult scaled = BayesianDifferenceTest(
         Case(100 * 1024.0, 15 * 1024.0, 50 / 64.0, 10 / 64.0, 0.5, 20, 70 * 1024.0, 50 / 64.0));
     EXPECT_TRUE(BitIdentical(base, scaled));
+}
+
+TEST(BayesianDifferenceTest, NumericallySingularScatterMatrixIsAClearError) {
+    // A correlation this close to 1 leaves no usable pivot at any scale.
+    try {
+        BayesianDifferenceTest(Case(100, 15, 50, 10, 1 - 1e-12, 20, 70, 50));
+        FAIL() << "no error raised";
+    } catch (const EArgumentError& e) {
+        EXPECT_NE(std::string(e.what()).find("too extreme"), std::string::npos) << e.what();
+    }
 }
 
 } // namespace
