@@ -68,6 +68,26 @@ tSeries_start Start_series(long double x, long double nu, long double delta) {
     return s;
 }
 
+// Largest argument of exp that stays finite in extended precision (about
+// 11356.5), less a margin.
+constexpr long double Max_exp_argument = 11000.0L;
+
+// exp(log_coefficient) * y^a * (1 - y)^b: a starting term of the series, the
+// coefficient being a ratio of gamma functions. It is evaluated as written
+// while the coefficient is finite. For large degrees of freedom with a large
+// Poisson mode (n in the thousands) the coefficient alone overflows extended
+// precision although the term is small, so there the three factors are
+// combined as one logarithm instead.
+long double Beta_term(long double log_coefficient, long double y, long double a, long double b) {
+    if (log_coefficient < Max_exp_argument) {
+        return std::exp(log_coefficient) * Power_real(y, a) * Power_real(1 - y, b);
+    }
+    if (y <= 0 || y >= 1) {
+        return 0; // a power of 0 with a positive exponent
+    }
+    return std::exp(log_coefficient + a * std::log(y) + b * std::log1p(-y));
+}
+
 void Check_argument(long double x) {
     if (std::isnan(x)) {
         throw EArgumentError("The argument of the non-central t distribution is not a number");
@@ -126,10 +146,9 @@ long double tNon_central_t_distribution::Distribution_function(long double x) co
     const long double o0 = Beta_i(y, kk + 0.5L, m);
     const long double e0 = Beta_i(y, kk + 1, m);
     const long double go0 =
-        std::exp(Log_gamma(kk + 0.5L + m) - Log_gamma(kk + 1.5L) - Log_gamma(m)) *
-        Power_real(y, kk + 0.5L) * Power_real(1 - y, m);
-    const long double ge0 = std::exp(Log_gamma(kk + 1 + m) - Log_gamma(kk + 2) - Log_gamma(m)) *
-                            Power_real(y, kk + 1) * Power_real(1 - y, m);
+        Beta_term(Log_gamma(kk + 0.5L + m) - Log_gamma(kk + 1.5L) - Log_gamma(m), y, kk + 0.5L, m);
+    const long double ge0 =
+        Beta_term(Log_gamma(kk + 1 + m) - Log_gamma(kk + 2) - Log_gamma(m), y, kk + 1, m);
     long double s = 0.5L - p0;
     long double f = 0.5L * (1 - Gamma_p(lambda, 0.5L)) + a_sign * p0 * o0 + q0 * e0;
 
@@ -215,10 +234,11 @@ long double tNon_central_t_distribution::Density(long double x) const {
     long double H0 = 0;
     if (xr != 0) {
         const long double scale = x2 + nu;
-        G0 = std::exp(Log_gamma(kk + 0.5L + m) - Log_gamma(kk + 0.5L) - Log_gamma(m)) *
-             Power_real(y, kk - 0.5L) * Power_real(1 - y, m - 1) * nu / (scale * scale) * xr;
-        H0 = std::exp(Log_gamma(m + kk + 1) - Log_gamma(kk + 1) - Log_gamma(m)) *
-             Power_real(y, kk) * Power_real(1 - y, m - 1) * nu / (scale * scale) * xr;
+        G0 = Beta_term(Log_gamma(kk + 0.5L + m) - Log_gamma(kk + 0.5L) - Log_gamma(m), y, kk - 0.5L,
+                       m - 1) *
+             nu / (scale * scale) * xr;
+        H0 = Beta_term(Log_gamma(m + kk + 1) - Log_gamma(kk + 1) - Log_gamma(m), y, kk, m - 1) *
+             nu / (scale * scale) * xr;
     } else {
         // The central t density at 0.
         G0 = std::exp(Log_gamma(m + 0.5L) - Log_gamma(0.5L) - Log_gamma(m) - 0.5L * std::log(nu));

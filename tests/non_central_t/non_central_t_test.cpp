@@ -170,15 +170,33 @@ TEST(NonCentralT, RefusedInputsRaise) {
         EXPECT_THROW(d.Density(1), EArgumentError);
         EXPECT_THROW(d.Quantile(0.5L), EArgumentError);
     }
-    // Starting terms beyond the extended range (a beta coefficient of
-    // e^12000 at nu = 99999, delta = 512) give an error, not a NaN.
-    tNon_central_t_distribution overflowing(99999, 512);
-    EXPECT_THROW(overflowing.Distribution_function(500), EMathError);
-    EXPECT_THROW(overflowing.Density(500), EMathError);
     EXPECT_THROW(tNon_central_t_distribution(nan, 1), EArgumentError);
     EXPECT_THROW(tNon_central_t_distribution(10, nan), EArgumentError);
     EXPECT_THROW(tNon_central_t_distribution(10, std::numeric_limits<long double>::infinity()),
                  EArgumentError);
+}
+
+// Large degrees of freedom with a large Poisson mode, where the gamma-ratio
+// coefficient of the starting beta terms alone exceeds the extended range
+// (about e^12000 at nu = 99999, delta = 512): the series still gives the
+// right probability. For large nu, T is close to normal with mean delta and
+// variance 1 + t^2 / (2 nu).
+TEST(NonCentralT, LargeDegreesOfFreedom) {
+    struct Case {
+        long double nu, delta;
+    };
+    for (const Case c : {Case{99999, 512}, Case{9999, -200}, Case{999998, -2000}}) {
+        SCOPED_TRACE(testing::Message() << "nu=" << double(c.nu) << " delta=" << double(c.delta));
+        tNon_central_t_distribution d(c.nu, c.delta);
+        for (const long double z : {-1.959963985L, 0.0L, 1.959963985L}) {
+            const long double t = c.delta + z * std::sqrt(1 + c.delta * c.delta / (2 * c.nu));
+            const long double expected = 0.5L * (1 + std::erf(double(z / std::sqrt(2.0L))));
+            EXPECT_NEAR(double(d.Distribution_function(t)), double(expected), 2e-3);
+        }
+        const long double f = d.Density(c.delta);
+        EXPECT_TRUE(std::isfinite(f));
+        EXPECT_GT(f, 0);
+    }
 }
 
 // Large but admissible non-centralities: the series still sums to a proper
