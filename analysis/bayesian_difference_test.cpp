@@ -48,7 +48,7 @@ TTaskScale Rescaled(double mean, double sd, double patient) {
     return scaled;
 }
 
-void InvertOrFail(const TMatrix& a, TMatrix& b) {
+inline void InvertOrFail(const TMatrix& a, TMatrix& b) {
     if (!TryMatrixInverse(a, 2, b)) {
         throw EArgumentError(TooExtremeMessage);
     }

@@ -36,23 +36,53 @@ private:
 
 // P := A x B on the leading n x n block; each entry sums A(i, k) B(k, j) in
 // increasing k in extended precision.
-void MatrixMultiply(const TMatrix& A, const TMatrix& B, int n, TMatrix& P);
+inline void MatrixMultiply(const TMatrix& A, const TMatrix& B, int n, TMatrix& P);
 
 // B(j, i) := A(i, j) for 1 <= i, j <= n.
-void MatrixTranspose(const TMatrix& A, int n, TMatrix& B);
+inline void MatrixTranspose(const TMatrix& A, int n, TMatrix& B);
 
 // B := inverse of A by Gauss-Jordan elimination. The pivot of column c is the
 // first row r >= c with |W(r, c)| >= 1e-10 (absolute). When a column has no
 // such row the routine returns at once, B holding the identity transformed by
 // the columns already done; no error is raised.
-void MatrixInverse(const TMatrix& A, int n, TMatrix& B);
+inline void MatrixInverse(const TMatrix& A, int n, TMatrix& B);
 
 // MatrixInverse that tells whether every column found its pivot: false when
 // it stopped early and B holds only the partial result.
-bool TryMatrixInverse(const TMatrix& A, int n, TMatrix& B);
+inline bool TryMatrixInverse(const TMatrix& A, int n, TMatrix& B);
 
 // The lower-triangular L with A = L x transpose(L) on the leading 2 x 2 block.
 // Reads A(1, 1), A(2, 1), A(2, 2); writes the four entries of L's 2 x 2 block.
 // A matrix that is not positive definite raises the floating-point invalid
 // operation or division-by-zero flag.
-void Cholesky2x2(const TMatrix& A, TMatrix& L);
+inline void Cholesky2x2(const TMatrix& A, TMatrix& L);
+
+#include "matrix_kernels.h"
+
+inline void MatrixMultiply(const TMatrix& A, const TMatrix& B, int n, TMatrix& P) {
+    if (n == 2) {
+        matrix_kernels::MultiplyOrder<2>(A, B, 2, P);
+    } else {
+        matrix_kernels::MultiplyAnyOrder(A, B, n, P);
+    }
+}
+
+inline void MatrixTranspose(const TMatrix& A, int n, TMatrix& B) {
+    if (n == 2) {
+        matrix_kernels::Transpose<2>(A, 2, B);
+    } else {
+        matrix_kernels::TransposeAnyOrder(A, n, B);
+    }
+}
+
+inline bool TryMatrixInverse(const TMatrix& A, int n, TMatrix& B) {
+    return n == 2 ? matrix_kernels::Invert<2>(A, 2, B) : matrix_kernels::InvertAnyOrder(A, n, B);
+}
+
+inline void MatrixInverse(const TMatrix& A, int n, TMatrix& B) {
+    TryMatrixInverse(A, n, B);
+}
+
+inline void Cholesky2x2(const TMatrix& A, TMatrix& L) {
+    matrix_kernels::Cholesky(A, L);
+}
