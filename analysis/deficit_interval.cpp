@@ -14,6 +14,7 @@
 #include <cmath>
 #include <memory>
 
+#include "distrib/argument_checks.h"
 #include "distrib/non_central_t_distribution.h"
 #include "user_warning.h"
 
@@ -23,6 +24,21 @@ namespace {
 // computed side by side on several threads do not disturb each other.
 thread_local int Stage_points = 0;
 thread_local double Stage_estimate = 0;
+
+// The bracketing stops with an error beyond this non-centrality. A
+// distribution function of the non-central t costs about 18 sqrt(delta^2 / 2)
+// series steps, and the search evaluates it thousands of times: at this bound
+// one interval takes a few seconds. It is reached only when the patient's
+// score lies thousands of control standard deviations from the mean (for
+// n = 20, |z| above about 1800), where every percentage prints as 0 or 100.
+constexpr long double Noncentrality_search_limit = 8192;
+
+void Check_search_limit(long double delta) {
+    if (std::fabs(delta) > Noncentrality_search_limit) {
+        throw EArgumentError("The patient's score lies too far from the control mean for the "
+                             "interval estimate of the percentage below the patient.");
+    }
+}
 
 } // namespace
 
@@ -60,6 +76,7 @@ long double FindNoncentrality(long double df, long double t, long double p) {
     while (dist->Quantile(p) < t) {
         lo = hi;
         hi = 2 * hi;
+        Check_search_limit(hi);
         dist->Set_parameters(df, hi, 0);
     }
     // Downward bracketing, only when no upward step was taken.
@@ -68,6 +85,7 @@ long double FindNoncentrality(long double df, long double t, long double p) {
         while (dist->Quantile(p) > t) {
             hi = lo;
             lo = 2 * lo;
+            Check_search_limit(lo);
             dist->Set_parameters(df, lo, 0);
         }
     }

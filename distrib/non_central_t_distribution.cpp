@@ -172,10 +172,11 @@ long double tNon_central_t_distribution::Distribution_function(long double x) co
     // normally ends on the remaining mass times the remaining beta tail. For
     // a large Poisson mean the rounding of the starting weight leaves s a
     // little above 0 for good, and where x^2 dwarfs nu the beta tail shrinks
-    // only over millions of steps; so the pass also ends 64 standard
-    // deviations (plus 1000 steps) above the mode, where the Poisson weights
-    // are below e^-2000 of the mode's and add nothing to f.
-    const std::int64_t last = k + static_cast<std::int64_t>(64 * std::sqrt(lambda)) + 1000;
+    // only over millions of steps; so the pass also ends 10 standard
+    // deviations (plus 1000 steps) above the mode, beyond which the Poisson
+    // mass is below 1e-23 and adds nothing to f. The downward pass stops at 8
+    // standard deviations below the mode for the same reason.
+    const std::int64_t last = k + static_cast<std::int64_t>(10 * std::sqrt(lambda)) + 1000;
     p = p0, q = q0, o = o0, e = e0, g_o = go0, g_e = ge0;
     for (std::int64_t j = k + 1;; ++j) {
         const long double jj = static_cast<long double>(j);

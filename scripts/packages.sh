@@ -7,7 +7,7 @@ TARVELIN_PACKAGES=(
   libcli11-dev nlohmann-json3-dev libcsv-dev
   qt6-base-dev libgl-dev
   fonts-dejavu-core fonts-liberation
-  poppler-utils xvfb xauth
+  poppler-utils xvfb xauth desktop-file-utils
 )
 
 ensure_packages() {

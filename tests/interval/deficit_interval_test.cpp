@@ -10,6 +10,7 @@
 
 #include "analysis/deficit_interval.h"
 #include "analysis/user_warning.h"
+#include "distrib/argument_checks.h"
 #include "distrib/non_central_t_distribution.h"
 
 namespace {
@@ -141,6 +142,23 @@ TEST(DeficitInterval, OneSidedLimits) {
 
 // Cases computed on several threads at once give, bit for bit, the results
 // of a single run; each thread's warnings reach its own handler only.
+// A score thousands of standard deviations from the control mean needs a
+// non-centrality beyond the search's bound in one direction or the other: the
+// search ends with an error instead of running for minutes. Further in, the
+// limits are proper percentages.
+TEST(DeficitInterval, FarScoresEndInAnError) {
+    long double upper = 0;
+    long double lower = 0;
+    for (const double score : {-3000.0, -1700.0, 2000.0, -99999.0}) {
+        SCOPED_TRACE(score);
+        EXPECT_THROW(DeficitInterval(true, upper, lower, score, 0, 1, 20, 95), EArgumentError);
+    }
+    DeficitInterval(true, upper, lower, -200, 0, 1, 20, 95);
+    EXPECT_LE(lower, upper);
+    EXPECT_GE(lower, -1e-4L);
+    EXPECT_LE(upper, 1e-4L);
+}
+
 TEST(DeficitInterval, ConcurrentRunsMatchSingleRun) {
     struct tLimits {
         long double upper, lower;
