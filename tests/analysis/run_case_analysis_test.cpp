@@ -178,6 +178,7 @@ TEST_F(RunCaseAnalysisTest, ExtremeInputsEndInFiniteResultsOrAClearError) {
         const char* name;
         TCaseInputs inputs;
     } rows[] = {
+        {"tiny SDs, extreme scores", Case(100, 0.0001, 50, 0.0001, 0.5, 20, 999999, -99999)},
         {"tiny SDs, high correlation", Case(100, 0.00001, 50, 0.00001, 0.9999, 20, 100, 50)},
         {"huge SDs, smallest sample", Case(100, 999999, 50, 999999, 0.5, 3, -99999, 50)},
         {"smallest sample", Case(100, 15, 50, 10, 0.5, 3, 70, 50)},
@@ -193,12 +194,6 @@ TEST_F(RunCaseAnalysisTest, ExtremeInputsEndInFiniteResultsOrAClearError) {
         SCOPED_TRACE(row.name);
         ExpectFiniteResultsOrAClearError(row.inputs);
     }
-}
-
-// The interval search does not yet end for a t statistic of about 4e10
-// (standard deviation 0.0001, score 999999); enable once it does.
-TEST_F(RunCaseAnalysisTest, DISABLED_TinyStandardDeviationsWithExtremeScores) {
-    ExpectFiniteResultsOrAClearError(Case(100, 0.0001, 50, 0.0001, 0.5, 20, 999999, -99999));
 }
 
 } // namespace
