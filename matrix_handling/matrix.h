@@ -75,7 +75,7 @@ inline void MatrixTranspose(const TMatrix& A, int n, TMatrix& B) {
     }
 }
 
-inline bool TryMatrixInverse(const TMatrix& A, int n, TMatrix& B) {
+[[gnu::always_inline]] inline bool TryMatrixInverse(const TMatrix& A, int n, TMatrix& B) {
     return n == 2 ? matrix_kernels::Invert<2>(A, 2, B) : matrix_kernels::InvertAnyOrder(A, n, B);
 }
 
