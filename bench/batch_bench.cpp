@@ -6,9 +6,11 @@
 // lies, so that the threads do not all meet the same amount of work.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "batch/batch_engine.h"
 #include "batch/batch_output.h"
@@ -69,4 +71,19 @@ void BM_Batch200Cases(benchmark::State& state) {
 } // namespace
 
 // -j 1 and -j 2; the ratio of the two rows_per_second figures is the speed-up.
-BENCHMARK(BM_Batch200Cases)->Arg(1)->Arg(2)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+// Each is run three times: on a machine shared with other work the fastest of
+// the three ("_min" of the time, "_max" of the rate) is the one least disturbed.
+BENCHMARK(BM_Batch200Cases)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ComputeStatistics("min",
+                        [](const std::vector<double>& v) {
+                            return *std::min_element(v.begin(), v.end());
+                        })
+    ->ComputeStatistics("max", [](const std::vector<double>& v) {
+        return *std::max_element(v.begin(), v.end());
+    });
