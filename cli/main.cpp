@@ -22,6 +22,7 @@
 #include "case_json.h"
 #include "distrib/argument_checks.h"
 #include "distrib/fp_faults.h"
+#include "input_checks/field_checks.h"
 #include "input_checks/input_checks.h"
 #include "input_checks/worksheet_texts.h"
 
@@ -76,42 +77,14 @@ std::vector<std::string> OptionsFirst(int argc, char** argv) {
 
 // Reads and checks the eight values in field order as the Compute command
 // does; the first failure's message is printed and ends the check.
-bool CheckedInputs(const std::vector<std::string>& texts, TCaseInputs& inputs) {
+bool CheckedInputs(const std::vector<std::string>& texts, bool combined, TCaseInputs& inputs) {
     double values[InputsShown] = {};
-    for (int field = 0; field < InputsShown; ++field) {
-        const std::string caption = FieldCaptions[field];
-        const double value = ParseFieldValue(texts[static_cast<std::size_t>(field)], caption);
-        if (InputError) {
+    for (int field = 1; field <= InputsShown; ++field) {
+        if (!CheckFieldText(field, texts[static_cast<std::size_t>(field - 1)], values[field - 1])) {
             return false;
         }
-        bool in_range = true;
-        switch (field + 1) {
-        case 2:
-        case 4:
-            in_range = CheckPositiveSD(caption, value);
-            break;
-        case 5:
-            in_range = CheckCorrelation(caption, value);
-            break;
-        case 6:
-            in_range = CheckSampleSize(caption, value);
-            break;
-        default:
-            break;
-        }
-        if (!in_range) {
-            return false;
-        }
-        values[field] = value;
     }
-    inputs.ControlMeanX = values[0];
-    inputs.ControlSdX = values[1];
-    inputs.ControlMeanY = values[2];
-    inputs.ControlSdY = values[3];
-    inputs.ControlCorrelation = values[4];
-    inputs.ControlN = static_cast<std::int32_t>(std::trunc(values[5]));
-    inputs.PatientX = values[6];
-    inputs.PatientY = values[7];
+    inputs = CaseInputsFromFields(values, combined ? coCombined : coBayesian);
     return true;
 }
 
@@ -156,17 +129,11 @@ int RunCaseCommand(int argc, char** argv) {
     const TInputFeedback previous_feedback =
         SetInputFeedback({[](const std::string& message) { PrintMessage(message); }, nullptr});
     TCaseInputs inputs;
-    bool valid = false;
-    try {
-        valid = CheckedInputs(texts, inputs);
-    } catch (const EMathError& e) { // a number beyond the range of a double
-        PrintMessage(e.what());
-    }
+    const bool valid = CheckedInputs(texts, combined, inputs);
     SetInputFeedback(previous_feedback);
     if (!valid) {
         return ExitBadInput;
     }
-    inputs.Option = combined ? coCombined : coBayesian;
 
     const TWarningHandler previous_warning =
         SetWarningHandler([](const std::string& text) { PrintMessage(text); });

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <limits>
 
-#include "distrib/fp_faults.h"
 
 thread_local bool InputError = false;
 
@@ -115,10 +114,11 @@ double ParseFieldValue(const std::string& text, const std::string& caption) {
                 ++j;
             }
             // Only a pasted or command-line text of over 300 digits gets here:
-            // the number does not fit a double, which is a floating-point
-            // overflow as in any other computation.
+            // a number that does not fit a double is refused like any other
+            // text that is not a usable number.
             if (std::isinf(value)) {
-                throw EMathError("Floating point overflow");
+                valid = false;
+                value = 0;
             }
         } else {
             valid = false;

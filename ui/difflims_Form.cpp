@@ -26,6 +26,7 @@
 #include "analysis/report.h"
 #include "analysis/run_case_analysis.h"
 #include "control_data_file.h"
+#include "input_checks/field_checks.h"
 #include "input_checks/input_checks.h"
 #include "input_checks/worksheet_texts.h"
 #include "platform_services.h"
@@ -419,45 +420,16 @@ bool TfrmTemplate::SaveCurrentData() {
 }
 
 void TfrmTemplate::cmdComputeClick() {
+    // The captions passed to the checks are the labels' own (FieldCaptions).
     double values[InputsShown] = {};
     for (int k = 0; k < InputsShown; ++k) {
-        const std::string caption = Labels[k]->text().toStdString();
-        const double value = ParseFieldValue(Fields[k]->text().toStdString(), caption);
-        if (InputError) {
+        if (!CheckFieldText(k + 1, Fields[k]->text().toStdString(), values[k])) {
             FocusField(Fields[k]);
             return;
         }
-        bool inRange = true;
-        switch (k) {
-        case 1:
-        case 3:
-            inRange = CheckPositiveSD(caption, value);
-            break;
-        case 4:
-            inRange = CheckCorrelation(caption, value);
-            break;
-        case 5:
-            inRange = CheckSampleSize(caption, value);
-            break;
-        default:
-            break;
-        }
-        if (!inRange) {
-            FocusField(Fields[k]);
-            return;
-        }
-        values[k] = value;
     }
-
-    TCaseInputs inputs;
-    inputs.ControlMeanX = values[0];
-    inputs.ControlSdX = values[1];
-    inputs.ControlMeanY = values[2];
-    inputs.ControlSdY = values[3];
-    inputs.ControlCorrelation = values[4];
-    inputs.ControlN = static_cast<std::int32_t>(std::trunc(values[5]));
-    inputs.PatientX = values[6];
-    inputs.PatientY = values[7];
+    TCaseInputs inputs =
+        CaseInputsFromFields(values, RadioButton2->isChecked() ? coCombined : coBayesian);
 
     if (!SaveCurrentData()) {
         return;
@@ -466,7 +438,6 @@ void TfrmTemplate::cmdComputeClick() {
     TCaseResults results;
     {
         TBusyCursor busy;
-        inputs.Option = RadioButton2->isChecked() ? coCombined : coBayesian;
         try {
             results = RunAnalysis(inputs);
         } catch (const std::exception& error) {

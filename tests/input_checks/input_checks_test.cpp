@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "distrib/fp_faults.h"
 #include "input_checks/worksheet_texts.h"
 
 namespace {
@@ -88,8 +87,13 @@ TEST_F(InputChecks, ParserReadsLongFractionsExactly) {
     EXPECT_DOUBLE_EQ(5e-41, ParseFieldValue("0." + std::string(40, '0') + "5", Field1));
     EXPECT_EQ(2.5, ParseFieldValue("2.5" + std::string(5000, '0') + "7", Field1));
     EXPECT_FALSE(InputError);
-    // A number beyond the range of a double is a floating-point overflow.
-    EXPECT_THROW(ParseFieldValue(std::string(400, '9'), Field1), EMathError);
+    // A number beyond the range of a double is refused as not numeric.
+    const std::string huge(400, '9');
+    ParseFieldValue(huge, Field1);
+    EXPECT_TRUE(InputError);
+    ASSERT_EQ(1u, messages_.size());
+    EXPECT_EQ("INPUT ERROR\r(  " + Field1 + "  " + huge + "  )\r\rEnter numeric data only.",
+              messages_.back());
 }
 
 TEST_F(InputChecks, RangeChecksAndTheirMessages) {
