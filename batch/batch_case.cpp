@@ -1,13 +1,12 @@
 #include "batch/batch_case.h"
 
 #include <algorithm>
-#include <cmath>
 #include <exception>
 
 #include "analysis/run_case_analysis.h"
 #include "analysis/user_warning.h"
+#include "input_checks/field_checks.h"
 #include "input_checks/input_checks.h"
-#include "input_checks/worksheet_texts.h"
 
 namespace {
 
@@ -54,33 +53,6 @@ public:
 private:
     TWarningHandler previous_;
 };
-
-// Reads and checks one value as Compute reads and checks its field; on a
-// refusal returns false with the message in message.
-bool CheckValue(int field, const std::string& text, double& value, std::string& message) {
-    const std::string caption = FieldCaptions[field];
-    TCapturedFeedback capture(message);
-    try {
-        value = ParseFieldValue(text, caption);
-    } catch (const std::exception& e) {
-        // A number of more than 300 digits does not fit a double.
-        message = e.what();
-        return false;
-    }
-    if (InputError)
-        return false;
-    switch (field) {
-    case 1:
-    case 3:
-        return CheckPositiveSD(caption, value);
-    case 4:
-        return CheckCorrelation(caption, value);
-    case 5:
-        return CheckSampleSize(caption, value);
-    default:
-        return true;
-    }
-}
 
 } // namespace
 
@@ -137,21 +109,16 @@ void CheckBatchRow(const TBatchLayout& layout, TCsvRecord&& record, TCriteriaOpt
     for (int field = 0; field < 8; ++field)
         row.FieldTexts[field] = row.Fields[layout.ValueColumn[field]];
 
+    // As Compute reads the worksheet: field order, the first refusal only.
     double values[8] = {};
-    for (int field = 0; field < 8; ++field)
-        if (!CheckValue(field, row.FieldTexts[field], values[field], row.Error))
-            return;
-
+    {
+        TCapturedFeedback capture(row.Error);
+        for (int field = 0; field < 8; ++field)
+            if (!CheckFieldText(field + 1, row.FieldTexts[field], values[field]))
+                return;
+    }
+    row.Inputs = CaseInputsFromFields(values, default_option);
     TCaseInputs& in = row.Inputs;
-    in.ControlMeanX = values[0];
-    in.ControlSdX = values[1];
-    in.ControlMeanY = values[2];
-    in.ControlSdY = values[3];
-    in.ControlCorrelation = values[4];
-    in.ControlN = static_cast<std::int32_t>(std::trunc(values[5]));
-    in.PatientX = values[6];
-    in.PatientY = values[7];
-    in.Option = default_option;
     if (layout.OptionColumn >= 0) {
         const std::string option = Lowered(Trimmed(row.Fields[layout.OptionColumn]));
         if (option == "bayesian")

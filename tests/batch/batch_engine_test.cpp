@@ -130,7 +130,8 @@ TEST(BatchEngine, BadRowsGetTheirMessageAndTheBatchGoesOn) {
         "sample size must be an integer greater than 2.",
         "The row has 7 fields where the header has 8.",
         "The row has 10 fields where the header has 8. Beyond the header: 9,\"a,b\"",
-        "Floating point overflow", // a number beyond the range of a double
+        "INPUT ERROR (  Individual's test score on Test X:  1" + std::string(320, '0') +
+            "  ) Enter numeric data only.", // beyond the range of a double
         "",
     };
     TCollectedRows rows;
