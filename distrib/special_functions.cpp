@@ -153,6 +153,24 @@ long double Log_gamma(long double x) {
     return t + std::log(2.5066282746310005L * s);
 }
 
+namespace {
+
+// ln Gamma(a) for the shape of an incomplete gamma function. The shape
+// repeats from call to call (0.5 for every normal distribution function, one
+// value per gamma or chi-square distribution), so the last one is kept per
+// thread; the value is Log_gamma(a) to the bit.
+long double Log_gamma_of_shape(long double a) {
+    thread_local constinit long double last_shape = std::numeric_limits<long double>::quiet_NaN();
+    thread_local constinit long double last_value = 0;
+    if (a != last_shape) {
+        last_value = Log_gamma(a);
+        last_shape = a;
+    }
+    return last_value;
+}
+
+} // namespace
+
 // Series of P(a, x): sum of x^n / (a (a + 1) ... (a + n)), at most 100 terms
 // after the first; the sum reached at the limit is used.
 long double Gamma_series(long double x, long double a) {
@@ -169,7 +187,7 @@ long double Gamma_series(long double x, long double a) {
         sum = sum + term;
         n = n + 1;
     } while (!(std::fabs(term) < Tolerance * std::fabs(sum) || n > 100));
-    return sum * std::exp(-x + a * std::log(x) - Log_gamma(a));
+    return sum * std::exp(-x + a * std::log(x) - Log_gamma_of_shape(a));
 }
 
 // Continued fraction of Q(a, x), numerator and denominator by their
@@ -208,7 +226,7 @@ long double Gamma_fraction(long double x, long double a) {
             Fail_to_converge("Gamma_fraction", x, a, "did not converge");
         }
     }
-    return std::exp(-x + a * std::log(x) - Log_gamma(a)) * g;
+    return std::exp(-x + a * std::log(x) - Log_gamma_of_shape(a)) * g;
 }
 
 long double Gamma_p(long double x, long double a) {
