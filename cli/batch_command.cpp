@@ -1,9 +1,12 @@
 #include "cli/batch_command.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +20,21 @@
 #include "cli/batch_json.h"
 
 namespace {
+
+// Creates an empty file named after path in the same folder, with the
+// permissions a new file would get, and returns its name ("" on failure).
+std::string NewPartialFile(const std::string& path) {
+    std::string name = path + ".XXXXXX";
+    const int fd = mkstemp(name.data());
+    if (fd < 0) {
+        return "";
+    }
+    const mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, 0666 & ~mask);
+    close(fd);
+    return name;
+}
 
 // Passes the rows on to the chosen output and tells on standard error what the
 // output cannot hold: the warnings of an analysis, and, in report form, why a
@@ -99,12 +117,22 @@ int RunBatchCommand(int argc, char** argv) {
     }
     std::istream& in = file == "-" ? std::cin : file_stream;
 
+    // The output goes to a new file beside the named one, which replaces it
+    // only once everything is written: an existing file (even the input
+    // itself) is never left truncated or half written.
     std::ofstream output_stream;
+    std::string partial_file;
     if (!output_file.empty()) {
-        output_stream.open(output_file, std::ios::binary | std::ios::trunc);
-        if (!output_stream) {
+        partial_file = NewPartialFile(output_file);
+        if (!partial_file.empty()) {
+            output_stream.open(partial_file, std::ios::binary | std::ios::trunc);
+        }
+        if (partial_file.empty() || !output_stream) {
             std::cerr << "tarvelin-cli batch: cannot write " << output_file << ": "
                       << std::strerror(errno) << '\n';
+            if (!partial_file.empty()) {
+                std::remove(partial_file.c_str());
+            }
             return 2;
         }
     }
@@ -131,7 +159,15 @@ int RunBatchCommand(int argc, char** argv) {
     console.Finish();
 
     out.flush();
-    if (!out) {
+    if (!partial_file.empty()) {
+        output_stream.close();
+        if (!output_stream || std::rename(partial_file.c_str(), output_file.c_str()) != 0) {
+            std::cerr << "tarvelin-cli batch: cannot write " << output_file << ": "
+                      << std::strerror(errno) << '\n';
+            std::remove(partial_file.c_str());
+            return 2;
+        }
+    } else if (!out) {
         std::cerr << "tarvelin-cli batch: the output could not be written\n";
         return 2;
     }

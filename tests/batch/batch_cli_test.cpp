@@ -1,12 +1,14 @@
 // tarvelin-cli batch as a user runs it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <sys/wait.h>
+#include <vector>
 
 namespace {
 
@@ -101,6 +103,26 @@ TEST_F(BatchCli, StandardInputAndOutputFileGiveTheSameRows) {
     EXPECT_EQ(piped.Out, "");
     EXPECT_EQ(Read(output), direct.Out);
     EXPECT_NE(direct.Out.find("\nx,100,15,"), std::string::npos);
+}
+
+// The output file is replaced only when the batch has been written whole: -o
+// may even name the input itself. An output that cannot be created is an
+// error that leaves no partial file behind.
+TEST_F(BatchCli, OutputFileIsReplacedWhole) {
+    const std::string input = File("cases.csv", Header + "x,100,15,50,10,0.5,20,70,50\n");
+    const TRun direct = Cli("batch " + input);
+    const TRun in_place = Cli("batch " + input + " -o " + input);
+    EXPECT_EQ(in_place.Status, 0) << in_place.Err;
+    EXPECT_EQ(Read(input), direct.Out);
+
+    const TRun failed = Cli("batch " + input + " -o " + (dir_ / "absent" / "out.csv").string());
+    EXPECT_EQ(failed.Status, 2);
+    EXPECT_NE(failed.Err.find("cannot write"), std::string::npos) << failed.Err;
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"cases.csv", "stderr", "stdout"}));
 }
 
 // Each element is the object of "tarvelin-cli --json" for its case, with the
