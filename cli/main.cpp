@@ -106,7 +106,10 @@ int RunCaseCommand(int argc, char** argv) {
         ->expected(InputsShown)
         ->required();
     app.set_version_flag("--version", std::string("tarvelin-cli ") + TARVELIN_VERSION);
-    app.footer("Exit status: 0 done, 1 error in the analysis, 2 bad value or usage.");
+    app.footer("Exit status: 0 done, 1 error in the analysis, 2 bad value or usage.\n\n"
+               "Many cases from a CSV file: tarvelin-cli batch FILE [--combined] "
+               "[--format csv|json|report] [-j N] [-o OUT]\n"
+               "(tarvelin-cli batch --help tells more).");
 
     try {
         std::vector<std::string> args = OptionsFirst(argc, argv);
