@@ -17,3 +17,15 @@ TDissociationClass ClassifyDissociation(TCriteriaOption option, bool deficit_x, 
     }
     return dcNone;
 }
+
+const char* ClassificationName(TDissociationClass classification) {
+    switch (classification) {
+    case dcStrong:
+        return "dcStrong";
+    case dcClassical:
+        return "dcClassical";
+    case dcNone:
+        break;
+    }
+    return "dcNone";
+}

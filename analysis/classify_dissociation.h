@@ -11,3 +11,7 @@
 // coBayesian). Equality with 0.05 is not significant.
 TDissociationClass ClassifyDissociation(TCriteriaOption option, bool deficit_x, bool deficit_y,
                                         double bsdt_p, long double rsdt_p);
+
+// The value's name as the records of the command line print it: "dcStrong",
+// "dcClassical" or "dcNone".
+const char* ClassificationName(TDissociationClass classification);

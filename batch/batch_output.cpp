@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "analysis/classify_dissociation.h"
 #include "analysis/report.h"
 #include "input_checks/worksheet_texts.h"
 
@@ -32,18 +33,6 @@ std::string FullPrecision(double value) {
 // Extended values are rounded to double, as in the JSON of a case.
 std::string FullPrecision(long double value) {
     return Digits17(static_cast<double>(value));
-}
-
-const char* BatchClassificationName(TDissociationClass classification) {
-    switch (classification) {
-    case dcStrong:
-        return "dcStrong";
-    case dcClassical:
-        return "dcClassical";
-    case dcNone:
-        break;
-    }
-    return "dcNone";
 }
 
 const std::vector<std::string>& BatchResultColumns() {
@@ -81,7 +70,7 @@ std::vector<std::string> BatchResultFields(const TCaseInputs& inputs, const TCas
         fields.emplace_back();
         fields.emplace_back();
     }
-    fields.push_back(BatchClassificationName(results.Classification));
+    fields.push_back(ClassificationName(results.Classification));
     return fields;
 }
 

@@ -21,9 +21,6 @@ const std::vector<std::string>& BatchResultColumns();
 // the RSDT columns are empty under the Bayesian criteria.
 std::vector<std::string> BatchResultFields(const TCaseInputs& inputs, const TCaseResults& results);
 
-// The name of a classification as in the records: "dcStrong", "dcClassical" or "dcNone".
-const char* BatchClassificationName(TDissociationClass classification);
-
 // CSV: the input columns as read, then the result columns, then "Error".
 // A row with an error has empty result columns.
 class TCsvBatchOutput : public TBatchOutput {

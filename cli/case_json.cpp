@@ -1,6 +1,8 @@
 // The results of one case as a JSON object.
 #include "case_json.h"
 
+#include "analysis/classify_dissociation.h"
+
 namespace {
 
 nlohmann::json DeficitJson(const TDeficitResult& deficit) {
@@ -15,18 +17,6 @@ nlohmann::json DeficitJson(const TDeficitResult& deficit) {
 }
 
 } // namespace
-
-const char* ClassificationName(TDissociationClass classification) {
-    switch (classification) {
-    case dcStrong:
-        return "dcStrong";
-    case dcClassical:
-        return "dcClassical";
-    case dcNone:
-        break;
-    }
-    return "dcNone";
-}
 
 nlohmann::json CaseResultsJson(const TCaseInputs& inputs, const TCaseResults& results) {
     nlohmann::json json = nlohmann::json::object();

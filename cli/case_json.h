@@ -15,6 +15,3 @@
 //   "Classification": "dcStrong", "dcClassical" or "dcNone",
 //   "df": ControlN - 1.
 nlohmann::json CaseResultsJson(const TCaseInputs& inputs, const TCaseResults& results);
-
-// The name of a classification as in the records: "dcStrong", "dcClassical", "dcNone".
-const char* ClassificationName(TDissociationClass classification);
