@@ -19,7 +19,8 @@ TRsdtResult RevisedDifferenceTest(double patient_x, double patient_y, double con
     const double a = static_cast<double>(
         (1 - rl) * (4 * (nm1 * nm1) + 4 * (1 + rl) * nm1 + (1 + rl) * (5 + rl)));
     const ld d = static_cast<ld>(zx) - zy;
-    const double c = static_cast<double>(-2 * (d * d) * n * (nm1 * nm1) / (static_cast<ld>(n) + 1));
+    // c alone is held in extended precision; the other quantities as doubles.
+    const ld c = -2 * (d * d) * n * (nm1 * nm1) / (static_cast<ld>(n) + 1);
 
     TRsdtResult result;
     const ld al = a;
