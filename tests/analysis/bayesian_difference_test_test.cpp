@@ -6,24 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include "case_fixture.h"
+
 #include "distrib/argument_checks.h"
 #include "distrib/uniform_random.h"
 
 namespace {
-
-TCaseInputs Case(double mean_x, double sd_x, double mean_y, double sd_y, double r, int n,
-                 double patient_x, double patient_y) {
-    TCaseInputs inputs;
-    inputs.ControlMeanX = mean_x;
-    inputs.ControlSdX = sd_x;
-    inputs.ControlMeanY = mean_y;
-    inputs.ControlSdY = sd_y;
-    inputs.ControlCorrelation = r;
-    inputs.ControlN = n;
-    inputs.PatientX = patient_x;
-    inputs.PatientY = patient_y;
-    return inputs;
-}
 
 // Controls 100/15 and 50/10, r = 0.5, n = 20; patient 70 and 50 (z -2 and 0).
 const TCaseInputs WorkedExample = Case(100, 15, 50, 10, 0.5, 20, 70, 50);

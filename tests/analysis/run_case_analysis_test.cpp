@@ -7,26 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include "case_fixture.h"
+
 #include "analysis/user_warning.h"
 #include "distrib/argument_checks.h"
 #include "distrib/fp_faults.h"
 
 namespace {
-
-TCaseInputs Case(double mean_x, double sd_x, double mean_y, double sd_y, double r, int n,
-                 double patient_x, double patient_y, TCriteriaOption option = coBayesian) {
-    TCaseInputs inputs;
-    inputs.ControlMeanX = mean_x;
-    inputs.ControlSdX = sd_x;
-    inputs.ControlMeanY = mean_y;
-    inputs.ControlSdY = sd_y;
-    inputs.ControlCorrelation = r;
-    inputs.ControlN = n;
-    inputs.PatientX = patient_x;
-    inputs.PatientY = patient_y;
-    inputs.Option = option;
-    return inputs;
-}
 
 template <typename T> bool SameBits(const T& a, const T& b, std::size_t size = sizeof(T)) {
     return std::memcmp(&a, &b, size) == 0;

@@ -2,6 +2,8 @@
 // draw) and the normal, gamma and chi-square distributions.
 #include <gtest/gtest.h>
 
+#include "distrib_test_helpers.h"
+
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -14,19 +16,6 @@
 namespace {
 
 constexpr long double Nan = std::numeric_limits<long double>::quiet_NaN();
-
-double D(long double x) {
-    return static_cast<double>(x);
-}
-
-template <typename Call> std::string Argument_error_text(Call call) {
-    try {
-        call();
-    } catch (const EArgumentError& error) {
-        return error.what();
-    }
-    return "(no EArgumentError)";
-}
 
 // A standard normal that records where the quantile search evaluates it.
 class Recording_normal : public tNormal_distribution {

@@ -1,6 +1,8 @@
 // Special functions, argument checks and floating-point fault handling.
 #include <gtest/gtest.h>
 
+#include "distrib_test_helpers.h"
+
 #include <cfenv>
 #include <cmath>
 #include <limits>
@@ -22,15 +24,6 @@ protected:
     void SetUp() override { Clear_fp_faults(); }
     void TearDown() override { Clear_fp_faults(); }
 };
-
-template <typename Call> std::string Argument_error_text(Call call) {
-    try {
-        call();
-    } catch (const EArgumentError& error) {
-        return error.what();
-    }
-    return "(no EArgumentError)";
-}
 
 template <typename Call> std::string Math_error_text(Call call) {
     try {

@@ -1,6 +1,8 @@
 // Student's t distribution.
 #include <gtest/gtest.h>
 
+#include "distrib_test_helpers.h"
+
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -9,19 +11,6 @@
 #include "distrib/distrib.h"
 
 namespace {
-
-double D(long double x) {
-    return static_cast<double>(x);
-}
-
-template <typename Call> std::string Argument_error_text(Call call) {
-    try {
-        call();
-    } catch (const EArgumentError& error) {
-        return error.what();
-    }
-    return "(no EArgumentError)";
-}
 
 class Recording_t : public tT_distribution {
 public:
