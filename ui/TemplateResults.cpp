@@ -9,7 +9,6 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QSaveFile>
-#include <QScreen>
 
 #include "platform_services.h"
 #include "print_text.h"
@@ -105,9 +104,7 @@ void TfrmTemplateResults::showEvent(QShowEvent* event) {
 void TfrmTemplateResults::FormShow() {
     if (!ShownBefore) {
         ShownBefore = true;
-        if (const QScreen* screen = this->screen()) {
-            move(screen->availableGeometry().center() - rect().center());
-        }
+        CentreOnScreen(this);
         cmdReturn->setFocus();
     }
     raise();

@@ -14,7 +14,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSaveFile>
-#include <QScreen>
 #include <QTextBlock>
 #include <QTimer>
 #include <cmath>
@@ -251,9 +250,7 @@ void TfrmTemplate::showEvent(QShowEvent* event) {
 void TfrmTemplate::FormShow() {
     if (!ShownBefore) {
         ShownBefore = true;
-        if (const QScreen* screen = this->screen()) {
-            move(screen->availableGeometry().center() - rect().center());
-        }
+        CentreOnScreen(this);
     }
     if (txtInput1->text().isEmpty()) {
         FocusField(txtInput1);

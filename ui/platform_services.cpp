@@ -7,6 +7,8 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QScreen>
+#include <QWidget>
 
 #include "analysis/user_warning.h"
 #include "input_checks/input_checks.h"
@@ -97,4 +99,10 @@ void InstallCoreFeedback() {
         Platform().Warning(QApplication::activeWindow(), MessageText(text));
         QApplication::restoreOverrideCursor();
     });
+}
+
+void CentreOnScreen(QWidget* window) {
+    if (const QScreen* screen = window->screen()) {
+        window->move(screen->availableGeometry().center() - window->rect().center());
+    }
 }

@@ -46,3 +46,6 @@ void InstallCoreFeedback();
 // A message of the core as the message box shows it: each carriage return
 // becomes a line break, so that two in a row leave an empty line.
 QString MessageText(const std::string& message);
+
+// Centres a fixed-size window on the screen it is shown on.
+void CentreOnScreen(QWidget* window);
