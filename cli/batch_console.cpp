@@ -1,6 +1,7 @@
 #include "cli/batch_console.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -41,8 +42,17 @@ void TBatchConsole::Progress(std::size_t rows, std::uint64_t bytes) {
         const double fraction = static_cast<double>(bytes) / static_cast<double>(total_bytes_);
         constexpr int Width = 30;
         const int filled = static_cast<int>(fraction * Width);
-        bar = "[" + std::string(filled, '#') + std::string(Width - filled, '.') + "] " + bar +
-              ", " + Duration(elapsed * (1 - fraction) / fraction) + " left";
+        // Appended piece by piece: GCC 12 at -O3 misreads a chain of operator+ on
+        // std::string as an overlapping copy (-Wrestrict).
+        std::string line = "[";
+        line.append(static_cast<std::size_t>(filled), '#');
+        line.append(static_cast<std::size_t>(Width - filled), '.');
+        line += "] ";
+        line += bar;
+        line += ", ";
+        line += Duration(elapsed * (1 - fraction) / fraction);
+        line += " left";
+        bar = std::move(line);
     }
     err_ << '\r' << bar << "\033[K" << std::flush;
     bar_shown_ = true;
