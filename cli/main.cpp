@@ -25,6 +25,7 @@
 #include "input_checks/field_checks.h"
 #include "input_checks/input_checks.h"
 #include "input_checks/worksheet_texts.h"
+#include "tarvelin_version.h"
 
 namespace {
 

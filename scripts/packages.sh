@@ -8,6 +8,7 @@ TARVELIN_PACKAGES=(
   qt6-base-dev libgl-dev
   fonts-dejavu-core fonts-liberation
   poppler-utils xvfb xauth desktop-file-utils
+  clang dpkg-dev appstream lintian groff-base gzip
 )
 
 ensure_packages() {

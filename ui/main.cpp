@@ -14,6 +14,7 @@
 #include "input_checks/worksheet_texts.h"
 #include "platform_services.h"
 #include "program_icon.h"
+#include "tarvelin_version.h"
 
 namespace {
 
@@ -41,26 +42,64 @@ void TakeScreenshots(const QString& folder, TfrmTemplate& worksheet, TfrmTemplat
     QCoreApplication::exit(saved ? 0 : 1);
 }
 
+// The program's name and version, shared by the desktop and the console paths.
+void NameProgram() {
+    QCoreApplication::setApplicationName(QStringLiteral("tarvelin"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TARVELIN_VERSION));
+    QCoreApplication::setOrganizationDomain(QStringLiteral("tarvelin.github.io"));
+}
+
+void DescribeOptions(QCommandLineParser& parser, QCommandLineOption& screenshots) {
+    parser.setApplicationDescription(QString::fromLatin1(ProgramTitle));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    screenshots.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(screenshots);
+}
+
+QCommandLineOption ScreenshotsOption() {
+    return QCommandLineOption(QStringLiteral("screenshots"),
+                              QStringLiteral("Save pictures of both windows in <folder>."),
+                              QStringLiteral("folder"));
+}
+
+// True when the command line asks only for the help or the version, which are
+// printed without opening a display.
+bool AsksForHelpOrVersion(int argc, char* argv[]) {
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg == "--")
+            return false;
+        if (arg == "-h" || arg == "-?" || arg == "--help" || arg == "--help-all" || arg == "-v" ||
+            arg == "--version")
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
+    if (AsksForHelpOrVersion(argc, argv)) {
+        // A console application needs no display; process() prints and exits.
+        QCoreApplication console(argc, argv);
+        NameProgram();
+        QCommandLineParser parser;
+        QCommandLineOption screenshots = ScreenshotsOption();
+        DescribeOptions(parser, screenshots);
+        parser.process(console);
+        return 0;
+    }
+
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("tarvelin"));
+    NameProgram();
     QApplication::setApplicationDisplayName(QStringLiteral("Tarvelin"));
-    QApplication::setApplicationVersion(QStringLiteral(TARVELIN_VERSION));
-    QApplication::setOrganizationDomain(QStringLiteral("tarvelin.github.io"));
     QApplication::setDesktopFileName(QStringLiteral("io.github.tarvelin.Tarvelin"));
     QApplication::setWindowIcon(ProgramIcon());
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QString::fromLatin1(ProgramTitle));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    QCommandLineOption screenshots(QStringLiteral("screenshots"),
-                                   QStringLiteral("Save pictures of both windows in <folder>."),
-                                   QStringLiteral("folder"));
-    screenshots.setFlags(QCommandLineOption::HiddenFromHelp);
-    parser.addOption(screenshots);
+    QCommandLineOption screenshots = ScreenshotsOption();
+    DescribeOptions(parser, screenshots);
     parser.process(app);
 
     InstallCoreFeedback();

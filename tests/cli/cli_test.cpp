@@ -17,6 +17,7 @@
 
 #include "analysis/report.h"
 #include "cli/case_json.h"
+#include "tarvelin_version.h"
 
 extern char** environ;
 
