@@ -1,0 +1,120 @@
+# The stages of continuous integration, one shell function each. Sourced by
+# .ci/run, which names the stages to run in order; a new stage is a function
+# `ci_stage_NAME` here and its NAME in the list in .ci/run.
+#
+# Each stage builds in its own folder under $CI_BUILD_ROOT with warnings as
+# errors, and fails CI by returning a non-zero status.
+
+CI_BUILD_ROOT=${CI_BUILD_ROOT:-build-ci}
+CI_JOBS=${CI_JOBS:-$(nproc)}
+
+# Configures and builds one tree: ci_build DIR [TARGET...] -- [CMAKE ARGS...]
+ci_build() {
+    local dir=$1
+    shift
+    local targets=()
+    while [ $# -gt 0 ] && [ "$1" != "--" ]; do
+        targets+=(--target "$1")
+        shift
+    done
+    [ $# -gt 0 ] && shift
+    cmake -S . -B "$dir" -DTARVELIN_WERROR=ON "$@" &&
+        cmake --build "$dir" -j"$CI_JOBS" "${targets[@]}"
+}
+
+# The table of build types by compiler: every build type compiles, without a
+# warning, with g++ and with clang. The rows build the command line with the
+# core it links; one row per compiler adds the desktop program and the tests.
+# g++ in RelWithDebInfo and Release is built in full by the main and release
+# stages. "None" is a packager's build with Debian's dpkg-buildflags.
+ci_stage_matrix() {
+    local rows=(
+        "g++ Debug" "g++ MinSizeRel" "g++ None"
+        "clang++ Debug full" "clang++ Release" "clang++ RelWithDebInfo" "clang++ MinSizeRel"
+        "clang++ None"
+    )
+    local row compiler type scope dir log start status results=() failed=0
+    for row in "${rows[@]}"; do
+        read -r compiler type scope <<<"$row"
+        dir=$CI_BUILD_ROOT/matrix-${compiler%++}-$type
+        log=$dir.log
+        mkdir -p "$CI_BUILD_ROOT"
+        local args=(-DCMAKE_BUILD_TYPE="$type" -DCMAKE_CXX_COMPILER="$compiler"
+            -DTARVELIN_BUILD_BENCH=OFF)
+        local targets=(tarvelin-cli)
+        if [ "$scope" = full ]; then
+            targets=(all)
+        else
+            args+=(-DTARVELIN_BUILD_GUI=OFF -DTARVELIN_BUILD_TESTS=OFF)
+        fi
+        echo "== build matrix: $compiler $type${scope:+ ($scope)}"
+        start=$SECONDS
+        # CMake takes the first configuration's flags from the environment,
+        # as Debian's build tools pass them (CPPFLAGS joined to the others).
+        if (
+            if [ "$type" = None ]; then
+                local cppflags
+                cppflags=$(dpkg-buildflags --get CPPFLAGS)
+                export CFLAGS="$(dpkg-buildflags --get CFLAGS) $cppflags"
+                export CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $cppflags"
+                export LDFLAGS="$(dpkg-buildflags --get LDFLAGS)"
+            fi
+            ci_build "$dir" "${targets[@]}" -- "${args[@]}"
+        ) >"$log" 2>&1; then
+            status=ok
+        else
+            status=FAILED
+            failed=1
+            tail -n 60 "$log"
+        fi
+        results+=("$(printf '%-8s %-15s %-5s %-7s %4ds' "$compiler" "$type" "${scope:-cli}" "$status" $((SECONDS - start)))")
+    done
+    echo "== build matrix (compiler, build type, scope, result, time):"
+    printf '   %s\n' "${results[@]}"
+    printf '   %-8s %-15s %-5s %s\n' g++ RelWithDebInfo full "in the main stage" \
+        g++ Release full "in the release stage"
+    return $failed
+}
+
+# The core, command-line and batch tests built with AddressSanitizer and
+# UndefinedBehaviorSanitizer; without the benchmarks and the desktop program.
+ci_stage_sanitizers() {
+    local dir=$CI_BUILD_ROOT/sanitizers
+    local flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+    ci_build "$dir" -- -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVELIN_BUILD_BENCH=OFF \
+        -DTARVELIN_BUILD_GUI=OFF -DCMAKE_CXX_FLAGS="$flags" \
+        -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" || return
+    (cd "$dir" &&
+        ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
+            ctest --output-on-failure -j"$CI_JOBS" -E '^debian_package$')
+}
+
+# Every test of a Release build, so that optimisation never changes a result.
+ci_stage_release() {
+    local dir=$CI_BUILD_ROOT/release
+    ci_build "$dir" -- -DCMAKE_BUILD_TYPE=Release -DTARVELIN_BUILD_BENCH=OFF || return
+    (cd "$dir" &&
+        QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$CI_JOBS" -E '^debian_package$')
+}
+
+# The README's build and test command: everything, every test, the package.
+ci_stage_main() {
+    bash scripts/test.sh
+}
+
+# Runs the named stages in order, stopping at the first that fails. Nothing
+# is printed after the last stage, whose closing lines CI reads.
+ci_run_stages() {
+    local stage start
+    local times=()
+    for stage in "$@"; do
+        [ ${#times[@]} -gt 0 ] && echo "== CI so far: ${times[*]}"
+        echo "== CI stage: $stage"
+        start=$SECONDS
+        if ! "ci_stage_$stage"; then
+            echo "== CI stage $stage FAILED after $((SECONDS - start)) s"
+            return 1
+        fi
+        times+=("$stage $((SECONDS - start))s;")
+    done
+}
