@@ -63,7 +63,7 @@ QCommandLineOption ScreenshotsOption() {
                               QStringLiteral("folder"));
 }
 
-// True when the command line asks only for the help or the version, which are
+// True when the command line asks for the help or the version, which are
 // printed without opening a display.
 bool AsksForHelpOrVersion(int argc, char* argv[]) {
     for (int i = 1; i < argc; ++i) {
