@@ -8,6 +8,20 @@
 CI_BUILD_ROOT=${CI_BUILD_ROOT:-build-ci}
 CI_JOBS=${CI_JOBS:-$(nproc)}
 
+# CPU seconds (user and system) used so far by the finished child processes:
+# on a machine shared with other work, a steadier measure than the wall clock.
+# Sets CI_CPU; `times` must run in this shell, not in a subshell, to see them.
+ci_cpu_seconds() {
+    local file
+    file=$(mktemp)
+    times >"$file"
+    CI_CPU=$(awk 'NR == 2 {
+        split($1, u, /[ms]/); split($2, s, /[ms]/)
+        printf "%d", u[1] * 60 + u[2] + s[1] * 60 + s[2]
+    }' "$file")
+    rm -f "$file"
+}
+
 # Configures and builds one tree: ci_build DIR [TARGET...] -- [CMAKE ARGS...]
 ci_build() {
     local dir=$1
@@ -33,7 +47,7 @@ ci_stage_matrix() {
         "clang++ Debug full" "clang++ Release" "clang++ RelWithDebInfo" "clang++ MinSizeRel"
         "clang++ None"
     )
-    local row compiler type scope dir log start status results=() failed=0
+    local row compiler type scope dir log start cpu status results=() failed=0
     for row in "${rows[@]}"; do
         read -r compiler type scope <<<"$row"
         dir=$CI_BUILD_ROOT/matrix-${compiler%++}-$type
@@ -49,6 +63,8 @@ ci_stage_matrix() {
         fi
         echo "== build matrix: $compiler $type${scope:+ ($scope)}"
         start=$SECONDS
+        ci_cpu_seconds
+        cpu=$CI_CPU
         # CMake takes the first configuration's flags from the environment,
         # as Debian's build tools pass them (CPPFLAGS joined to the others).
         if (
@@ -67,9 +83,11 @@ ci_stage_matrix() {
             failed=1
             tail -n 60 "$log"
         fi
-        results+=("$(printf '%-8s %-15s %-5s %-7s %4ds' "$compiler" "$type" "${scope:-cli}" "$status" $((SECONDS - start)))")
+        ci_cpu_seconds
+        results+=("$(printf '%-8s %-15s %-5s %-7s %5ds %5ds' "$compiler" "$type" "${scope:-cli}" \
+            "$status" $((SECONDS - start)) $((CI_CPU - cpu)))")
     done
-    echo "== build matrix (compiler, build type, scope, result, time):"
+    echo "== build matrix (compiler, build type, scope, result, wall time, CPU time):"
     printf '   %s\n' "${results[@]}"
     printf '   %-8s %-15s %-5s %s\n' g++ RelWithDebInfo full "in the main stage" \
         g++ Release full "in the release stage"
@@ -105,16 +123,19 @@ ci_stage_main() {
 # Runs the named stages in order, stopping at the first that fails. Nothing
 # is printed after the last stage, whose closing lines CI reads.
 ci_run_stages() {
-    local stage start
-    local times=()
+    local stage start cpu
+    local done=()
     for stage in "$@"; do
-        [ ${#times[@]} -gt 0 ] && echo "== CI so far: ${times[*]}"
+        [ ${#done[@]} -gt 0 ] && echo "== CI so far (wall/CPU seconds): ${done[*]}"
         echo "== CI stage: $stage"
         start=$SECONDS
+        ci_cpu_seconds
+        cpu=$CI_CPU
         if ! "ci_stage_$stage"; then
             echo "== CI stage $stage FAILED after $((SECONDS - start)) s"
             return 1
         fi
-        times+=("$stage $((SECONDS - start))s;")
+        ci_cpu_seconds
+        done+=("$stage $((SECONDS - start))/$((CI_CPU - cpu));")
     done
 }
