@@ -36,17 +36,13 @@ ci_build() {
         cmake --build "$dir" -j"$CI_JOBS" "${targets[@]}"
 }
 
-# The table of build types by compiler: every build type compiles, without a
-# warning, with g++ and with clang. The rows build the command line with the
-# core it links; one row per compiler adds the desktop program and the tests.
-# g++ in RelWithDebInfo and Release is built in full by the main and release
-# stages. "None" is a packager's build with Debian's dpkg-buildflags.
+# The table of build types by compiler (CI_MATRIX, set in .ci/run): every
+# build type compiles, without a warning, with g++ and with clang. A row
+# "COMPILER TYPE" builds the command line with the core it links; a row
+# "COMPILER TYPE full" adds the desktop program and the tests. "None" is a
+# packager's build with Debian's dpkg-buildflags.
 ci_stage_matrix() {
-    local rows=(
-        "g++ Debug" "g++ MinSizeRel" "g++ None"
-        "clang++ Debug full" "clang++ Release" "clang++ RelWithDebInfo" "clang++ MinSizeRel"
-        "clang++ None"
-    )
+    local rows=("${CI_MATRIX[@]}")
     local row compiler type scope dir log start cpu status results=() failed=0
     for row in "${rows[@]}"; do
         read -r compiler type scope <<<"$row"
@@ -89,8 +85,6 @@ ci_stage_matrix() {
     done
     echo "== build matrix (compiler, build type, scope, result, wall time, CPU time):"
     printf '   %s\n' "${results[@]}"
-    printf '   %-8s %-15s %-5s %s\n' g++ RelWithDebInfo full "in the main stage" \
-        g++ Release full "in the release stage"
     return $failed
 }
 
