@@ -1,14 +1,6 @@
 #include "batch/batch_csv.h"
 
-#include <csv.h>
-
 namespace {
-
-// Spaces around an unquoted field belong to the field (RFC 4180): the values
-// are quoted in the report exactly as they stand in the file.
-int NoSpace(unsigned char) {
-    return 0;
-}
 
 bool IsBlank(const std::string& line) {
     for (char c : line)
@@ -17,33 +9,114 @@ bool IsBlank(const std::string& line) {
     return true;
 }
 
+bool IsLineEnd(char c) {
+    return c == '\r' || c == '\n';
+}
+
 } // namespace
 
 EBatchFileError::EBatchFileError(long line, const std::string& message)
     : std::runtime_error(line > 0 ? "line " + std::to_string(line) + ": " + message : message),
       line_(line) {}
 
+// A strict RFC 4180 parser, fed a piece of text at a time; a state machine
+// that remembers where the last piece left off. CR and LF each end a record
+// outside quotes, so CRLF ends one and an empty line ends none. A quote may
+// only open a field, close it, or stand doubled inside a quoted field. Spaces
+// are ordinary characters: they stay in the field where they stand.
 struct TCsvReader::TParser {
-    csv_parser p{};
-    TParser() {
-        if (csv_init(&p, CSV_STRICT | CSV_STRICT_FINI) != 0)
-            throw std::bad_alloc();
-        csv_set_space_func(&p, NoSpace);
-    }
-    ~TParser() { csv_free(&p); }
-};
+    enum class EState {
+        RowNotBegun,   // at the start of a record
+        FieldNotBegun, // after a separator
+        FieldBegun,    // inside a field, quoted or not
+        QuoteInQuoted, // after a quote inside a quoted field: its end or a doubled quote
+    };
+    EState state = EState::RowNotBegun;
+    bool quoted = false;
+    std::string field;
 
-struct TCsvCallbacks {
-    static void Field(void* text, std::size_t length, void* data) {
-        auto* reader = static_cast<TCsvReader*>(data);
-        reader->current_.Fields.emplace_back(static_cast<const char*>(text), length);
+    void EndField(TCsvReader& reader) {
+        reader.current_.Fields.push_back(std::move(field));
+        field.clear();
+        quoted = false;
+        state = EState::FieldNotBegun;
     }
-    static void Record(int, void* data) {
-        auto* reader = static_cast<TCsvReader*>(data);
-        reader->current_.EndOffset = reader->offset_;
-        reader->ready_.push_back(std::move(reader->current_));
-        reader->current_ = TCsvRecord{};
-        reader->in_record_ = false;
+
+    void EndRecord(TCsvReader& reader) {
+        reader.current_.EndOffset = reader.offset_;
+        reader.ready_.push_back(std::move(reader.current_));
+        reader.current_ = TCsvRecord{};
+        reader.in_record_ = false;
+        state = EState::RowNotBegun;
+    }
+
+    // Returns the number of bytes accepted: all of them, or those before the
+    // first quote that breaks the rules.
+    std::size_t Parse(const std::string& text, TCsvReader& reader) {
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const char c = text[i];
+            switch (state) {
+            case EState::RowNotBegun:
+            case EState::FieldNotBegun:
+                if (IsLineEnd(c)) {
+                    if (state == EState::FieldNotBegun) {
+                        EndField(reader);
+                        EndRecord(reader);
+                    }
+                } else if (c == ',') {
+                    EndField(reader);
+                } else {
+                    state = EState::FieldBegun;
+                    quoted = c == '"';
+                    if (!quoted)
+                        field.push_back(c);
+                }
+                break;
+            case EState::FieldBegun:
+                if (quoted) {
+                    if (c == '"')
+                        state = EState::QuoteInQuoted;
+                    else
+                        field.push_back(c);
+                } else if (c == '"') {
+                    return i;
+                } else if (c == ',') {
+                    EndField(reader);
+                } else if (IsLineEnd(c)) {
+                    EndField(reader);
+                    EndRecord(reader);
+                } else {
+                    field.push_back(c);
+                }
+                break;
+            case EState::QuoteInQuoted:
+                if (c == '"') {
+                    field.push_back(c);
+                    state = EState::FieldBegun;
+                } else if (c == ',') {
+                    EndField(reader);
+                } else if (IsLineEnd(c)) {
+                    EndField(reader);
+                    EndRecord(reader);
+                } else {
+                    return i;
+                }
+                break;
+            }
+        }
+        return text.size();
+    }
+
+    // Ends the last record at the end of the input; false when a quoted field
+    // is still open.
+    bool Finish(TCsvReader& reader) {
+        if (state == EState::FieldBegun && quoted)
+            return false;
+        if (state != EState::RowNotBegun) {
+            EndField(reader);
+            EndRecord(reader);
+        }
+        return true;
     }
 };
 
@@ -59,7 +132,7 @@ void TCsvReader::FeedLine() {
         if (in_.bad())
             throw EBatchFileError(line_ + 1, "the file could not be read");
         finished_ = true;
-        if (csv_fini(&parser_->p, TCsvCallbacks::Field, TCsvCallbacks::Record, this) != 0)
+        if (!parser_->Finish(*this))
             throw EBatchFileError(current_.Line, "a quoted field has no closing quote");
         return;
     }
@@ -76,8 +149,7 @@ void TCsvReader::FeedLine() {
     }
     if (had_newline)
         buffer_.push_back('\n');
-    const std::size_t used = csv_parse(&parser_->p, buffer_.data(), buffer_.size(),
-                                       TCsvCallbacks::Field, TCsvCallbacks::Record, this);
+    const std::size_t used = parser_->Parse(buffer_, *this);
     if (used != buffer_.size())
         throw EBatchFileError(line_, "a quote inside a field that is not quoted, or text after "
                                      "a closing quote");
@@ -101,8 +173,13 @@ std::string CsvField(const std::string& text) {
             quote = true;
     if (!quote)
         return text;
-    std::string out(2 * text.size() + 2, '\0');
-    out.resize(csv_write(out.data(), out.size(), text.data(), text.size()));
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    out += '"';
     return out;
 }
 

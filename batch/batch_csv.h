@@ -1,4 +1,4 @@
-// Reading and writing RFC 4180 CSV for the batch, through libcsv.
+// Reading and writing RFC 4180 CSV for the batch.
 //
 // The reader streams: it holds one physical line and the records completed
 // from it, never the whole file. It accepts quoted fields (with doubled
@@ -56,11 +56,9 @@ private:
     long line_ = 0;
     std::uint64_t offset_ = 0;
     std::string buffer_;
-
-    friend struct TCsvCallbacks;
 };
 
-// One CSV field as written: quoted (by libcsv) when it holds a separator, a
+// One CSV field as written: quoted, with its quotes doubled, when it holds a separator, a
 // quote, a line break or leading or trailing blanks, otherwise as it stands.
 std::string CsvField(const std::string& text);
 
