@@ -2,6 +2,12 @@
 
 #include <cstdio>
 
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#define NOMINMAX
+#include <windows.h>
+#endif
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -19,11 +25,25 @@ std::string Duration(double seconds) {
     return text;
 }
 
+// The bar redraws its line with the terminal sequence "erase to the end of the
+// line"; a Windows console understands it only once virtual-terminal
+// processing is on, and shows no bar where that cannot be switched on.
+bool TerminalSequencesOn() {
+#ifdef _WIN32
+    const HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+    DWORD mode = 0;
+    return err != INVALID_HANDLE_VALUE && GetConsoleMode(err, &mode) &&
+           SetConsoleMode(err, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+#else
+    return true;
+#endif
+}
+
 } // namespace
 
 TBatchConsole::TBatchConsole(std::ostream& err, bool show_progress, std::uint64_t total_bytes)
-    : err_(err), show_progress_(show_progress), total_bytes_(total_bytes), start_(Clock::now()),
-      last_drawn_(start_) {}
+    : err_(err), show_progress_(show_progress && TerminalSequencesOn()), total_bytes_(total_bytes),
+      start_(Clock::now()), last_drawn_(start_) {}
 
 void TBatchConsole::Progress(std::size_t rows, std::uint64_t bytes) {
     if (!show_progress_)
@@ -41,8 +61,15 @@ void TBatchConsole::Progress(std::size_t rows, std::uint64_t bytes) {
         const double fraction = static_cast<double>(bytes) / static_cast<double>(total_bytes_);
         constexpr int Width = 30;
         const int filled = static_cast<int>(fraction * Width);
-        bar = "[" + std::string(filled, '#') + std::string(Width - filled, '.') + "] " + bar +
-              ", " + Duration(elapsed * (1 - fraction) / fraction) + " left";
+        std::string line = "[";
+        line.append(static_cast<std::size_t>(filled), '#');
+        line.append(static_cast<std::size_t>(Width - filled), '.');
+        line += "] ";
+        line += bar;
+        line += ", ";
+        line += Duration(elapsed * (1 - fraction) / fraction);
+        line += " left";
+        bar = std::move(line);
     }
     err_ << '\r' << bar << "\033[K" << std::flush;
     bar_shown_ = true;
