@@ -12,12 +12,14 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <string_view>
 #include <thread>
 
 #include "batch/batch_engine.h"
 #include "batch/batch_output.h"
 #include "cli/batch_console.h"
 #include "cli/batch_json.h"
+#include "cli/report_line_ends.h"
 
 namespace {
 
@@ -138,11 +140,16 @@ int RunBatchCommand(int argc, char** argv) {
     }
     std::ostream& out = output_file.empty() ? std::cout : output_stream;
 
+    // Reports end their lines as the platform's text files do.
+    TCrLfBuffer crlf_buffer(*out.rdbuf());
+    std::ostream crlf_out(&crlf_buffer);
+    std::ostream& report_out = std::string_view(ReportLineEnd) == "\r\n" ? crlf_out : out;
+
     std::unique_ptr<TBatchOutput> output;
     if (format == "json")
         output = std::make_unique<TJsonBatchOutput>(out);
     else if (format == "report")
-        output = std::make_unique<TReportBatchOutput>(out);
+        output = std::make_unique<TReportBatchOutput>(report_out);
     else
         output = std::make_unique<TCsvBatchOutput>(out);
 
@@ -159,9 +166,11 @@ int RunBatchCommand(int argc, char** argv) {
     console.Finish();
 
     out.flush();
+    if (!report_out)
+        out.setstate(std::ios::badbit);
     if (!partial_file.empty()) {
         output_stream.close();
-        if (!output_stream || std::rename(partial_file.c_str(), output_file.c_str()) != 0) {
+        if (!output_stream || !out || std::rename(partial_file.c_str(), output_file.c_str()) != 0) {
             std::cerr << "tarvelin-cli batch: cannot write " << output_file << ": "
                       << std::strerror(errno) << '\n';
             std::remove(partial_file.c_str());
