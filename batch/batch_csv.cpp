@@ -34,9 +34,16 @@ struct TCsvReader::TParser {
 };
 
 struct TCsvCallbacks {
+    // An over-long field or record is only noted here: an exception must not
+    // cross libcsv's C code.
     static void Field(void* text, std::size_t length, void* data) {
         auto* reader = static_cast<TCsvReader*>(data);
-        reader->current_.Fields.emplace_back(static_cast<const char*>(text), length);
+        if (length > MaxCsvFieldBytes)
+            reader->field_too_long_ = true;
+        else if (reader->current_.Fields.size() >= MaxCsvFields)
+            reader->too_many_fields_ = true;
+        else
+            reader->current_.Fields.emplace_back(static_cast<const char*>(text), length);
     }
     static void Record(int, void* data) {
         auto* reader = static_cast<TCsvReader*>(data);
@@ -47,33 +54,76 @@ struct TCsvCallbacks {
     }
 };
 
-TCsvReader::TCsvReader(std::istream& in) : in_(in), parser_(std::make_unique<TParser>()) {}
+TCsvReader::TCsvReader(std::istream& in, char delimiter)
+    : in_(in), parser_(std::make_unique<TParser>()), delimiter_(delimiter) {
+    if (delimiter_ != 0)
+        csv_set_delim(&parser_->p, static_cast<unsigned char>(delimiter_));
+}
 
 TCsvReader::~TCsvReader() = default;
+
+// Reads one physical line into buffer_ without its line feed, at most limit
+// bytes of it (too_long tells that the line goes on). False at the end of the
+// input when nothing was read.
+bool TCsvReader::ReadLine(std::size_t limit, bool& had_newline, bool& too_long) {
+    buffer_.clear();
+    had_newline = false;
+    too_long = false;
+    std::streambuf* source = in_.rdbuf();
+    for (;;) {
+        const int c = source->sbumpc();
+        if (c == std::char_traits<char>::eof()) {
+            in_.setstate(std::ios::eofbit);
+            return !buffer_.empty();
+        }
+        if (c == '\n') {
+            had_newline = true;
+            return true;
+        }
+        if (buffer_.size() >= limit) {
+            too_long = true;
+            return true;
+        }
+        buffer_.push_back(static_cast<char>(c));
+    }
+}
 
 // Feeds the parser one physical line, so that each record knows its line.
 // A line that is blank between records is skipped; inside a quoted field it
 // is part of the field.
 void TCsvReader::FeedLine() {
-    if (!std::getline(in_, buffer_)) {
-        if (in_.bad())
-            throw EBatchFileError(line_ + 1, "the file could not be read");
+    const std::size_t room = MaxCsvRecordBytes - (in_record_ ? record_bytes_ : 0);
+    bool had_newline = false;
+    bool too_long = false;
+    if (!ReadLine(room, had_newline, too_long)) {
         finished_ = true;
-        if (csv_fini(&parser_->p, TCsvCallbacks::Field, TCsvCallbacks::Record, this) != 0)
+        const int failed = csv_fini(&parser_->p, TCsvCallbacks::Field, TCsvCallbacks::Record, this);
+        if (field_too_long_)
+            throw EBatchFileError(line_, "a field is longer than 64 KiB");
+        if (failed != 0)
             throw EBatchFileError(current_.Line, "a quoted field has no closing quote");
         return;
     }
-    const bool had_newline = !in_.eof();
     ++line_;
     offset_ += buffer_.size() + (had_newline ? 1 : 0);
     if (line_ == 1 && buffer_.rfind("\xEF\xBB\xBF", 0) == 0)
         buffer_.erase(0, 3);
     if (!in_record_) {
-        if (IsBlank(buffer_))
+        if (!too_long && IsBlank(buffer_))
             return;
         in_record_ = true;
         current_.Line = line_;
+        record_bytes_ = 0;
+        if (delimiter_ == 0) {
+            // The header decides: a ';' and no ',' is a file from a
+            // spreadsheet that writes the decimal comma.
+            const bool semicolons =
+                buffer_.find(',') == std::string::npos && buffer_.find(';') != std::string::npos;
+            delimiter_ = semicolons ? ';' : ',';
+            csv_set_delim(&parser_->p, static_cast<unsigned char>(delimiter_));
+        }
     }
+    record_bytes_ += buffer_.size() + (had_newline ? 1 : 0);
     if (had_newline)
         buffer_.push_back('\n');
     const std::size_t used = csv_parse(&parser_->p, buffer_.data(), buffer_.size(),
@@ -81,6 +131,17 @@ void TCsvReader::FeedLine() {
     if (used != buffer_.size())
         throw EBatchFileError(line_, "a quote inside a field that is not quoted, or text after "
                                      "a closing quote");
+    if (field_too_long_ || parser_->p.entry_pos > MaxCsvFieldBytes)
+        throw EBatchFileError(line_, "a field is longer than 64 KiB");
+    if (too_many_fields_)
+        throw EBatchFileError(line_,
+                              "a row has more than " + std::to_string(MaxCsvFields) + " fields");
+    if (too_long)
+        throw EBatchFileError(line_, current_.Line == line_
+                                         ? std::string("the line is longer than 1 MiB")
+                                         : "the record that starts on line " +
+                                               std::to_string(current_.Line) +
+                                               " is longer than 1 MiB");
 }
 
 bool TCsvReader::Next(TCsvRecord& record) {
@@ -93,11 +154,11 @@ bool TCsvReader::Next(TCsvRecord& record) {
     return true;
 }
 
-std::string CsvField(const std::string& text) {
+std::string CsvField(const std::string& text, char delimiter) {
     bool quote = !text.empty() && (text.front() == ' ' || text.front() == '\t' ||
                                    text.back() == ' ' || text.back() == '\t');
     for (char c : text)
-        if (c == ',' || c == '"' || c == '\r' || c == '\n')
+        if (c == delimiter || c == '"' || c == '\r' || c == '\n')
             quote = true;
     if (!quote)
         return text;
@@ -106,12 +167,12 @@ std::string CsvField(const std::string& text) {
     return out;
 }
 
-std::string CsvLine(const std::vector<std::string>& fields) {
+std::string CsvLine(const std::vector<std::string>& fields, char delimiter) {
     std::string line;
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if (i > 0)
-            line += ',';
-        line += CsvField(fields[i]);
+            line += delimiter;
+        line += CsvField(fields[i], delimiter);
     }
     line += '\n';
     return line;
