@@ -141,8 +141,11 @@ void TReportBatchOutput::Row(const TBatchCase& row) {
     WriteReport(row.Inputs, row.Results, texts, lines);
     // Whose report it is: the row's Id and line, first after the rule.
     std::string whose = " CASE: ";
-    if (id_column_ >= 0 && static_cast<std::size_t>(id_column_) < row.Fields.size())
-        whose += "Id " + OneLineMessage(row.Fields[id_column_]) + ", ";
+    if (id_column_ >= 0 && static_cast<std::size_t>(id_column_) < row.Fields.size()) {
+        const std::string id = OneLineMessage(row.Fields[id_column_]);
+        if (id.find_first_not_of(" \t") != std::string::npos)
+            whose += "Id " + id + ", ";
+    }
     whose += "line " + std::to_string(row.Line);
     lines.insert(lines.begin() + static_cast<long>(first + (any_report_ ? 1 : 0)), whose);
     for (std::size_t i = first; i < lines.size(); ++i)

@@ -89,12 +89,14 @@ TEST_F(BatchCli, ExitStatusTellsWhetherEveryRowWasAnalysed) {
     } cases[] = {
         {"batch " + good, 0, 2, ""},
         {"batch " + mixed, 1, 3, ""},
-        {"batch --format report " + mixed, 1, 49,
+        {"batch --format report " + mixed, 1, 50,
          "line 3: INPUT ERROR (  Sample size of the normative sample:  2.000  )"},
         {"batch " + no_column, 2, 0, ": line 1: the header lacks the column(s) ControlSdX, "},
         {"batch " + (dir_ / "absent.csv").string(), 2, 0, "cannot open"},
         {"batch --format xml " + good, 2, 0, "xml"},
-        {"batch -j 0 " + good, 2, 0, "-j"},
+        {"batch -j 0 " + good, 2, 0, "-j must be at least 1"},
+        {"batch -j -000000000000000000000000000000000000000001 " + good, 2, 0,
+         "-j must be at least 1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
@@ -155,30 +157,31 @@ TEST_F(BatchCli, JsonHoldsTheObjectOfEachCase) {
     nlohmann::json first = rows[0];
     EXPECT_TRUE(first["Error"].is_null());
     EXPECT_EQ(first["Line"], 2);
-    EXPECT_EQ(first["Input"]["Id"], "p1");
-    EXPECT_EQ(first["Input"]["ControlCorrelation"], "0.5");
+    EXPECT_EQ(first["Fields"]["Id"], "p1");
+    EXPECT_EQ(first["Fields"]["ControlCorrelation"], "0.5");
     first.erase("Error");
     first.erase("Line");
-    first.erase("Input");
+    first.erase("Fields");
     EXPECT_EQ(first, nlohmann::json::parse(single.Out));
 
     EXPECT_EQ(rows[1]["Error"], "INPUT ERROR (  Individual's test score on Test X:  x  ) Enter "
                                 "numeric data only.");
     EXPECT_FALSE(rows[1].contains("ZX"));
-    EXPECT_EQ(rows[1]["Input"]["PatientX"], "x");
+    EXPECT_EQ(rows[1]["Fields"]["PatientX"], "x");
 }
 
 // The report form equals single runs appended one after another, the later
-// ones after the rule.
+// ones after the rule, each led by the row's Id (when it has one) and line.
 TEST_F(BatchCli, ReportEqualsRepeatedSingleRuns) {
     const std::string input = File("in.csv", "Option," + Header +
-                                                 "bayesian,,100,15,50,10,0.5,20,70,50\n"
+                                                 "bayesian,P 1,100,15,50,10,0.5,20,70,50\n"
                                                  "combined,,50,10,50,10,0.8,5,20,48\n");
     const TRun batch = Cli("batch --format report " + input);
     const TRun first = Cli("100 15 50 10 0.5 20 70 50");
     const TRun second = Cli("--combined 50 10 50 10 0.8 5 20 48");
     EXPECT_EQ(batch.Status, 0);
-    EXPECT_EQ(batch.Out, first.Out + std::string(96, '_') + "\n" + second.Out);
+    EXPECT_EQ(batch.Out, " CASE: Id P 1, line 2\n" + first.Out + std::string(96, '_') +
+                             "\n CASE: line 3\n" + second.Out);
 }
 
 // A batch that ends with status 2 (here broken quoting on line 3) leaves the
@@ -259,8 +262,9 @@ TEST_F(BatchCli, ReplacedFileKeepsItsModeAndOwner) {
         if (c.before != fs::perms::unknown) {
             File(c.name, "earlier results\n");
             fs::permissions(target, c.before);
-            if (root)
+            if (root) {
                 ASSERT_EQ(chown(target.c_str(), 4321, 4322), 0);
+            }
         }
         const mode_t mask = umask(027);
         const TRun run = Cli("batch " + input + " -o " + target.string());
