@@ -25,8 +25,9 @@ windows_build=${TARVELIN_WINDOWS_BUILD_DIR:-build-windows}
 native_build=${TARVELIN_BUILD_DIR:-build}
 
 cmake -S . -B "$windows_build" --toolchain cmake/mingw-w64-x86_64.cmake \
-      -DCMAKE_BUILD_TYPE=RelWithDebInfo
+      -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVELIN_WERROR=ON
 cmake --build "$windows_build" -j"$jobs" --target tarvelin-cli
+(cd "$windows_build" && cpack >/dev/null)
 if [ ! -f "$native_build/CMakeCache.txt" ]; then
   native_build=build-windows-native
   cmake -S . -B "$native_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -148,6 +149,16 @@ check "batch -o onto its own input" \
       eval '[ "$(cat "$work/wininplace.status")" = 1 ] &&
             same "$work/inplace.csv" "$work/linbatch_csv.out" &&
             [ -z "$(find "$work" -maxdepth 1 -name "inplace.csv?*")" ]'
+
+# The zip of cpack: the .exe, the README and the example, in one folder.
+zip=$root/$windows_build/tarvelin-$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' \
+      "$windows_build/CMakeCache.txt")-win64.zip
+check "the zip holds the .exe, the README and the example" \
+      eval '(cd "$work" && cmake -E tar xf "$zip") && d=$(echo "$work"/tarvelin-*-win64) &&
+            [ -f "$d/tarvelin-cli.exe" ] && cmp -s "$d/README.md" README.md &&
+            cmp -s "$d/examples/batch_cases.csv" examples/batch_cases.csv &&
+            run zipped "$wine" "$d/tarvelin-cli.exe" 100 15 50 10 0.5 20 70 50 &&
+            same "$work/zipped.out" "$work/win1.out"'
 
 echo "windows: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
