@@ -174,6 +174,9 @@ int RunBatchCommand(int argc, char** argv) {
         return 2;
     }
     if (!output_file.empty()) {
+        // Windows replaces no file that is still open, and the input may be
+        // the target itself: the input is closed first.
+        file_stream.close();
         std::string error;
         if (!output_file_stream.Commit(error)) {
             std::cerr << "tarvelin-cli batch: cannot write " << output_file << ": " << error
