@@ -78,8 +78,10 @@ run_stdin() { # tag, input file, program, arguments...
   (cd "$work" && "$@" >"$tag.out" 2>"$tag.err" <"$input"; echo $? >"$tag.status") || true
 }
 same() { cmp -s "$1" "$2"; }
+# The same non-empty output.
+same_output() { [ -s "$2" ] && cmp -s "$1" "$2"; }
 # The Windows text equals the Linux text with each LF written as CR LF.
-same_crlf() { sed 's/$/\r/' "$2" | cmp -s "$1" -; }
+same_crlf() { [ -s "$2" ] && sed 's/$/\r/' "$2" | cmp -s "$1" -; }
 # Messages on standard error: the same once line ends are normalised.
 same_message() { tr -d '\r' <"$1" | cmp -s - "$2"; }
 
@@ -109,8 +111,7 @@ for c in "${cases[@]}"; do
               same_message "$work/win$i.err" "$work/lin$i.err"'
   check "JSON of '$c'" \
         eval 'same "$work/winjson$i.status" "$work/linjson$i.status" &&
-              same "$work/winjson$i.out" "$work/linjson$i.out" &&
-              grep -q . "$work/linjson$i.out"'
+              same_output "$work/winjson$i.out" "$work/linjson$i.out"'
 done
 
 # Refused input: the worksheet's message and exit status 2, as on Linux.
@@ -127,27 +128,27 @@ for format in csv json report; do
   run "winbatch_$format" "$wine" "$exe" batch --combined -j 2 --format "$format" cases.csv
   run "linbatch_$format" "$linux" batch --combined -j 2 --format "$format" cases.csv
 done
-check "batch, CSV" eval 'same "$work/winbatch_csv.out" "$work/linbatch_csv.out" &&
+check "batch, CSV" eval 'same_output "$work/winbatch_csv.out" "$work/linbatch_csv.out" &&
                          same "$work/winbatch_csv.status" "$work/linbatch_csv.status"'
-check "batch, JSON" eval 'same "$work/winbatch_json.out" "$work/linbatch_json.out"'
+check "batch, JSON" eval 'same_output "$work/winbatch_json.out" "$work/linbatch_json.out"'
 check "batch, reports in CR LF" \
       eval 'same_crlf "$work/winbatch_report.out" "$work/linbatch_report.out" &&
             same_message "$work/winbatch_report.err" "$work/linbatch_report.err"'
 run_stdin winstdin cases.csv "$wine" "$exe" batch --combined -
-check "batch from standard input" eval 'same "$work/winstdin.out" "$work/linbatch_csv.out"'
+check "batch from standard input" eval 'same_output "$work/winstdin.out" "$work/linbatch_csv.out"'
 
 # -o over an existing file: replaced whole, no partial file left beside it.
 printf 'an older result that must go\n' >"$work/results.csv"
 run winoverwrite "$wine" "$exe" batch --combined cases.csv -o results.csv
 check "batch -o over an existing file replaces it" \
       eval '[ "$(cat "$work/winoverwrite.status")" = 1 ] &&
-            same "$work/results.csv" "$work/linbatch_csv.out" &&
+            same_output "$work/results.csv" "$work/linbatch_csv.out" &&
             [ -z "$(find "$work" -maxdepth 1 -name "results.csv?*")" ]'
 cp "$work/cases.csv" "$work/inplace.csv"
 run wininplace "$wine" "$exe" batch --combined inplace.csv -o inplace.csv
 check "batch -o onto its own input" \
       eval '[ "$(cat "$work/wininplace.status")" = 1 ] &&
-            same "$work/inplace.csv" "$work/linbatch_csv.out" &&
+            same_output "$work/inplace.csv" "$work/linbatch_csv.out" &&
             [ -z "$(find "$work" -maxdepth 1 -name "inplace.csv?*")" ]'
 
 # The zip of cpack: the .exe, the README and the example, in one folder.
@@ -158,7 +159,7 @@ check "the zip holds the .exe, the README and the example" \
             [ -f "$d/tarvelin-cli.exe" ] && cmp -s "$d/README.md" README.md &&
             cmp -s "$d/examples/batch_cases.csv" examples/batch_cases.csv &&
             run zipped "$wine" "$d/tarvelin-cli.exe" 100 15 50 10 0.5 20 70 50 &&
-            same "$work/zipped.out" "$work/win1.out"'
+            same_output "$work/zipped.out" "$work/win1.out"'
 
 echo "windows: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
