@@ -56,9 +56,10 @@ private:
 
 } // namespace
 
-TBatchLayout ReadBatchLayout(const TCsvRecord& header) {
+TBatchLayout ReadBatchLayout(const TCsvRecord& header, char delimiter) {
     TBatchLayout layout;
     layout.Names = header.Fields;
+    layout.Delimiter = delimiter;
     for (int& column : layout.ValueColumn)
         column = -1;
     auto claim = [&](int& slot, int column) {
@@ -81,8 +82,17 @@ TBatchLayout ReadBatchLayout(const TCsvRecord& header) {
     for (int field = 0; field < 8; ++field)
         if (layout.ValueColumn[field] < 0)
             missing += (missing.empty() ? "" : ", ") + std::string(BatchValueColumns[field]);
-    if (!missing.empty())
-        throw EBatchFileError(header.Line, "the header lacks the column(s) " + missing);
+    if (!missing.empty()) {
+        std::string message = "the header lacks the column(s) " + missing;
+        const bool semicolons =
+            std::any_of(layout.Names.begin(), layout.Names.end(), [](const std::string& name) {
+                return name.find(';') != std::string::npos;
+            });
+        if (delimiter != ';' && semicolons)
+            message += "; the header holds ';': for a file separated by semicolons, use "
+                       "--delimiter ';'";
+        throw EBatchFileError(header.Line, message);
+    }
     return layout;
 }
 
@@ -99,7 +109,7 @@ void CheckBatchRow(const TBatchLayout& layout, TCsvRecord&& record, TCriteriaOpt
             // The outputs hold the header's columns; the rest is kept here.
             const std::vector<std::string> beyond(row.Fields.begin() + static_cast<long>(width),
                                                   row.Fields.end());
-            std::string extra = CsvLine(beyond);
+            std::string extra = CsvLine(beyond, layout.Delimiter);
             extra.pop_back();
             row.Error += " Beyond the header: " + extra;
         }
@@ -113,9 +123,13 @@ void CheckBatchRow(const TBatchLayout& layout, TCsvRecord&& record, TCriteriaOpt
     double values[8] = {};
     {
         TCapturedFeedback capture(row.Error);
-        for (int field = 0; field < 8; ++field)
-            if (!CheckFieldText(field + 1, row.FieldTexts[field], values[field]))
+        for (int field = 0; field < 8; ++field) {
+            std::string text = row.FieldTexts[field];
+            if (layout.Delimiter == ';')
+                std::replace(text.begin(), text.end(), ',', '.');
+            if (!CheckFieldText(field + 1, text, values[field]))
                 return;
+        }
     }
     row.Inputs = CaseInputsFromFields(values, default_option);
     TCaseInputs& in = row.Inputs;

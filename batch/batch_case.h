@@ -22,11 +22,14 @@ struct TBatchLayout {
     int ValueColumn[8] = {};        // column of each value, in field order
     int OptionColumn = -1;          // -1 when the file has none
     int IdColumn = -1;
+    char Delimiter = ','; // of the file's fields; ';' lets the values have a decimal comma
 };
 
-// Reads the header row. Raises EBatchFileError (line of the header) when a
-// value column is missing or a known column appears twice.
-TBatchLayout ReadBatchLayout(const TCsvRecord& header);
+// Reads the header row of a file whose fields are separated by delimiter.
+// Raises EBatchFileError (line of the header) when a value column is missing
+// (saying so when the header looks separated by ';' but was read with ',') or
+// a known column appears twice.
+TBatchLayout ReadBatchLayout(const TCsvRecord& header, char delimiter = ',');
 
 // One row, from its record to its outcome.
 struct TBatchCase {
@@ -43,6 +46,8 @@ struct TBatchCase {
 
 // Takes the row's fields, checks them as Compute checks the worksheet (field
 // order, first failure only, the same messages) and fills Inputs, or Error.
+// When the file is separated by ';', a decimal comma in a value is read as a
+// decimal point (FieldTexts keep the value as typed).
 // A row with more or fewer fields than the header gets an error; its fields
 // are cut or padded to the header's width, and the error quotes any field
 // beyond it.

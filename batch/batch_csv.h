@@ -1,10 +1,15 @@
-// Reading and writing RFC 4180 CSV for the batch, through libcsv.
+// Reading and writing RFC 4180 CSV for the batch.
 //
 // The reader streams: it holds one physical line and the records completed
 // from it, never the whole file. It accepts quoted fields (with doubled
 // quotes, separators and line breaks inside), LF or CRLF line ends and a UTF-8
 // byte-order mark, skips blank lines, and keeps spaces around unquoted fields
 // as they stand. Each record carries the line on which it starts.
+//
+// What one record may hold is bounded, so that a file without line ends (or
+// with one enormous field) is refused at once instead of filling the memory:
+// a record of more than MaxCsvRecordBytes, a field of more than
+// MaxCsvFieldBytes, or more than MaxCsvFields fields is an error of the file.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +31,10 @@ private:
     long line_;
 };
 
+inline constexpr std::size_t MaxCsvRecordBytes = std::size_t{1} << 20; // 1 MiB
+inline constexpr std::size_t MaxCsvFieldBytes = std::size_t{64} << 10; // 64 KiB
+inline constexpr std::size_t MaxCsvFields = 16384;                     // a spreadsheet's widest row
+
 struct TCsvRecord {
     std::vector<std::string> Fields;
     long Line = 0;               // physical line (1-based) on which the record starts
@@ -34,7 +43,9 @@ struct TCsvRecord {
 
 class TCsvReader {
 public:
-    explicit TCsvReader(std::istream& in);
+    // delimiter: ',' or ';', or 0 to take ';' when the first record (the
+    // header) holds a ';' and no ','.
+    explicit TCsvReader(std::istream& in, char delimiter = ',');
     ~TCsvReader();
     TCsvReader(const TCsvReader&) = delete;
     TCsvReader& operator=(const TCsvReader&) = delete;
@@ -43,9 +54,14 @@ public:
     // Raises EBatchFileError on a malformed quoted field or a read failure.
     bool Next(TCsvRecord& record);
 
+    // The separator of the fields: the one given, or the one found in the
+    // header once it is read (',' until then).
+    char Delimiter() const { return delimiter_ == 0 ? ',' : delimiter_; }
+
 private:
     struct TParser;
     void FeedLine();
+    bool ReadLine(std::size_t limit, bool& had_newline, bool& too_long);
 
     std::istream& in_;
     std::unique_ptr<TParser> parser_;
@@ -56,13 +72,15 @@ private:
     long line_ = 0;
     std::uint64_t offset_ = 0;
     std::string buffer_;
-
-    friend struct TCsvCallbacks;
+    char delimiter_;
+    std::size_t record_bytes_ = 0; // of the record being read, line ends included
+    bool field_too_long_ = false;
+    bool too_many_fields_ = false;
 };
 
-// One CSV field as written: quoted (by libcsv) when it holds a separator, a
+// One CSV field as written: quoted, with its quotes doubled, when it holds the separator, a
 // quote, a line break or leading or trailing blanks, otherwise as it stands.
-std::string CsvField(const std::string& text);
+std::string CsvField(const std::string& text, char delimiter = ',');
 
-// The fields joined by commas, ended by a line feed.
-std::string CsvLine(const std::vector<std::string>& fields);
+// The fields joined by the separator, ended by a line feed.
+std::string CsvLine(const std::vector<std::string>& fields, char delimiter = ',');

@@ -103,13 +103,13 @@ constexpr std::chrono::milliseconds ProgressInterval{200};
 
 TBatchSummary RunBatch(std::istream& in, const TBatchSettings& settings, TBatchOutput& output) {
     TBatchSummary summary;
-    TCsvReader reader(in);
+    TCsvReader reader(in, settings.Delimiter);
     TCsvRecord record;
     TBatchLayout layout;
     try {
         if (!reader.Next(record))
             throw EBatchFileError(0, "the file is empty: it has no header row");
-        layout = ReadBatchLayout(record);
+        layout = ReadBatchLayout(record, reader.Delimiter());
     } catch (const EBatchFileError& e) {
         summary.FileError = e.what();
         return summary;

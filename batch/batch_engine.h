@@ -30,6 +30,10 @@ struct TBatchSettings {
     TCriteriaOption DefaultOption = coBayesian; // for rows without an Option
     int Threads = 1;                            // worker threads, at least 1
     std::size_t Window = 0;                     // rows in flight; 0: 4 per thread, at least 16
+    // The separator of the fields: ',' or ';', or 0 to take ';' when the
+    // header holds a ';' and no ','. With ';' the values may be written with
+    // a decimal comma.
+    char Delimiter = 0;
     // Called now and then on RunBatch's thread: rows written, bytes of input
     // behind them. May be empty.
     std::function<void(std::size_t rows, std::uint64_t bytes)> Progress;

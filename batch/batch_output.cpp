@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 
-#include "analysis/classify_dissociation.h"
 #include "analysis/report.h"
 #include "input_checks/worksheet_texts.h"
 
@@ -35,9 +34,25 @@ std::string FullPrecision(long double value) {
     return Digits17(static_cast<double>(value));
 }
 
+const char* ClassificationWord(TDissociationClass classification) {
+    switch (classification) {
+    case dcStrong:
+        return "strong";
+    case dcClassical:
+        return "classical";
+    case dcNone:
+        break;
+    }
+    return "none";
+}
+
+const char* CriteriaWord(TCriteriaOption option) {
+    return option == coCombined ? "combined" : "bayesian";
+}
+
 const std::vector<std::string>& BatchResultColumns() {
     static const std::vector<std::string> columns = [] {
-        std::vector<std::string> names = {"ZX", "ZY"};
+        std::vector<std::string> names = {"Criteria", "ZX", "ZY"};
         for (const char* task : {"DeficitX", "DeficitY"})
             for (const char* field : {"T", "POneTailed", "PercentBelow", "PercentLower",
                                       "PercentUpper", "MeetsDeficit"})
@@ -47,6 +62,7 @@ const std::vector<std::string>& BatchResultColumns() {
         names.push_back("Rsdt.Psi");
         names.push_back("Rsdt.PTwoTailed");
         names.push_back("Classification");
+        names.push_back("Df");
         return names;
     }();
     return columns;
@@ -55,6 +71,7 @@ const std::vector<std::string>& BatchResultColumns() {
 std::vector<std::string> BatchResultFields(const TCaseInputs& inputs, const TCaseResults& results) {
     std::vector<std::string> fields;
     fields.reserve(BatchResultColumns().size());
+    fields.push_back(CriteriaWord(inputs.Option));
     fields.push_back(FullPrecision(results.ZX));
     fields.push_back(FullPrecision(results.ZY));
     AddDeficit(fields, results.DeficitX);
@@ -70,16 +87,18 @@ std::vector<std::string> BatchResultFields(const TCaseInputs& inputs, const TCas
         fields.emplace_back();
         fields.emplace_back();
     }
-    fields.push_back(ClassificationName(results.Classification));
+    fields.push_back(ClassificationWord(results.Classification));
+    fields.push_back(std::to_string(static_cast<long>(inputs.ControlN) - 1));
     return fields;
 }
 
 void TCsvBatchOutput::Begin(const TBatchLayout& layout) {
     std::vector<std::string> header = layout.Names;
     width_ = header.size();
+    delimiter_ = layout.Delimiter;
     header.insert(header.end(), BatchResultColumns().begin(), BatchResultColumns().end());
     header.push_back("Error");
-    out_ << CsvLine(header);
+    out_ << CsvLine(header, delimiter_);
 }
 
 void TCsvBatchOutput::Row(const TBatchCase& row) {
@@ -92,11 +111,15 @@ void TCsvBatchOutput::Row(const TBatchCase& row) {
         fields.resize(fields.size() + BatchResultColumns().size());
     }
     fields.push_back(OneLineMessage(row.Error));
-    out_ << CsvLine(fields);
+    out_ << CsvLine(fields, delimiter_);
 }
 
 void TCsvBatchOutput::End() {
     out_.flush();
+}
+
+void TReportBatchOutput::Begin(const TBatchLayout& layout) {
+    id_column_ = layout.IdColumn;
 }
 
 void TReportBatchOutput::Row(const TBatchCase& row) {
@@ -116,6 +139,15 @@ void TReportBatchOutput::Row(const TBatchCase& row) {
         lines.emplace_back();
     const std::size_t first = lines.size();
     WriteReport(row.Inputs, row.Results, texts, lines);
+    // Whose report it is: the row's Id and line, first after the rule.
+    std::string whose = " CASE: ";
+    if (id_column_ >= 0 && static_cast<std::size_t>(id_column_) < row.Fields.size()) {
+        const std::string id = OneLineMessage(row.Fields[id_column_]);
+        if (id.find_first_not_of(" \t") != std::string::npos)
+            whose += "Id " + id + ", ";
+    }
+    whose += "line " + std::to_string(row.Line);
+    lines.insert(lines.begin() + static_cast<long>(first + (any_report_ ? 1 : 0)), whose);
     for (std::size_t i = first; i < lines.size(); ++i)
         out_ << lines[i] << '\n';
     any_report_ = true;

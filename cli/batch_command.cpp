@@ -1,8 +1,5 @@
 #include "cli/batch_command.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <CLI/CLI.hpp>
 #include <cerrno>
 #include <cstdio>
@@ -12,29 +9,18 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <string_view>
 #include <thread>
 
 #include "batch/batch_engine.h"
 #include "batch/batch_output.h"
 #include "cli/batch_console.h"
+#include "cli/batch_interrupt.h"
 #include "cli/batch_json.h"
+#include "cli/batch_output_file.h"
+#include "cli/report_line_ends.h"
 
 namespace {
-
-// Creates an empty file named after path in the same folder, with the
-// permissions a new file would get, and returns its name ("" on failure).
-std::string NewPartialFile(const std::string& path) {
-    std::string name = path + ".XXXXXX";
-    const int fd = mkstemp(name.data());
-    if (fd < 0) {
-        return "";
-    }
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
-    close(fd);
-    return name;
-}
 
 // Passes the rows on to the chosen output and tells on standard error what the
 // output cannot hold: the warnings of an analysis, and, in report form, why a
@@ -91,8 +77,22 @@ int RunBatchCommand(int argc, char** argv) {
     app.add_option("--format", format, "Output format")
         ->check(CLI::IsMember({"csv", "json", "report"}))
         ->capture_default_str();
+    std::string delimiter = "auto";
     app.add_option("-j,--jobs", jobs, "Number of threads (default: every core)")
-        ->check(CLI::PositiveNumber);
+        ->check(CLI::Validator(
+            [](std::string& text) {
+                // Checked on the text: any whole number below 1 gets this
+                // message, however many digits it has.
+                const bool negative = !text.empty() && text[0] == '-';
+                const bool zero = text.find_first_not_of("-+0") == std::string::npos;
+                return negative || zero ? std::string("-j must be at least 1") : std::string();
+            },
+            "N>=1"));
+    app.add_option("--delimiter", delimiter,
+                   "Field separator of FILE: ',' or ';' (with ';' the values may have a decimal "
+                   "comma); auto takes ';' when the header holds a ';' and no ','")
+        ->check(CLI::IsMember({"auto", ",", ";"}))
+        ->capture_default_str();
     app.add_option("-o,--output", output_file, "Write to this file instead of standard output");
     app.footer(
         "Exit status: 0 every row analysed, 1 some rows carry an error, 2 the file could not "
@@ -117,63 +117,74 @@ int RunBatchCommand(int argc, char** argv) {
     }
     std::istream& in = file == "-" ? std::cin : file_stream;
 
-    // The output goes to a new file beside the named one, which replaces it
-    // only once everything is written: an existing file (even the input
-    // itself) is never left truncated or half written.
-    std::ofstream output_stream;
-    std::string partial_file;
+    // A file is written beside the target and replaces it only once the batch
+    // is complete: an existing file (even the input itself) is never left
+    // truncated or half written, see TBatchOutputFile.
+    CatchBatchInterrupts();
+    TBatchOutputFile output_file_stream;
     if (!output_file.empty()) {
-        partial_file = NewPartialFile(output_file);
-        if (!partial_file.empty()) {
-            output_stream.open(partial_file, std::ios::binary | std::ios::trunc);
-        }
-        if (partial_file.empty() || !output_stream) {
-            std::cerr << "tarvelin-cli batch: cannot write " << output_file << ": "
-                      << std::strerror(errno) << '\n';
-            if (!partial_file.empty()) {
-                std::remove(partial_file.c_str());
-            }
+        std::string error;
+        if (!output_file_stream.Open(output_file, error)) {
+            std::cerr << "tarvelin-cli batch: cannot write " << output_file << ": " << error
+                      << '\n';
             return 2;
         }
     }
-    std::ostream& out = output_file.empty() ? std::cout : output_stream;
+    std::ostream& out = output_file.empty() ? std::cout : output_file_stream.Stream();
+
+    // Reports end their lines as the platform's text files do.
+    TCrLfBuffer crlf_buffer(*out.rdbuf());
+    std::ostream crlf_out(&crlf_buffer);
+    std::ostream& report_out = std::string_view(ReportLineEnd) == "\r\n" ? crlf_out : out;
 
     std::unique_ptr<TBatchOutput> output;
     if (format == "json")
         output = std::make_unique<TJsonBatchOutput>(out);
     else if (format == "report")
-        output = std::make_unique<TReportBatchOutput>(out);
+        output = std::make_unique<TReportBatchOutput>(report_out);
     else
         output = std::make_unique<TCsvBatchOutput>(out);
 
-    TBatchConsole console(std::cerr, isatty(STDERR_FILENO) != 0, InputSize(file));
+    TBatchConsole console(std::cerr, ChooseBarStyle(output_file.empty()), InputSize(file));
     TDiagnosedOutput diagnosed(*output, console, format == "report");
     TBatchSettings settings;
     settings.DefaultOption = combined ? coCombined : coBayesian;
+    settings.Delimiter = delimiter == "auto" ? '\0' : delimiter[0];
     settings.Threads =
         jobs > 0 ? jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    settings.Progress = [&console](std::size_t rows, std::uint64_t bytes) {
+    settings.Progress = [&console, &output_file_stream](std::size_t rows, std::uint64_t bytes) {
+        if (const int signal_number = PendingInterrupt()) {
+            output_file_stream.Abandon();
+            std::_Exit(128 + signal_number);
+        }
         console.Progress(rows, bytes);
     };
     const TBatchSummary summary = RunBatch(in, settings, diagnosed);
     console.Finish();
+    if (!report_out)
+        out.setstate(std::ios::badbit);
 
-    out.flush();
-    if (!partial_file.empty()) {
-        output_stream.close();
-        if (!output_stream || std::rename(partial_file.c_str(), output_file.c_str()) != 0) {
-            std::cerr << "tarvelin-cli batch: cannot write " << output_file << ": "
-                      << std::strerror(errno) << '\n';
-            std::remove(partial_file.c_str());
-            return 2;
-        }
-    } else if (!out) {
-        std::cerr << "tarvelin-cli batch: the output could not be written\n";
-        return 2;
-    }
     if (!summary.FileError.empty()) {
+        // The output is incomplete: the target stays as it was. Rows already
+        // written to standard output (or a device) stay written.
+        output_file_stream.Abandon();
+        std::cout.flush();
         std::cerr << "tarvelin-cli batch: " << (file == "-" ? "standard input" : file) << ": "
                   << summary.FileError << '\n';
+        return 2;
+    }
+    if (!output_file.empty()) {
+        // Windows replaces no file that is still open, and the input may be
+        // the target itself: the input is closed first.
+        file_stream.close();
+        std::string error;
+        if (!output_file_stream.Commit(error)) {
+            std::cerr << "tarvelin-cli batch: cannot write " << output_file << ": " << error
+                      << '\n';
+            return 2;
+        }
+    } else if (!out.flush()) {
+        std::cerr << "tarvelin-cli batch: the output could not be written\n";
         return 2;
     }
     return summary.ErrorRows > 0 ? 1 : 0;

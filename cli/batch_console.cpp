@@ -1,7 +1,23 @@
 #include "cli/batch_console.h"
 
+#include <algorithm>
 #include <cstdio>
-#include <utility>
+#include <cstdlib>
+#include <cstring>
+
+#ifdef _WIN32
+#include <io.h>
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -20,42 +36,90 @@ std::string Duration(double seconds) {
     return text;
 }
 
+bool Terminal(int fd) {
+#ifdef _WIN32
+    return _isatty(fd) != 0;
+#else
+    return isatty(fd) != 0;
+#endif
+}
+
+// Whether standard output and standard error are the same terminal.
+bool SameTerminal() {
+    if (!Terminal(1) || !Terminal(2))
+        return false;
+#ifdef _WIN32
+    return true; // both the console
+#else
+    struct stat out {
+    }, err{};
+    return fstat(1, &out) == 0 && fstat(2, &err) == 0 && out.st_rdev == err.st_rdev;
+#endif
+}
+
+// A Windows console understands the erase-line sequence only once
+// virtual-terminal processing is on; where it cannot be switched on, the bar
+// is cleared with spaces.
+bool TerminalSequencesOn() {
+#ifdef _WIN32
+    const HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+    DWORD mode = 0;
+    return err != INVALID_HANDLE_VALUE && GetConsoleMode(err, &mode) &&
+           SetConsoleMode(err, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+#else
+    return true;
+#endif
+}
+
 } // namespace
 
-TBatchConsole::TBatchConsole(std::ostream& err, bool show_progress, std::uint64_t total_bytes)
-    : err_(err), show_progress_(show_progress), total_bytes_(total_bytes), start_(Clock::now()),
+TBarStyle ChooseBarStyle(bool results_on_stdout) {
+    if (!Terminal(2) || (results_on_stdout && SameTerminal()))
+        return TBarStyle::Off;
+#ifndef _WIN32
+    const char* term = std::getenv("TERM");
+    if (term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0)
+        return TBarStyle::Off;
+#endif
+    const char* no_color = std::getenv("NO_COLOR");
+    if (no_color != nullptr && *no_color != '\0')
+        return TBarStyle::Plain;
+    return TerminalSequencesOn() ? TBarStyle::Ansi : TBarStyle::Plain;
+}
+
+TBatchConsole::TBatchConsole(std::ostream& err, TBarStyle style, std::uint64_t total_bytes)
+    : err_(err), style_(style), total_bytes_(total_bytes), start_(Clock::now()),
       last_drawn_(start_) {}
 
 void TBatchConsole::Progress(std::size_t rows, std::uint64_t bytes) {
-    if (!show_progress_)
+    if (style_ == TBarStyle::Off)
         return;
     const auto now = Clock::now();
-    if (now - start_ < BarDelay || (bar_shown_ && now - last_drawn_ < BarRedraw))
+    if (now - start_ < BarDelay || (shown_width_ > 0 && now - last_drawn_ < BarRedraw))
         return;
     last_drawn_ = now;
     const double elapsed = std::chrono::duration<double>(now - start_).count();
-    char text[160];
-    int length = std::snprintf(text, sizeof text, "%zu rows done, %.1f rows/s", rows,
-                               static_cast<double>(rows) / elapsed);
-    std::string bar(text, static_cast<std::size_t>(length));
+    char counts[96];
+    std::snprintf(counts, sizeof counts, "%zu rows done, %.1f rows/s", rows,
+                  static_cast<double>(rows) / elapsed);
+    std::string bar;
     if (total_bytes_ > 0 && bytes > 0 && bytes <= total_bytes_) {
         const double fraction = static_cast<double>(bytes) / static_cast<double>(total_bytes_);
         constexpr int Width = 30;
         const int filled = static_cast<int>(fraction * Width);
-        // Appended piece by piece: GCC 12 at -O3 misreads a chain of operator+ on
-        // std::string as an overlapping copy (-Wrestrict).
-        std::string line = "[";
-        line.append(static_cast<std::size_t>(filled), '#');
-        line.append(static_cast<std::size_t>(Width - filled), '.');
-        line += "] ";
-        line += bar;
-        line += ", ";
-        line += Duration(elapsed * (1 - fraction) / fraction);
-        line += " left";
-        bar = std::move(line);
+        bar.append(1, '[').append(filled, '#').append(Width - filled, '.').append("] ");
+        bar.append(counts).append(", ");
+        bar.append(Duration(elapsed * (1 - fraction) / fraction)).append(" left");
+    } else {
+        bar.append(counts);
     }
-    err_ << '\r' << bar << "\033[K" << std::flush;
-    bar_shown_ = true;
+    err_ << '\r' << bar;
+    if (style_ == TBarStyle::Ansi)
+        err_ << "\033[K";
+    else if (bar.size() < shown_width_)
+        err_ << std::string(shown_width_ - bar.size(), ' ');
+    err_ << std::flush;
+    shown_width_ = std::max(bar.size(), std::size_t{1});
 }
 
 void TBatchConsole::Diagnostic(const std::string& text) {
@@ -68,7 +132,12 @@ void TBatchConsole::Finish() {
 }
 
 void TBatchConsole::Clear() {
-    if (bar_shown_)
-        err_ << "\r\033[K" << std::flush;
-    bar_shown_ = false;
+    if (shown_width_ == 0)
+        return;
+    if (style_ == TBarStyle::Ansi)
+        err_ << "\r\033[K";
+    else
+        err_ << '\r' << std::string(shown_width_, ' ') << '\r';
+    err_ << std::flush;
+    shown_width_ = 0;
 }

@@ -7,12 +7,23 @@
 #include <ostream>
 #include <string>
 
+enum class TBarStyle {
+    Off,   // no bar
+    Plain, // redrawn after a carriage return, cleared with spaces
+    Ansi,  // redrawn after a carriage return, cleared with the erase-line sequence
+};
+
+// The bar is shown only when standard error is a terminal that is not also
+// where the results go (standard output on the same terminal would mix them),
+// and not on a dumb terminal (TERM unset or "dumb"). NO_COLOR (set and not
+// empty) asks for a bar without escape sequences.
+TBarStyle ChooseBarStyle(bool results_on_stdout);
+
 class TBatchConsole {
 public:
     // total_bytes: size of the input, 0 when unknown (a pipe). The bar is
-    // shown only when show_progress is set, and only once the batch has run
-    // for a second.
-    TBatchConsole(std::ostream& err, bool show_progress, std::uint64_t total_bytes);
+    // shown only once the batch has run for a second.
+    TBatchConsole(std::ostream& err, TBarStyle style, std::uint64_t total_bytes);
 
     void Progress(std::size_t rows, std::uint64_t bytes);
     // A line of its own, clear of the bar.
@@ -24,9 +35,9 @@ private:
     void Clear();
 
     std::ostream& err_;
-    bool show_progress_;
+    TBarStyle style_;
     std::uint64_t total_bytes_;
     std::chrono::steady_clock::time_point start_;
     std::chrono::steady_clock::time_point last_drawn_;
-    bool bar_shown_ = false;
+    std::size_t shown_width_ = 0; // of the bar on the terminal; 0 when none is shown
 };

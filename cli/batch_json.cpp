@@ -12,11 +12,11 @@ void TJsonBatchOutput::Begin(const TBatchLayout& layout) {
 void TJsonBatchOutput::Row(const TBatchCase& row) {
     nlohmann::json object =
         row.Analysed ? CaseResultsJson(row.Inputs, row.Results) : nlohmann::json::object();
-    nlohmann::json input = nlohmann::json::object();
+    nlohmann::json fields = nlohmann::json::object();
     for (std::size_t column = 0; column < names_.size() && column < row.Fields.size(); ++column)
-        input[names_[column]] = row.Fields[column];
+        fields[names_[column]] = row.Fields[column];
     object["Line"] = row.Line;
-    object["Input"] = std::move(input);
+    object["Fields"] = std::move(fields);
     object["Error"] =
         row.Analysed ? nlohmann::json(nullptr) : nlohmann::json(OneLineMessage(row.Error));
     out_ << (first_ ? "\n" : ",\n")

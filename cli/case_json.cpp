@@ -1,7 +1,9 @@
 // The results of one case as a JSON object.
 #include "case_json.h"
 
-#include "analysis/classify_dissociation.h"
+#include "batch/batch_case.h"
+#include "batch/batch_output.h"
+#include "tarvelin_version.h"
 
 namespace {
 
@@ -16,10 +18,25 @@ nlohmann::json DeficitJson(const TDeficitResult& deficit) {
     };
 }
 
+nlohmann::json InputsJson(const TCaseInputs& inputs) {
+    const double values[8] = {inputs.ControlMeanX,       inputs.ControlSdX,
+                              inputs.ControlMeanY,       inputs.ControlSdY,
+                              inputs.ControlCorrelation, 0,
+                              inputs.PatientX,           inputs.PatientY};
+    nlohmann::json json = nlohmann::json::object();
+    for (int field = 0; field < 8; ++field)
+        json[BatchValueColumns[field]] = values[field];
+    json[BatchValueColumns[5]] = inputs.ControlN;
+    return json;
+}
+
 } // namespace
 
 nlohmann::json CaseResultsJson(const TCaseInputs& inputs, const TCaseResults& results) {
     nlohmann::json json = nlohmann::json::object();
+    json["Version"] = TARVELIN_VERSION;
+    json["Criteria"] = CriteriaWord(inputs.Option);
+    json["Inputs"] = InputsJson(inputs);
     json["ZX"] = results.ZX;
     json["ZY"] = results.ZY;
     json["DeficitX"] = DeficitJson(results.DeficitX);
@@ -38,7 +55,7 @@ nlohmann::json CaseResultsJson(const TCaseInputs& inputs, const TCaseResults& re
     } else {
         json["Rsdt"] = nullptr;
     }
-    json["Classification"] = ClassificationName(results.Classification);
-    json["df"] = static_cast<long>(inputs.ControlN) - 1;
+    json["Classification"] = ClassificationWord(results.Classification);
+    json["Df"] = static_cast<long>(inputs.ControlN) - 1;
     return json;
 }

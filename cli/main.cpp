@@ -26,6 +26,7 @@
 #include "input_checks/input_checks.h"
 #include "input_checks/worksheet_texts.h"
 #include "tarvelin_version.h"
+#include "report_line_ends.h"
 
 namespace {
 
@@ -169,7 +170,7 @@ int RunCaseCommand(int argc, char** argv) {
     std::string out;
     for (const std::string& line : lines) {
         out += line;
-        out += '\n';
+        out += ReportLineEnd;
     }
     std::cout << out;
     return 0;
@@ -178,6 +179,7 @@ int RunCaseCommand(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    UseBinaryStandardStreams();
     // Subcommands are dispatched here, before the case's own arguments are read.
     if (argc > 1 && std::string_view(argv[1]) == "batch") {
         return RunBatchCommand(argc - 1, argv + 1);

@@ -6,9 +6,17 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <signal.h>
+#include <spawn.h>
 #include <sstream>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -56,6 +64,15 @@ protected:
         return run;
     }
 
+    // The names in a folder, sorted.
+    static std::vector<std::string> Names(const fs::path& dir) {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
     fs::path dir_;
 };
 
@@ -72,12 +89,14 @@ TEST_F(BatchCli, ExitStatusTellsWhetherEveryRowWasAnalysed) {
     } cases[] = {
         {"batch " + good, 0, 2, ""},
         {"batch " + mixed, 1, 3, ""},
-        {"batch --format report " + mixed, 1, 49,
+        {"batch --format report " + mixed, 1, 50,
          "line 3: INPUT ERROR (  Sample size of the normative sample:  2.000  )"},
         {"batch " + no_column, 2, 0, ": line 1: the header lacks the column(s) ControlSdX, "},
         {"batch " + (dir_ / "absent.csv").string(), 2, 0, "cannot open"},
         {"batch --format xml " + good, 2, 0, "xml"},
-        {"batch -j 0 " + good, 2, 0, "-j"},
+        {"batch -j 0 " + good, 2, 0, "-j must be at least 1"},
+        {"batch -j -000000000000000000000000000000000000000001 " + good, 2, 0,
+         "-j must be at least 1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
@@ -118,11 +137,7 @@ TEST_F(BatchCli, OutputFileIsReplacedWhole) {
     const TRun failed = Cli("batch " + input + " -o " + (dir_ / "absent" / "out.csv").string());
     EXPECT_EQ(failed.Status, 2);
     EXPECT_NE(failed.Err.find("cannot write"), std::string::npos) << failed.Err;
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir_))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"cases.csv", "stderr", "stdout"}));
+    EXPECT_EQ(Names(dir_), (std::vector<std::string>{"cases.csv", "stderr", "stdout"}));
 }
 
 // Each element is the object of "tarvelin-cli --json" for its case, with the
@@ -142,30 +157,199 @@ TEST_F(BatchCli, JsonHoldsTheObjectOfEachCase) {
     nlohmann::json first = rows[0];
     EXPECT_TRUE(first["Error"].is_null());
     EXPECT_EQ(first["Line"], 2);
-    EXPECT_EQ(first["Input"]["Id"], "p1");
-    EXPECT_EQ(first["Input"]["ControlCorrelation"], "0.5");
+    EXPECT_EQ(first["Fields"]["Id"], "p1");
+    EXPECT_EQ(first["Fields"]["ControlCorrelation"], "0.5");
     first.erase("Error");
     first.erase("Line");
-    first.erase("Input");
+    first.erase("Fields");
     EXPECT_EQ(first, nlohmann::json::parse(single.Out));
 
     EXPECT_EQ(rows[1]["Error"], "INPUT ERROR (  Individual's test score on Test X:  x  ) Enter "
                                 "numeric data only.");
     EXPECT_FALSE(rows[1].contains("ZX"));
-    EXPECT_EQ(rows[1]["Input"]["PatientX"], "x");
+    EXPECT_EQ(rows[1]["Fields"]["PatientX"], "x");
 }
 
 // The report form equals single runs appended one after another, the later
-// ones after the rule.
+// ones after the rule, each led by the row's Id (when it has one) and line.
 TEST_F(BatchCli, ReportEqualsRepeatedSingleRuns) {
     const std::string input = File("in.csv", "Option," + Header +
-                                                 "bayesian,,100,15,50,10,0.5,20,70,50\n"
+                                                 "bayesian,P 1,100,15,50,10,0.5,20,70,50\n"
                                                  "combined,,50,10,50,10,0.8,5,20,48\n");
     const TRun batch = Cli("batch --format report " + input);
     const TRun first = Cli("100 15 50 10 0.5 20 70 50");
     const TRun second = Cli("--combined 50 10 50 10 0.8 5 20 48");
     EXPECT_EQ(batch.Status, 0);
-    EXPECT_EQ(batch.Out, first.Out + std::string(96, '_') + "\n" + second.Out);
+    EXPECT_EQ(batch.Out, " CASE: Id P 1, line 2\n" + first.Out + std::string(96, '_') +
+                             "\n CASE: line 3\n" + second.Out);
+}
+
+// A batch that ends with status 2 (here broken quoting on line 3) leaves the
+// -o target as it was, even when the target is the input itself, and no
+// temporary file. Status 1 (rows with errors) still writes the output.
+TEST_F(BatchCli, FailedBatchLeavesTheTargetAsItWas) {
+    const std::string broken = Header + "a,100,15,50,10,0.5,20,70,50\n"
+                                        "b,100,15,50,10,0.5,20,\"70,50\n";
+    const std::string input = File("cases.csv", broken);
+    const std::string target = File("results.csv", "earlier results\n");
+    for (const std::string& out : {target, input}) {
+        SCOPED_TRACE(out);
+        const TRun run = Cli("batch " + input + " -o " + out);
+        EXPECT_EQ(run.Status, 2);
+        EXPECT_NE(run.Err.find("line 3: a quoted field has no closing quote"), std::string::npos)
+            << run.Err;
+        EXPECT_EQ(Read(input), broken);
+        EXPECT_EQ(Read(target), "earlier results\n");
+        EXPECT_EQ(Names(dir_),
+                  (std::vector<std::string>{"cases.csv", "results.csv", "stderr", "stdout"}));
+    }
+    const std::string mixed = File("mixed.csv", Header + "a,100,15,50,10,0.5,2,70,50\n");
+    EXPECT_EQ(Cli("batch " + mixed + " -o " + target).Status, 1);
+    EXPECT_NE(Read(target).find("\na,100,15,50,10,0.5,2,70,50,"), std::string::npos);
+}
+
+// On standard output the rows before a broken line stay written; the message
+// names the line where reading stopped and the status says the output is
+// incomplete.
+TEST_F(BatchCli, StandardOutputKeepsTheRowsBeforeABrokenLine) {
+    const std::string input = File("cases.csv", Header + "a,100,15,50,10,0.5,20,70,50\n"
+                                                         "b,100,15,50,10,0.5,20,70,50\n"
+                                                         "c,100,15,50,10,0.5,20,7\"0,50\n"
+                                                         "d,100,15,50,10,0.5,20,70,50\n");
+    const TRun run = Cli("batch -j 2 " + input);
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_EQ(std::count(run.Out.begin(), run.Out.end(), '\n'), 3) << run.Out;
+    EXPECT_NE(run.Out.find("\nb,100,"), std::string::npos);
+    EXPECT_NE(run.Err.find("cases.csv: line 4: "), std::string::npos) << run.Err;
+}
+
+// A symbolic link is followed: the file it points to (in another folder, or
+// not yet made) is written, beside itself, and the link stays a link.
+TEST_F(BatchCli, SymbolicLinkStaysALinkToTheNewResults) {
+    const std::string input = File("cases.csv", Header + "x,100,15,50,10,0.5,20,70,50\n");
+    const std::string expected = Cli("batch " + input).Out;
+    fs::create_directories(dir_ / "real");
+    File("real/results.csv", "earlier results\n");
+    fs::create_symlink("real/results.csv", dir_ / "link.csv");
+    fs::create_symlink(dir_ / "real" / "new.csv", dir_ / "dangling.csv");
+    for (const char* link : {"link.csv", "dangling.csv"}) {
+        SCOPED_TRACE(link);
+        EXPECT_EQ(Cli("batch " + input + " -o " + (dir_ / link).string()).Status, 0);
+        EXPECT_TRUE(fs::is_symlink(dir_ / link));
+        EXPECT_EQ(Read(dir_ / link), expected);
+    }
+    EXPECT_EQ(Names(dir_ / "real"), (std::vector<std::string>{"new.csv", "results.csv"}));
+}
+
+// The replaced file keeps its permission bits, and its owner and group when
+// the batch runs as root; a new file gets the umask's mode.
+TEST_F(BatchCli, ReplacedFileKeepsItsModeAndOwner) {
+    const std::string input = File("cases.csv", Header + "x,100,15,50,10,0.5,20,70,50\n");
+    const struct {
+        const char* name;
+        fs::perms before; // fs::perms::unknown: no file before
+        fs::perms after;
+    } cases[] = {
+        {"private.csv", fs::perms::owner_read | fs::perms::owner_write,
+         fs::perms::owner_read | fs::perms::owner_write},
+        {"shared.csv", fs::perms(0664), fs::perms(0664)},
+        {"new.csv", fs::perms::unknown, fs::perms(0640)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path target = dir_ / c.name;
+        const bool root = geteuid() == 0;
+        if (c.before != fs::perms::unknown) {
+            File(c.name, "earlier results\n");
+            fs::permissions(target, c.before);
+            if (root) {
+                ASSERT_EQ(chown(target.c_str(), 4321, 4322), 0);
+            }
+        }
+        const mode_t mask = umask(027);
+        const TRun run = Cli("batch " + input + " -o " + target.string());
+        umask(mask);
+        ASSERT_EQ(run.Status, 0) << run.Err;
+        struct stat after {};
+        ASSERT_EQ(stat(target.c_str(), &after), 0);
+        EXPECT_EQ(after.st_mode & 07777, static_cast<unsigned>(c.after));
+        if (root && c.before != fs::perms::unknown) {
+            EXPECT_EQ(after.st_uid, 4321u);
+            EXPECT_EQ(after.st_gid, 4322u);
+        }
+    }
+}
+
+// A device or a FIFO is opened and written, never replaced by a file. The
+// devices are made here (as root) so that no system device is at stake.
+TEST_F(BatchCli, DeviceAndFifoAreWrittenNotReplaced) {
+    const std::string input = File("cases.csv", Header + "x,100,15,50,10,0.5,20,70,50\n");
+    const std::string expected = Cli("batch " + input).Out;
+
+    const fs::path fifo = dir_ / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::string read_back;
+    std::thread reader([&] { read_back = Read(fifo); });
+    const TRun to_fifo = Cli("batch " + input + " -o " + fifo.string());
+    reader.join();
+    EXPECT_EQ(to_fifo.Status, 0) << to_fifo.Err;
+    EXPECT_EQ(read_back, expected);
+    EXPECT_TRUE(fs::is_fifo(fifo));
+
+    const struct {
+        const char* name;
+        unsigned minor;
+        int status;
+    } devices[] = {{"null", 3, 0}, {"full", 7, 2}};
+    for (const auto& d : devices) {
+        SCOPED_TRACE(d.name);
+        const fs::path node = dir_ / d.name;
+        if (mknod(node.c_str(), S_IFCHR | 0666, makedev(1, d.minor)) != 0)
+            GTEST_SKIP() << "cannot make a device node here (not root)";
+        const TRun run = Cli("batch " + input + " -o " + node.string());
+        EXPECT_EQ(run.Status, d.status) << run.Err;
+        EXPECT_TRUE(fs::is_character_file(node));
+    }
+    EXPECT_NE(Cli("batch " + input + " -o " + (dir_ / "full").string())
+                  .Err.find("No space left on device"),
+              std::string::npos);
+}
+
+// Ctrl+C or SIGTERM in the middle of a long batch: no temporary file stays
+// beside the target, the target is as it was, and the status is 128 + the
+// signal's number.
+TEST_F(BatchCli, InterruptedBatchLeavesNoTemporaryFile) {
+    std::string rows = Header;
+    for (int i = 0; i < 20000; ++i)
+        rows += "r" + std::to_string(i) + ",100,15,50,10,0.5,20,70,50\n";
+    const std::string input = File("cases.csv", rows);
+    const struct {
+        int signal_number;
+        int status;
+    } cases[] = {{SIGINT, 130}, {SIGTERM, 143}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.signal_number);
+        const std::string target = File("results.csv", "earlier results\n");
+        std::vector<std::string> args = {TARVELIN_CLI, "batch", "-j", "2", input, "-o", target};
+        std::vector<char*> argv;
+        for (auto& arg : args)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        ASSERT_EQ(posix_spawn(&pid, TARVELIN_CLI, nullptr, nullptr, argv.data(), environ), 0);
+        // Until the temporary file exists and the batch is well under way.
+        for (int wait = 0; wait < 100 && Names(dir_).size() < 3; ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ASSERT_EQ(Names(dir_).size(), 3u) << "the batch ended before the signal";
+        kill(pid, c.signal_number);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), c.status);
+        EXPECT_EQ(Read(target), "earlier results\n");
+        EXPECT_EQ(Names(dir_), (std::vector<std::string>{"cases.csv", "results.csv"}));
+    }
 }
 
 } // namespace

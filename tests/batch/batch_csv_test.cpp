@@ -2,14 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <streambuf>
 
 #include "batch/batch_csv.h"
 
 namespace {
 
-std::vector<TCsvRecord> ReadAll(const std::string& text) {
+std::vector<TCsvRecord> ReadAll(const std::string& text, char delimiter = ',') {
     std::istringstream in(text);
-    TCsvReader reader(in);
+    TCsvReader reader(in, delimiter);
     std::vector<TCsvRecord> records;
     TCsvRecord record;
     while (reader.Next(record))
@@ -76,6 +77,101 @@ TEST(BatchCsv, WrittenLinesReadBackUnchanged) {
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[0].Fields, fields);
     EXPECT_EQ(records[1].Fields, fields);
+}
+
+// ';' is the separator when asked for, or when the header holds ';' and no
+// ','; a ',' then belongs to the field (a decimal comma).
+TEST(BatchCsv, SemicolonSeparatedFiles) {
+    const struct {
+        std::string text;
+        char delimiter;
+        char found;
+        Fields row;
+    } cases[] = {
+        {"a;b\n1,5;\"x;y\"\n", 0, ';', {"1,5", "x;y"}},
+        {"a;b\n1,5;2\n", ';', ';', {"1,5", "2"}},
+        {"a,b;c\n1;5,2\n", 0, ',', {"1;5", "2"}},
+        {"a;b\n1,5;2\n", ',', ',', {"1", "5;2"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::istringstream in(c.text);
+        TCsvReader reader(in, c.delimiter);
+        TCsvRecord record;
+        ASSERT_TRUE(reader.Next(record));
+        ASSERT_TRUE(reader.Next(record));
+        EXPECT_EQ(reader.Delimiter(), c.found);
+        EXPECT_EQ(record.Fields, c.row);
+    }
+    EXPECT_EQ(CsvLine({"1,5", "x;y"}, ';'), "1,5;\"x;y\"\n");
+}
+
+// A source of the same byte without end, as /dev/zero.
+class TEndless : public std::streambuf {
+public:
+    explicit TEndless(char c) : block_(1 << 16, c) {}
+    std::size_t Given() const { return given_; }
+
+protected:
+    int_type underflow() override {
+        given_ += block_.size();
+        setg(block_.data(), block_.data(), block_.data() + block_.size());
+        return traits_type::to_int_type(block_[0]);
+    }
+
+private:
+    std::string block_;
+    std::size_t given_ = 0;
+};
+
+// An over-long record or field is refused at once with its line, having read
+// no more than a record's limit beyond it.
+TEST(BatchCsv, OverlongRecordsAndFieldsAreRefusedWithTheirLine) {
+    const std::string start = "a,b\n1,2\n";
+    const std::string wide_field(MaxCsvFieldBytes + 1, 'x');
+    const std::string near_field(MaxCsvFieldBytes - 10, 'x');
+    std::string long_record;
+    while (long_record.size() <= MaxCsvRecordBytes)
+        long_record += near_field + ",";
+    const struct {
+        std::string text;
+        long line;
+        std::string message;
+    } cases[] = {
+        {start + wide_field + ",1\n", 3, "a field is longer than 64 KiB"},
+        {start + "\"" + near_field + "\n" + near_field + "\",1\n", 4,
+         "a field is longer than 64 KiB"},
+        {start + "1,\"" + wide_field, 3, "a field is longer than 64 KiB"},
+        {start + long_record + "\n", 3, "the line is longer than 1 MiB"},
+        {start + "1,\"a\nb\"," + long_record, 4,
+         "the record that starts on line 3 is longer than 1 MiB"},
+        {start + std::string(MaxCsvFields, ',') + "\n", 3, "a row has more than 16384 fields"},
+        {wide_field + "\n", 1, "a field is longer than 64 KiB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        try {
+            ReadAll(c.text);
+            ADD_FAILURE() << "no error";
+        } catch (const EBatchFileError& e) {
+            EXPECT_EQ(std::string(e.what()), "line " + std::to_string(c.line) + ": " + c.message);
+        }
+    }
+    // Exactly at the limits is accepted.
+    const std::string widest(MaxCsvFieldBytes, 'x');
+    EXPECT_EQ(ReadAll("a,b\n" + widest + ",1\n")[1].Fields[0], widest);
+    EXPECT_EQ(ReadAll("a\n" + std::string(MaxCsvFields - 1, ',') + "\n")[1].Fields.size(),
+              MaxCsvFields);
+
+    for (char c : {'\0', ',', '"'}) {
+        SCOPED_TRACE(static_cast<int>(c));
+        TEndless endless(c);
+        std::istream in(&endless);
+        TCsvReader reader(in);
+        TCsvRecord record;
+        EXPECT_THROW(reader.Next(record), EBatchFileError);
+        EXPECT_LE(endless.Given(), MaxCsvRecordBytes + (1 << 16));
+    }
 }
 
 } // namespace

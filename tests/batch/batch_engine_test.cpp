@@ -2,6 +2,7 @@
 // report form and the bounded window of rows in flight.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <streambuf>
 
@@ -207,9 +208,12 @@ TEST(BatchEngine, OptionAndIdColumnsAndOtherColumnsAreCarriedThrough) {
         TCsvReader reader(lines);
         TCsvRecord header, record;
         ASSERT_TRUE(reader.Next(header));
-        const std::size_t rsdt = 11 + 2 + 12 + 4;
+        const std::size_t rsdt = 11 + 3 + 12 + 4;
         ASSERT_EQ(header.Fields.size(), 11 + BatchResultColumns().size() + 1);
+        EXPECT_EQ(header.Fields[11], "Criteria");
         EXPECT_EQ(header.Fields[rsdt], "Rsdt.Psi");
+        EXPECT_EQ(header.Fields[rsdt + 2], "Classification");
+        EXPECT_EQ(header.Fields[rsdt + 3], "Df");
         EXPECT_EQ(header.Fields.back(), "Error");
         for (int i = 0; i < 4; ++i) {
             ASSERT_TRUE(reader.Next(record));
@@ -218,10 +222,59 @@ TEST(BatchEngine, OptionAndIdColumnsAndOtherColumnsAreCarriedThrough) {
                       rows.Rows[i].Fields);
             EXPECT_EQ(record.Fields[rsdt].empty(),
                       rows.Rows[i].Inputs.Option == coBayesian || !rows.Rows[i].Analysed);
+            if (rows.Rows[i].Analysed) {
+                EXPECT_EQ(record.Fields[11],
+                          rows.Rows[i].Inputs.Option == coCombined ? "combined" : "bayesian");
+                EXPECT_EQ(record.Fields[rsdt + 2], "none");
+                EXPECT_EQ(record.Fields[rsdt + 3], "19");
+            }
         }
         EXPECT_EQ(rows.Rows[1].Fields[0], "with, comma");
         EXPECT_EQ(rows.Rows[1].Fields[3], "B \"2\"");
     }
+}
+
+// A file from a spreadsheet that writes the decimal comma: separated by ';'
+// (found from the header or asked for), its values read as with a decimal
+// point, its CSV written with ';'. Read with ',' it gets a message that says
+// what to do.
+TEST(BatchEngine, SemicolonFilesTakeTheDecimalComma) {
+    const std::string points = "Id," + Header + "a,100.5,15,50,10,0.5,20,70.25,50\n";
+    std::string commas = "Id;" + Header + "a;100,5;15;50;10;0,5;20;70,25;50\n";
+    std::replace(commas.begin(), commas.begin() + static_cast<long>(Header.size() + 3), ',', ';');
+    TCollectedRows expected;
+    RunText(points, expected);
+    ASSERT_EQ(expected.Rows.size(), 1u);
+    ASSERT_TRUE(expected.Rows[0].Analysed);
+    for (char delimiter : {'\0', ';'}) {
+        SCOPED_TRACE(static_cast<int>(delimiter));
+        std::istringstream in(commas);
+        std::ostringstream out;
+        TCsvBatchOutput csv(out);
+        TBatchSettings settings;
+        settings.Delimiter = delimiter;
+        EXPECT_EQ(RunBatch(in, settings, csv).ErrorRows, 0u);
+        EXPECT_EQ(out.str().rfind("Id;ControlMeanX;", 0), 0u) << out.str();
+        EXPECT_NE(out.str().find("\na;100,5;15;50;10;0,5;20;70,25;50;bayesian;"), std::string::npos)
+            << out.str();
+
+        std::istringstream again(commas);
+        TCollectedRows rows;
+        RunBatch(again, settings, rows);
+        ASSERT_EQ(rows.Rows.size(), 1u);
+        EXPECT_EQ(rows.Rows[0].FieldTexts[0], "100,5");
+        EXPECT_EQ(rows.Rows[0].Inputs.ControlMeanX, 100.5);
+        ExpectSameResults(rows.Rows[0].Results, expected.Rows[0].Results);
+    }
+    std::istringstream in(commas);
+    TCollectedRows rows;
+    TBatchSettings settings;
+    settings.Delimiter = ',';
+    const std::string error = RunBatch(in, settings, rows).FileError;
+    EXPECT_NE(error.find("line 1: the header lacks the column(s) ControlMeanX, "),
+              std::string::npos);
+    EXPECT_NE(error.find("separated by semicolons, use --delimiter ';'"), std::string::npos)
+        << error;
 }
 
 // Cases that exercise different paths: both signs of the difference,
@@ -257,7 +310,7 @@ TEST(BatchEngine, ParallelRowsComeOutInOrderAndBitIdentical) {
 }
 
 // The report form is what repeated Compute runs append to one results text,
-// with the values quoted as typed.
+// with the values quoted as typed, each report led by the line of its row.
 TEST(BatchEngine, ReportsAreThoseOfRepeatedRuns) {
     const std::string text = "Option," + Header +
                              "combined, 100,15,50,10,0.5,20.0,70.,50\n"
@@ -270,14 +323,16 @@ TEST(BatchEngine, ReportsAreThoseOfRepeatedRuns) {
 
     std::vector<std::string> lines;
     const struct {
+        long line;
         TCriteriaOption option;
         std::vector<std::string> texts;
     } runs[] = {
-        {coCombined, {" 100", "15", "50", "10", "0.5", "20.0", "70.", "50"}},
-        {coBayesian, {"100", "15", "50", "10", "0.5", "20", "70", "50"}},
-        {coCombined, {"50", "10", "50", "10", "0.8", "5", "20", "48"}},
+        {2, coCombined, {" 100", "15", "50", "10", "0.5", "20.0", "70.", "50"}},
+        {4, coBayesian, {"100", "15", "50", "10", "0.5", "20", "70", "50"}},
+        {5, coCombined, {"50", "10", "50", "10", "0.8", "5", "20", "48"}},
     };
     for (const auto& run : runs) {
+        const std::size_t before = lines.size();
         TCaseInputs inputs;
         double values[8];
         for (int i = 0; i < 8; ++i)
@@ -293,6 +348,8 @@ TEST(BatchEngine, ReportsAreThoseOfRepeatedRuns) {
             texts.FieldTexts[i] = run.texts[i];
         }
         WriteReport(inputs, RunCaseAnalysis(inputs), texts, lines);
+        lines.insert(lines.begin() + static_cast<long>(before == 0 ? 0 : before + 1),
+                     " CASE: line " + std::to_string(run.line));
     }
     std::string expected;
     for (const auto& line : lines)

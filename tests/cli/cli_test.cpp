@@ -110,17 +110,27 @@ TEST(CaseResultsJson, HoldsEveryResultAtDoublePrecision) {
     EXPECT_EQ(r.Bsdt.PercentUpper, j["Bsdt"]["PercentUpper"].get<double>());
     EXPECT_EQ(static_cast<double>(r.Rsdt.Psi), j["Rsdt"]["Psi"].get<double>());
     EXPECT_EQ(static_cast<double>(r.Rsdt.PTwoTailed), j["Rsdt"]["PTwoTailed"].get<double>());
-    EXPECT_EQ("dcClassical", j["Classification"].get<std::string>());
-    EXPECT_EQ(6, j["df"].get<int>());
-    EXPECT_EQ(8u, j.size());
+    EXPECT_EQ("classical", j["Classification"].get<std::string>());
+    EXPECT_EQ(6, j["Df"].get<int>());
+    // What the results were computed from, under the names of the batch's
+    // columns.
+    EXPECT_EQ(TARVELIN_VERSION, j["Version"].get<std::string>());
+    EXPECT_EQ("combined", j["Criteria"].get<std::string>());
+    EXPECT_EQ(nlohmann::json::parse(R"({"ControlMeanX": 100, "ControlSdX": 15,
+        "ControlMeanY": 50, "ControlSdY": 10, "ControlCorrelation": 0.5, "ControlN": 7,
+        "PatientX": 70, "PatientY": 50})"),
+              j["Inputs"]);
+    EXPECT_TRUE(j["Inputs"]["ControlN"].is_number_integer());
+    EXPECT_EQ(11u, j.size());
 
     in.Option = coBayesian;
     r.Classification = dcStrong;
     const nlohmann::json b = CaseResultsJson(in, r);
     EXPECT_TRUE(b["Rsdt"].is_null());
-    EXPECT_EQ("dcStrong", b["Classification"].get<std::string>());
+    EXPECT_EQ("bayesian", b["Criteria"].get<std::string>());
+    EXPECT_EQ("strong", b["Classification"].get<std::string>());
     r.Classification = dcNone;
-    EXPECT_EQ("dcNone", CaseResultsJson(in, r)["Classification"].get<std::string>());
+    EXPECT_EQ("none", CaseResultsJson(in, r)["Classification"].get<std::string>());
 }
 
 TEST(TarvelinCli, RefusesBadValuesAndUsageWithStatusTwo) {
@@ -302,8 +312,9 @@ TEST(TarvelinCli, WorkedExampleJson) {
     EXPECT_NEAR(0.064, j["Bsdt"]["PValue"].get<double>(), 1e-3);
     EXPECT_NEAR(0.18, j["Bsdt"]["PercentLower"].get<double>(), 5e-3);
     EXPECT_NEAR(11.8, j["Bsdt"]["PercentUpper"].get<double>(), 0.05);
-    EXPECT_EQ(19, j["df"].get<int>());
-    EXPECT_EQ("dcNone", j["Classification"].get<std::string>());
+    EXPECT_EQ(19, j["Df"].get<int>());
+    EXPECT_EQ("none", j["Classification"].get<std::string>());
+    EXPECT_EQ(0.5, j["Inputs"]["ControlCorrelation"].get<double>());
 }
 
 } // namespace

@@ -1,0 +1,96 @@
+#include "cli/batch_interrupt.h"
+
+#include <atomic>
+#include <csignal>
+#include <string>
+
+#ifndef _WIN32
+#include <signal.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+#ifdef _WIN32
+
+std::atomic<int> pending_signal{0};
+
+extern "C" void OnInterrupt(int signal_number) {
+    pending_signal.store(signal_number);
+    std::signal(signal_number, OnInterrupt); // the handler is reset on each call
+}
+
+#else
+
+static_assert(std::atomic<const char*>::is_always_lock_free,
+              "the handler reads the file name without a lock");
+
+// The handler's copy of the file name; replaced names are kept (never freed),
+// since the handler may be reading one when it is replaced.
+std::atomic<const char*> interrupted_file{nullptr};
+
+extern "C" void OnInterrupt(int signal_number) {
+    if (const char* file = interrupted_file.load())
+        unlink(file);
+    _exit(128 + signal_number);
+}
+
+#endif
+
+} // namespace
+
+void CatchBatchInterrupts() {
+#ifdef _WIN32
+    std::signal(SIGINT, OnInterrupt);
+    std::signal(SIGTERM, OnInterrupt);
+#else
+    struct sigaction action {};
+    action.sa_handler = OnInterrupt;
+    sigemptyset(&action.sa_mask);
+    sigaddset(&action.sa_mask, SIGINT);
+    sigaddset(&action.sa_mask, SIGTERM);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+#endif
+}
+
+void SetInterruptedFile(const std::filesystem::path& path) {
+#ifdef _WIN32
+    (void)path;
+#else
+    const char* name = nullptr;
+    if (!path.empty())
+        name = (new std::string(path.string()))->c_str(); // kept, see interrupted_file
+    interrupted_file.store(name);
+#endif
+}
+
+int PendingInterrupt() {
+#ifdef _WIN32
+    return pending_signal.load();
+#else
+    return 0;
+#endif
+}
+
+#ifndef _WIN32
+namespace {
+sigset_t mask_before_hold;
+} // namespace
+#endif
+
+void HoldInterrupts() {
+#ifndef _WIN32
+    sigset_t held;
+    sigemptyset(&held);
+    sigaddset(&held, SIGINT);
+    sigaddset(&held, SIGTERM);
+    sigprocmask(SIG_BLOCK, &held, &mask_before_hold);
+#endif
+}
+
+void ReleaseInterrupts() {
+#ifndef _WIN32
+    sigprocmask(SIG_SETMASK, &mask_before_hold, nullptr);
+#endif
+}
