@@ -128,6 +128,7 @@ const std::vector<TAnalysisEntry>& AnalysisCatalogue() {
         std::vector<TAnalysisEntry> entries;
         entries.push_back(DissociationEntry());
         entries.push_back(DeficitEntry());
+        entries.push_back(DifferenceEntry());
         return entries;
     }();
     return catalogue;
