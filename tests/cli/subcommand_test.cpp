@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "catalogue/analysis_catalogue.h"
+#include "tarvelin_version.h"
 
 extern char** environ;
 
