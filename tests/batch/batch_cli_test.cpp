@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -288,10 +289,17 @@ TEST_F(BatchCli, DeviceAndFifoAreWrittenNotReplaced) {
 
     const fs::path fifo = dir_ / "fifo";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    std::string read_back;
-    std::thread reader([&] { read_back = Read(fifo); });
+    // Open for reading first, without waiting for a writer; the output is
+    // small enough to wait in the FIFO's buffer until the batch has ended.
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
     const TRun to_fifo = Cli("batch " + input + " -o " + fifo.string());
-    reader.join();
+    std::string read_back;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(reader, buffer, sizeof buffer)) > 0)
+        read_back.append(buffer, static_cast<std::size_t>(n));
+    close(reader);
     EXPECT_EQ(to_fifo.Status, 0) << to_fifo.Err;
     EXPECT_EQ(read_back, expected);
     EXPECT_TRUE(fs::is_fifo(fifo));
@@ -335,8 +343,21 @@ TEST_F(BatchCli, InterruptedBatchLeavesNoTemporaryFile) {
         for (auto& arg : args)
             argv.push_back(arg.data());
         argv.push_back(nullptr);
+        // With the default actions, as from an interactive shell (a shell
+        // running this test in the background may ignore SIGINT).
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        sigaddset(&defaults, SIGINT);
+        sigaddset(&defaults, SIGTERM);
+        posix_spawnattr_setsigdefault(&attributes, &defaults);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
         pid_t pid = 0;
-        ASSERT_EQ(posix_spawn(&pid, TARVELIN_CLI, nullptr, nullptr, argv.data(), environ), 0);
+        const int spawned =
+            posix_spawn(&pid, TARVELIN_CLI, nullptr, &attributes, argv.data(), environ);
+        posix_spawnattr_destroy(&attributes);
+        ASSERT_EQ(spawned, 0);
         // Until the temporary file exists and the batch is well under way.
         for (int wait = 0; wait < 100 && Names(dir_).size() < 3; ++wait)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -344,7 +365,13 @@ TEST_F(BatchCli, InterruptedBatchLeavesNoTemporaryFile) {
         ASSERT_EQ(Names(dir_).size(), 3u) << "the batch ended before the signal";
         kill(pid, c.signal_number);
         int status = 0;
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        for (int wait = 0; wait < 250 && waitpid(pid, &status, WNOHANG) == 0; ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (waitpid(pid, &status, WNOHANG) == 0) {
+            ADD_FAILURE() << "the batch went on after the signal";
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+        }
         EXPECT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), c.status);
         EXPECT_EQ(Read(target), "earlier results\n");
