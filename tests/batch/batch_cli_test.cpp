@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <pty.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sstream>
@@ -376,6 +377,82 @@ TEST_F(BatchCli, InterruptedBatchLeavesNoTemporaryFile) {
         EXPECT_EQ(WEXITSTATUS(status), c.status);
         EXPECT_EQ(Read(target), "earlier results\n");
         EXPECT_EQ(Names(dir_), (std::vector<std::string>{"cases.csv", "results.csv"}));
+    }
+}
+
+// Runs the batch with standard error on a terminal, and standard output on
+// the same terminal or into a file; returns what the terminal showed.
+std::string OnTerminal(const std::vector<std::string>& args, bool output_on_terminal,
+                       const std::vector<std::string>& environment, const fs::path& output) {
+    int terminal = -1, screen = -1;
+    if (openpty(&terminal, &screen, nullptr, nullptr, nullptr) != 0) {
+        ADD_FAILURE() << "no pseudo-terminal";
+        return "";
+    }
+    std::vector<std::string> all = {TARVELIN_CLI};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& arg : all)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setsid();
+        const int out =
+            output_on_terminal ? screen : open(output.c_str(), O_WRONLY | O_CREAT, 0600);
+        dup2(out, 1);
+        dup2(screen, 2);
+        signal(SIGINT, SIG_DFL);
+        for (const auto& setting : environment)
+            putenv(const_cast<char*>(setting.c_str()));
+        execv(TARVELIN_CLI, argv.data());
+        _exit(127);
+    }
+    close(screen);
+    std::string shown;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(terminal, buffer, sizeof buffer)) > 0) // EIO once the batch has ended
+        shown.append(buffer, static_cast<std::size_t>(n));
+    close(terminal);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << shown;
+    return shown;
+}
+
+// The progress bar (shown once a batch runs for a second) never mixes with
+// the results: it stays off when they go to the same terminal and on a dumb
+// terminal, and uses no escape sequence under NO_COLOR.
+TEST_F(BatchCli, ProgressBarKeepsOutOfTheResults) {
+    std::string rows = Header;
+    for (int i = 0; i < 24; ++i)
+        rows += "r" + std::to_string(i) + ",100,15,50,10,0.5,20,70,50\n";
+    const std::string input = File("cases.csv", rows);
+    const std::vector<std::string> args = {"batch", "-j", "1", input};
+    const fs::path output = dir_ / "out.csv";
+    const struct {
+        bool output_on_terminal;
+        std::vector<std::string> environment;
+        bool bar;
+        bool escapes;
+    } cases[] = {
+        {false, {"TERM=xterm", "NO_COLOR="}, true, true},
+        {false, {"TERM=xterm", "NO_COLOR=1"}, true, false},
+        {false, {"TERM=dumb", "NO_COLOR="}, false, false},
+        {true, {"TERM=xterm", "NO_COLOR="}, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.environment[0] + " " + c.environment[1] +
+                     (c.output_on_terminal ? " results on the terminal" : ""));
+        fs::remove(output);
+        const std::string shown = OnTerminal(args, c.output_on_terminal, c.environment, output);
+        EXPECT_EQ(shown.find("rows done") != std::string::npos, c.bar) << shown;
+        EXPECT_EQ(shown.find('\033') != std::string::npos, c.escapes) << shown;
+        if (c.output_on_terminal)
+            EXPECT_NE(shown.find("\nr23,100,15,"), std::string::npos);
+        else
+            EXPECT_NE(Read(output).find("\nr23,100,15,"), std::string::npos);
     }
 }
 
