@@ -99,6 +99,9 @@ TEST_F(BatchCli, ExitStatusTellsWhetherEveryRowWasAnalysed) {
         {"batch -j 0 " + good, 2, 0, "-j must be at least 1"},
         {"batch -j -000000000000000000000000000000000000000001 " + good, 2, 0,
          "-j must be at least 1"},
+        {"batch -j 1025 " + good, 2, 0, "-j must be at most 1024"},
+        {"batch -j 99999999999999999999 " + good, 2, 0, "-j must be at most 1024"},
+        {"batch -j +0001024 " + good, 0, 2, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
