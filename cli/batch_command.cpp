@@ -22,6 +22,8 @@
 
 namespace {
 
+constexpr int MaxJobs = 1024;
+
 // Passes the rows on to the chosen output and tells on standard error what the
 // output cannot hold: the warnings of an analysis, and, in report form, why a
 // row has no report.
@@ -85,7 +87,16 @@ int RunBatchCommand(int argc, char** argv) {
                 // message, however many digits it has.
                 const bool negative = !text.empty() && text[0] == '-';
                 const bool zero = text.find_first_not_of("-+0") == std::string::npos;
-                return negative || zero ? std::string("-j must be at least 1") : std::string();
+                if (negative || zero)
+                    return std::string("-j must be at least 1");
+                // More threads than this only cost memory; a thread that
+                // cannot be made would end the program.
+                const std::size_t digits = text.find_first_not_of('0', text[0] == '+' ? 1 : 0);
+                const std::string number = digits == std::string::npos ? "" : text.substr(digits);
+                const bool whole = number.find_first_not_of("0123456789") == std::string::npos;
+                if (whole && (number.size() > 4 || std::stoi(number) > MaxJobs))
+                    return "-j must be at most " + std::to_string(MaxJobs);
+                return std::string();
             },
             "N>=1"));
     app.add_option("--delimiter", delimiter,

@@ -41,16 +41,23 @@ extern "C" void OnInterrupt(int signal_number) {
 
 void CatchBatchInterrupts() {
 #ifdef _WIN32
-    std::signal(SIGINT, OnInterrupt);
-    std::signal(SIGTERM, OnInterrupt);
+    for (int signal_number : {SIGINT, SIGTERM})
+        if (std::signal(signal_number, OnInterrupt) == SIG_IGN)
+            std::signal(signal_number, SIG_IGN);
 #else
     struct sigaction action {};
     action.sa_handler = OnInterrupt;
     sigemptyset(&action.sa_mask);
     sigaddset(&action.sa_mask, SIGINT);
     sigaddset(&action.sa_mask, SIGTERM);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    // A signal ignored on entry (SIGINT of a command started in the
+    // background by a shell) stays ignored.
+    for (int signal_number : {SIGINT, SIGTERM}) {
+        struct sigaction before {};
+        if (sigaction(signal_number, nullptr, &before) == 0 && before.sa_handler == SIG_IGN)
+            continue;
+        sigaction(signal_number, &action, nullptr);
+    }
 #endif
 }
 

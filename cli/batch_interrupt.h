@@ -12,7 +12,9 @@
 
 #include <filesystem>
 
-// Installs the handlers of SIGINT and SIGTERM.
+// Installs the handlers of SIGINT and SIGTERM, except for a signal that is
+// ignored on entry (a command started in the background by a shell ignores
+// SIGINT), which stays ignored.
 void CatchBatchInterrupts();
 
 // The file the handler removes; an empty path for none.

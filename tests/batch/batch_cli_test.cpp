@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <pty.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sstream>
@@ -97,6 +99,9 @@ TEST_F(BatchCli, ExitStatusTellsWhetherEveryRowWasAnalysed) {
         {"batch -j 0 " + good, 2, 0, "-j must be at least 1"},
         {"batch -j -000000000000000000000000000000000000000001 " + good, 2, 0,
          "-j must be at least 1"},
+        {"batch -j 1025 " + good, 2, 0, "-j must be at most 1024"},
+        {"batch -j 99999999999999999999 " + good, 2, 0, "-j must be at most 1024"},
+        {"batch -j +0001024 " + good, 0, 2, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
@@ -288,10 +293,17 @@ TEST_F(BatchCli, DeviceAndFifoAreWrittenNotReplaced) {
 
     const fs::path fifo = dir_ / "fifo";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    std::string read_back;
-    std::thread reader([&] { read_back = Read(fifo); });
+    // Open for reading first, without waiting for a writer; the output is
+    // small enough to wait in the FIFO's buffer until the batch has ended.
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
     const TRun to_fifo = Cli("batch " + input + " -o " + fifo.string());
-    reader.join();
+    std::string read_back;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(reader, buffer, sizeof buffer)) > 0)
+        read_back.append(buffer, static_cast<std::size_t>(n));
+    close(reader);
     EXPECT_EQ(to_fifo.Status, 0) << to_fifo.Err;
     EXPECT_EQ(read_back, expected);
     EXPECT_TRUE(fs::is_fifo(fifo));
@@ -335,8 +347,21 @@ TEST_F(BatchCli, InterruptedBatchLeavesNoTemporaryFile) {
         for (auto& arg : args)
             argv.push_back(arg.data());
         argv.push_back(nullptr);
+        // With the default actions, as from an interactive shell (a shell
+        // running this test in the background may ignore SIGINT).
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        sigaddset(&defaults, SIGINT);
+        sigaddset(&defaults, SIGTERM);
+        posix_spawnattr_setsigdefault(&attributes, &defaults);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
         pid_t pid = 0;
-        ASSERT_EQ(posix_spawn(&pid, TARVELIN_CLI, nullptr, nullptr, argv.data(), environ), 0);
+        const int spawned =
+            posix_spawn(&pid, TARVELIN_CLI, nullptr, &attributes, argv.data(), environ);
+        posix_spawnattr_destroy(&attributes);
+        ASSERT_EQ(spawned, 0);
         // Until the temporary file exists and the batch is well under way.
         for (int wait = 0; wait < 100 && Names(dir_).size() < 3; ++wait)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -344,11 +369,93 @@ TEST_F(BatchCli, InterruptedBatchLeavesNoTemporaryFile) {
         ASSERT_EQ(Names(dir_).size(), 3u) << "the batch ended before the signal";
         kill(pid, c.signal_number);
         int status = 0;
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        for (int wait = 0; wait < 250 && waitpid(pid, &status, WNOHANG) == 0; ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (waitpid(pid, &status, WNOHANG) == 0) {
+            ADD_FAILURE() << "the batch went on after the signal";
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+        }
         EXPECT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), c.status);
         EXPECT_EQ(Read(target), "earlier results\n");
         EXPECT_EQ(Names(dir_), (std::vector<std::string>{"cases.csv", "results.csv"}));
+    }
+}
+
+// Runs the batch with standard error on a terminal, and standard output on
+// the same terminal or into a file; returns what the terminal showed.
+std::string OnTerminal(const std::vector<std::string>& args, bool output_on_terminal,
+                       const std::vector<std::string>& environment, const fs::path& output) {
+    int terminal = -1, screen = -1;
+    if (openpty(&terminal, &screen, nullptr, nullptr, nullptr) != 0) {
+        ADD_FAILURE() << "no pseudo-terminal";
+        return "";
+    }
+    std::vector<std::string> all = {TARVELIN_CLI};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& arg : all)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setsid();
+        const int out =
+            output_on_terminal ? screen : open(output.c_str(), O_WRONLY | O_CREAT, 0600);
+        dup2(out, 1);
+        dup2(screen, 2);
+        signal(SIGINT, SIG_DFL);
+        for (const auto& setting : environment)
+            putenv(const_cast<char*>(setting.c_str()));
+        execv(TARVELIN_CLI, argv.data());
+        _exit(127);
+    }
+    close(screen);
+    std::string shown;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(terminal, buffer, sizeof buffer)) > 0) // EIO once the batch has ended
+        shown.append(buffer, static_cast<std::size_t>(n));
+    close(terminal);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << shown;
+    return shown;
+}
+
+// The progress bar (shown once a batch runs for a second) never mixes with
+// the results: it stays off when they go to the same terminal and on a dumb
+// terminal, and uses no escape sequence under NO_COLOR.
+TEST_F(BatchCli, ProgressBarKeepsOutOfTheResults) {
+    std::string rows = Header;
+    for (int i = 0; i < 24; ++i)
+        rows += "r" + std::to_string(i) + ",100,15,50,10,0.5,20,70,50\n";
+    const std::string input = File("cases.csv", rows);
+    const std::vector<std::string> args = {"batch", "-j", "1", input};
+    const fs::path output = dir_ / "out.csv";
+    const struct {
+        bool output_on_terminal;
+        std::vector<std::string> environment;
+        bool bar;
+        bool escapes;
+    } cases[] = {
+        {false, {"TERM=xterm", "NO_COLOR="}, true, true},
+        {false, {"TERM=xterm", "NO_COLOR=1"}, true, false},
+        {false, {"TERM=dumb", "NO_COLOR="}, false, false},
+        {true, {"TERM=xterm", "NO_COLOR="}, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.environment[0] + " " + c.environment[1] +
+                     (c.output_on_terminal ? " results on the terminal" : ""));
+        fs::remove(output);
+        const std::string shown = OnTerminal(args, c.output_on_terminal, c.environment, output);
+        EXPECT_EQ(shown.find("rows done") != std::string::npos, c.bar) << shown;
+        EXPECT_EQ(shown.find('\033') != std::string::npos, c.escapes) << shown;
+        if (c.output_on_terminal)
+            EXPECT_NE(shown.find("\nr23,100,15,"), std::string::npos);
+        else
+            EXPECT_NE(Read(output).find("\nr23,100,15,"), std::string::npos);
     }
 }
 
