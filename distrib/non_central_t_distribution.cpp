@@ -255,9 +255,10 @@ long double tNon_central_t_distribution::Distribution_function(long double x) co
     //
     // Split as the backward pass, in blocks of Block_steps: the beta terms of
     // a block first, then its sums and the end test. Terms computed past the
-    // end are not used; they cannot overflow within a block (each step
-    // multiplies by at most 1 + nu/2, and (1 + 2^30)^64 / 64! is far below the
-    // extended range), so they raise no fault.
+    // end are not used, and they raise no fault: a beta term is the
+    // difference of two incomplete beta values, below 1, and each step
+    // multiplies it by at most 1 + nu/2, so within a block it stays below
+    // (1 + 2^30)^64, about 2^1920, far inside the extended range.
     const std::int64_t last = k + static_cast<std::int64_t>(10 * std::sqrt(lambda)) + 1000;
     long double s = w.S_after_down;
     o = o0, e = e0, g_o = go0, g_e = ge0;
