@@ -1,6 +1,6 @@
-// Cost of the slowest single case found among worksheet inputs: three
+// Cost of the slowest single case found among worksheet inputs: thirty
 // controls (control means 0, standard deviations 1, correlation 0) and a
-// patient 2400 standard deviations above the mean on X and 2400 below on Y.
+// patient 1100 standard deviations above the mean on X and 1100 below on Y.
 // Both interval estimates then search non-centralities near the search's
 // limit, where every evaluation of the non-central t sums tens of thousands
 // of series terms; the Bayesian standardized difference test adds its usual
@@ -19,9 +19,9 @@ TCaseInputs SlowestCase() {
     inputs.ControlMeanY = 0;
     inputs.ControlSdY = 1;
     inputs.ControlCorrelation = 0;
-    inputs.ControlN = 3;
-    inputs.PatientX = 2400;
-    inputs.PatientY = -2400;
+    inputs.ControlN = 30;
+    inputs.PatientX = 1100;
+    inputs.PatientY = -1100;
     inputs.Option = coBayesian;
     return inputs;
 }
@@ -39,7 +39,7 @@ void BM_SlowestInterval(benchmark::State& state) {
     for (auto _ : state) {
         long double upper = 0;
         long double lower = 0;
-        DeficitInterval(true, upper, lower, 2400, 0, 1, 3, 95);
+        DeficitInterval(true, upper, lower, 1100, 0, 1, 30, 95);
         benchmark::DoNotOptimize(upper);
         benchmark::DoNotOptimize(lower);
     }
