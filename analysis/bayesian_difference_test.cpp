@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 
+#include "case_too_extreme.h"
 #include "distrib/argument_checks.h"
 #include "distrib/fp_faults.h"
 #include "distrib/gamma_distribution.h"
@@ -50,7 +51,7 @@ TTaskScale Rescaled(double mean, double sd, double patient) {
 
 inline void InvertOrFail(const TMatrix& a, TMatrix& b) {
     if (!TryMatrixInverse(a, 2, b)) {
-        throw EArgumentError(TooExtremeMessage);
+        throw ECaseTooExtreme(TooExtremeMessage);
     }
 }
 

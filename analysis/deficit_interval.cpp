@@ -14,6 +14,7 @@
 #include <cmath>
 #include <memory>
 
+#include "case_too_extreme.h"
 #include "distrib/argument_checks.h"
 #include "distrib/non_central_t_distribution.h"
 #include "user_warning.h"
@@ -35,8 +36,8 @@ constexpr long double Noncentrality_search_limit = 8192;
 
 void Check_search_limit(long double delta) {
     if (std::fabs(delta) > Noncentrality_search_limit) {
-        throw EArgumentError("The patient's score lies too far from the control mean for the "
-                             "interval estimate of the percentage below the patient.");
+        throw ECaseTooExtreme("The patient's score lies too far from the control mean for the "
+                              "interval estimate of the percentage below the patient.");
     }
 }
 

@@ -1,10 +1,16 @@
 #include "run_case_analysis.h"
 
+#include <cmath>
+#include <cstdio>
+#include <string>
+
 #include "bayesian_difference_test.h"
+#include "case_too_extreme.h"
 #include "classify_dissociation.h"
 #include "deficit_interval.h"
 #include "deficit_test.h"
 #include "distrib/fp_faults.h"
+#include "distrib/special_functions.h"
 #include "revised_difference_test.h"
 
 namespace {
@@ -20,6 +26,84 @@ TDeficitResult TestTask(double score, double control_mean, double control_sd, do
     return result;
 }
 
+// The messages that name what about a case is too extreme. Values the user
+// typed are quoted as the worksheet shows numbers (no exponent); a z score to
+// two decimals, or to four significant digits when it is a million or more.
+
+std::string ZText(double score, double mean, double sd) {
+    const long double z = (static_cast<long double>(score) - mean) / sd;
+    char buffer[64];
+    if (std::isfinite(z) && std::fabs(z) < 1e6L) {
+        std::snprintf(buffer, sizeof buffer, "%.2Lf", z);
+    } else {
+        std::snprintf(buffer, sizeof buffer, "%.4Lg", z);
+    }
+    return buffer;
+}
+
+// A value the user typed: as Number_text shows it while that stays exact and
+// short (every six-character value), else to six significant digits.
+std::string ValueText(double value) {
+    const double size = std::fabs(value);
+    if (value == 0 || (size >= 1e-6 && size < 1e15)) {
+        return Number_text(value);
+    }
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.6g", value);
+    return buffer;
+}
+
+std::string SampleText(std::int32_t n) {
+    return "a control sample of " + std::to_string(n);
+}
+
+std::string TaskText(const char* task, double score, double mean, double sd, std::int32_t n) {
+    return std::string("task ") + task + " (the patient's score " + ValueText(score) +
+           " against a control mean of " + ValueText(mean) + " and standard deviation of " +
+           ValueText(sd) + ": z = " + ZText(score, mean, sd) + ", with " + SampleText(n) + ")";
+}
+
+std::string PairText(const TCaseInputs& in) {
+    return "z = " + ZText(in.PatientX, in.ControlMeanX, in.ControlSdX) +
+           " on task X and z = " + ZText(in.PatientY, in.ControlMeanY, in.ControlSdY) +
+           " on task Y, a correlation of " + ValueText(in.ControlCorrelation) +
+           " between the tasks, " + SampleText(in.ControlN);
+}
+
+// Runs one step of the analysis. An error of the library inside it (an
+// argument outside a function's domain, a floating-point fault, a search or
+// series that cannot finish) gets a first line in the user's terms from
+// describe, naming the test and the values that are too extreme for it; the
+// library's own message follows on a second line. A refusal already in the
+// user's terms is passed on with the step's prefix (empty when the refusal
+// names what it is about).
+template <typename Step, typename Describe>
+void RunStep(const Step& step, const Describe& describe, const std::string& refusal_prefix) {
+    try {
+        step();
+    } catch (const ECaseTooExtreme& e) {
+        if (refusal_prefix.empty()) {
+            throw;
+        }
+        throw ECaseTooExtreme(refusal_prefix + e.what());
+    } catch (const EArgumentError& e) {
+        throw EArgumentError(describe() + "\n" + e.what());
+    } catch (const EMathError& e) {
+        throw EMathError(describe() + "\n" + e.what());
+    }
+}
+
+void TestTaskStep(const char* task, double score, double mean, double sd, const TCaseInputs& in,
+                  TDeficitResult& result) {
+    const double n = static_cast<double>(in.ControlN);
+    RunStep([&] { result = TestTask(score, mean, sd, n); },
+            [&] {
+                return std::string("The case is too extreme for the deficit test on ") +
+                       TaskText(task, score, mean, sd, in.ControlN) + ".";
+            },
+            std::string("Task ") + task + ": ");
+}
+
 } // namespace
 
 TCaseResults RunCaseAnalysis(const TCaseInputs& inputs) {
@@ -28,24 +112,53 @@ TCaseResults RunCaseAnalysis(const TCaseInputs& inputs) {
     TCaseResults results;
     Clear_fp_faults();
 
-    results.DeficitX = TestTask(inputs.PatientX, inputs.ControlMeanX, inputs.ControlSdX, n);
-    results.DeficitY = TestTask(inputs.PatientY, inputs.ControlMeanY, inputs.ControlSdY, n);
+    TestTaskStep("X", inputs.PatientX, inputs.ControlMeanX, inputs.ControlSdX, inputs,
+                 results.DeficitX);
+    TestTaskStep("Y", inputs.PatientY, inputs.ControlMeanY, inputs.ControlSdY, inputs,
+                 results.DeficitY);
 
     if (inputs.Option == coCombined) {
-        results.Rsdt = RevisedDifferenceTest(inputs.PatientX, inputs.PatientY, inputs.ControlMeanX,
-                                             inputs.ControlSdX, inputs.ControlMeanY,
-                                             inputs.ControlSdY, n, inputs.ControlCorrelation);
-        Raise_fp_fault();
+        RunStep(
+            [&] {
+                results.Rsdt = RevisedDifferenceTest(
+                    inputs.PatientX, inputs.PatientY, inputs.ControlMeanX, inputs.ControlSdX,
+                    inputs.ControlMeanY, inputs.ControlSdY, n, inputs.ControlCorrelation);
+                Raise_fp_fault();
+            },
+            [&] {
+                return "The difference between the tasks is too extreme for the revised "
+                       "standardized difference test (" +
+                       PairText(inputs) + ").";
+            },
+            "");
     }
 
-    results.Bsdt = BayesianDifferenceTest(inputs);
-    Raise_fp_fault();
+    RunStep(
+        [&] {
+            results.Bsdt = BayesianDifferenceTest(inputs);
+            Raise_fp_fault();
+        },
+        [&] {
+            return "The difference between the tasks is too extreme for the Bayesian "
+                   "standardized difference test (" +
+                   PairText(inputs) + ").";
+        },
+        "");
 
-    results.ZX = static_cast<double>((static_cast<ld>(inputs.PatientX) - inputs.ControlMeanX) /
-                                     inputs.ControlSdX);
-    results.ZY = static_cast<double>((static_cast<ld>(inputs.PatientY) - inputs.ControlMeanY) /
-                                     inputs.ControlSdY);
-    Raise_fp_fault();
+    RunStep(
+        [&] {
+            results.ZX = static_cast<double>(
+                (static_cast<ld>(inputs.PatientX) - inputs.ControlMeanX) / inputs.ControlSdX);
+            results.ZY = static_cast<double>(
+                (static_cast<ld>(inputs.PatientY) - inputs.ControlMeanY) / inputs.ControlSdY);
+            Raise_fp_fault();
+        },
+        [&] {
+            return "The patient's scores lie too far from the control means for their z scores "
+                   "to be shown (" +
+                   PairText(inputs) + ").";
+        },
+        "");
 
     results.Classification = ClassifyDissociation(inputs.Option, results.DeficitX.MeetsDeficit,
                                                   results.DeficitY.MeetsDeficit,

@@ -98,6 +98,67 @@ void Check_argument(long double x) {
     throw EMathError("Invalid floating point operation in the non-central t series");
 }
 
+using tPoisson_weights = tNon_central_t_distribution::tPoisson_weights;
+
+// Steps of a forward pass whose beta terms are computed together.
+constexpr std::size_t Block_steps = 64;
+
+// Fills w with the starting weights at index k, scale e^(-lambda) lambda^k / k!
+// and scale delta e^(-lambda) lambda^k / (sqrt 2 Gamma(k + 3/2)), and with the
+// downward sequences to the lowest index, unless w already holds them. The
+// arithmetic is that of the series loops, step for step, so every weight is
+// the value the loops would compute. None of it can raise a fault: lambda is
+// positive (a non-centrality nearly 0 never reaches the series), the
+// exponents are logarithms of Poisson probabilities, and the weights shrink
+// away from the mode.
+void Prepare_weights(tPoisson_weights& w, const tSeries_start& st, std::int64_t k,
+                     long double scale) {
+    if (w.Delta == st.Delta && w.K == k) {
+        return;
+    }
+    const long double lambda = st.Lambda;
+    const long double delta = st.Delta;
+    const long double kk = static_cast<long double>(k);
+    w.P0 = scale * std::exp(kk * std::log(lambda) - lambda - Log_gamma(kk + 1));
+    w.Q0 = scale * delta *
+           std::exp(kk * std::log(lambda) - lambda - 0.5L * std::log(2.0L) - Log_gamma(kk + 1.5L));
+    w.P_down.clear();
+    w.Q_down.clear();
+    w.P_up.clear();
+    w.Q_up.clear();
+    if (k > st.K_low) {
+        w.P_down.reserve(static_cast<std::size_t>(k - st.K_low));
+        w.Q_down.reserve(static_cast<std::size_t>(k - st.K_low));
+    }
+    long double p = w.P0;
+    long double q = w.Q0;
+    long double s = 0.5L - w.P0;
+    for (std::int64_t j = k - 1; j >= st.K_low; --j) {
+        const long double jj = static_cast<long double>(j);
+        p = p * (jj + 1) / lambda;
+        q = q * (jj + 1.5L) / lambda;
+        s = s - p;
+        w.P_down.push_back(p);
+        w.Q_down.push_back(q);
+    }
+    w.S_after_down = s;
+    w.Delta = st.Delta;
+    w.K = k;
+}
+
+// Makes sure the upward sequences of w hold entry i (index K + 1 + i),
+// extending them by the upward recurrence of the series.
+inline void Reach_up(tPoisson_weights& w, std::size_t i, long double lambda) {
+    while (w.P_up.size() <= i) {
+        const std::size_t count = w.P_up.size();
+        const long double jj = static_cast<long double>(w.K + 1 + static_cast<std::int64_t>(count));
+        const long double p = count == 0 ? w.P0 : w.P_up.back();
+        const long double q = count == 0 ? w.Q0 : w.Q_up.back();
+        w.P_up.push_back(p * lambda / jj);
+        w.Q_up.push_back(q * lambda / (jj + 0.5L));
+    }
+}
+
 } // namespace
 
 tNon_central_t_distribution::tNon_central_t_distribution(long double nu, long double delta) {
@@ -134,65 +195,110 @@ long double tNon_central_t_distribution::Distribution_function(long double x) co
     const long double m = st.Half_nu;
     const long double y = st.Y;
     const long double a_sign = st.Sign;
-    const long double delta = st.Delta;
     const std::int64_t k = st.K;
     const long double kk = static_cast<long double>(k);
 
     // Starting values at the Poisson mode k.
-    const long double p0 = 0.5L * std::exp(kk * std::log(lambda) - lambda - Log_gamma(kk + 1));
-    const long double q0 =
-        0.5L * delta *
-        std::exp(kk * std::log(lambda) - lambda - 0.5L * std::log(2.0L) - Log_gamma(kk + 1.5L));
+    tPoisson_weights& w = Distribution_weights;
+    Prepare_weights(w, st, k, 0.5L);
+    const long double p0 = w.P0;
+    const long double q0 = w.Q0;
     const long double o0 = Beta_i(y, kk + 0.5L, m);
     const long double e0 = Beta_i(y, kk + 1, m);
     const long double go0 =
         Beta_term(Log_gamma(kk + 0.5L + m) - Log_gamma(kk + 1.5L) - Log_gamma(m), y, kk + 0.5L, m);
     const long double ge0 =
         Beta_term(Log_gamma(kk + 1 + m) - Log_gamma(kk + 2) - Log_gamma(m), y, kk + 1, m);
-    long double s = 0.5L - p0;
     long double f = 0.5L * (1 - Gamma_p(lambda, 0.5L)) + a_sign * p0 * o0 + q0 * e0;
 
-    // Backward pass, from k - 1 down to the lowest index.
-    long double p = p0, q = q0, o = o0, e = e0, g_o = go0, g_e = ge0;
-    for (std::int64_t j = k - 1; j >= st.K_low; --j) {
-        const long double jj = static_cast<long double>(j);
-        p = p * (jj + 1) / lambda;
-        q = q * (jj + 1.5L) / lambda;
-        s = s - p;
+    // Backward pass, from k - 1 down to the lowest index. Its first loop runs
+    // the two beta-term recurrences, which depend only on their own previous
+    // values; the second sums. This is the one loop of the series split in
+    // two, the same operations in the same order: it keeps few extended values
+    // live at once, so that the running sums stay in the x87 registers
+    // instead of going through memory on every step.
+    const std::size_t down = w.P_down.size();
+    std::vector<long double>& g_o_steps = Scratch_1;
+    std::vector<long double>& g_e_steps = Scratch_2;
+    if (g_o_steps.size() < down) {
+        g_o_steps.resize(down);
+        g_e_steps.resize(down);
+    }
+    long double g_o = go0, g_e = ge0;
+    for (std::size_t i = 0; i < down; ++i) {
         if (y > 0) {
+            const long double jj = static_cast<long double>(k - 1 - static_cast<std::int64_t>(i));
             g_o = g_o * (jj + 1.5L) / ((jj + 0.5L + m) * y);
             g_e = g_e * (jj + 2) / ((jj + 1 + m) * y);
         }
-        o = o + g_o;
-        e = e + g_e;
+        g_o_steps[i] = g_o;
+        g_e_steps[i] = g_e;
+    }
+    long double o = o0, e = e0;
+    for (std::size_t i = 0; i < down; ++i) {
+        const long double p = w.P_down[i];
+        const long double q = w.Q_down[i];
+        o = o + g_o_steps[i];
+        e = e + g_e_steps[i];
         f = f + a_sign * p * o + q * e;
     }
 
-    // Forward pass from the saved starting values; s and f carry on. It
-    // normally ends on the remaining mass times the remaining beta tail. For
-    // a large Poisson mean the rounding of the starting weight leaves s a
-    // little above 0 for good, and where x^2 dwarfs nu the beta tail shrinks
-    // only over millions of steps; so the pass also ends 10 standard
-    // deviations (plus 1000 steps) above the mode, beyond which the Poisson
-    // mass is below 1e-23 and adds nothing to f. The downward pass stops at 8
+    // Forward pass from the saved starting values; s (where the backward
+    // pass leaves it, kept with the weights) and f carry on. It normally ends
+    // on the remaining mass times the remaining beta tail. For a large
+    // Poisson mean the rounding of the starting weight leaves s a little
+    // above 0 for good, and where x^2 dwarfs nu the beta tail shrinks only
+    // over millions of steps; so the pass also ends 10 standard deviations
+    // (plus 1000 steps) above the mode, beyond which the Poisson mass is
+    // below 1e-23 and adds nothing to f. The downward pass stops at 8
     // standard deviations below the mode for the same reason.
+    //
+    // Split as the backward pass, in blocks of Block_steps: the beta terms of
+    // a block first, then its sums and the end test. Terms computed past the
+    // end are not used, and they raise no fault: a beta term is the
+    // difference of two incomplete beta values, below 1, and each step
+    // multiplies it by at most 1 + nu/2, so within a block it stays below
+    // (1 + 2^30)^64, about 2^1920, far inside the extended range.
     const std::int64_t last = k + static_cast<std::int64_t>(10 * std::sqrt(lambda)) + 1000;
-    p = p0, q = q0, o = o0, e = e0, g_o = go0, g_e = ge0;
-    for (std::int64_t j = k + 1;; ++j) {
-        const long double jj = static_cast<long double>(j);
-        p = p * lambda / jj;
-        q = q * lambda / (jj + 0.5L);
-        s = s - p;
-        o = o - g_o;
-        e = e - g_e;
-        f = f + a_sign * p * o + q * e;
-        g_o = g_o * y * (jj - 0.5L + m) / (jj + 0.5L);
-        g_e = g_e * y * (jj + m) / (jj + 1);
-        const long double remainder = s * (o - g_o);
-        if (!std::isfinite(remainder)) {
-            Series_failed();
+    long double s = w.S_after_down;
+    o = o0, e = e0, g_o = go0, g_e = ge0;
+    if (g_o_steps.size() < Block_steps) {
+        g_o_steps.resize(Block_steps);
+        g_e_steps.resize(Block_steps);
+    }
+    std::size_t i = 0; // entry of the upward weights
+    for (std::int64_t block_start = k + 1;; block_start += Block_steps) {
+        long double g_o_next = g_o, g_e_next = g_e;
+        for (std::size_t b = 0; b < Block_steps; ++b) {
+            const long double jj =
+                static_cast<long double>(block_start + static_cast<std::int64_t>(b));
+            g_o_next = g_o_next * y * (jj - 0.5L + m) / (jj + 0.5L);
+            g_e_next = g_e_next * y * (jj + m) / (jj + 1);
+            g_o_steps[b] = g_o_next;
+            g_e_steps[b] = g_e_next;
         }
-        if (remainder < 2.5e-12L || j >= last) {
+        Reach_up(w, i + Block_steps - 1, lambda);
+        bool ended = false;
+        for (std::size_t b = 0; b < Block_steps; ++b, ++i) {
+            const std::int64_t j = block_start + static_cast<std::int64_t>(b);
+            const long double p = w.P_up[i];
+            const long double q = w.Q_up[i];
+            s = s - p;
+            o = o - g_o;
+            e = e - g_e;
+            f = f + a_sign * p * o + q * e;
+            g_o = g_o_steps[b];
+            g_e = g_e_steps[b];
+            const long double remainder = s * (o - g_o);
+            if (!std::isfinite(remainder)) {
+                Series_failed();
+            }
+            if (remainder < 2.5e-12L || j >= last) {
+                ended = true;
+                break;
+            }
+        }
+        if (ended) {
             break;
         }
     }
@@ -220,7 +326,6 @@ long double tNon_central_t_distribution::Density(long double x) const {
     const long double m = st.Half_nu;
     const long double y = st.Y;
     const long double a_sign = st.Sign;
-    const long double delta = st.Delta;
     const long double xr = st.X;
     const std::int64_t k = xr == 0 ? 0 : st.K;
     const long double kk = static_cast<long double>(k);
@@ -228,9 +333,10 @@ long double tNon_central_t_distribution::Density(long double x) const {
 
     // Starting terms at index k: Poisson weights and the derivatives in x of
     // the two incomplete beta functions.
-    const long double P0 = std::exp(kk * std::log(lambda) - lambda - Log_gamma(kk + 1));
-    const long double R0 = delta * std::exp(kk * std::log(lambda) - lambda - 0.5L * std::log(2.0L) -
-                                            Log_gamma(kk + 1.5L));
+    tPoisson_weights& w = Density_weights;
+    Prepare_weights(w, st, k, 1);
+    const long double P0 = w.P0;
+    const long double R0 = w.Q0;
     long double G0 = 0;
     long double H0 = 0;
     if (xr != 0) {
@@ -248,27 +354,26 @@ long double tNon_central_t_distribution::Density(long double x) const {
     long double f = a_sign * P0 * G0 + R0 * H0;
 
     // Backward pass, from k - 1 down to the lowest index.
-    long double P = P0, R = R0, G = G0, H = H0;
-    for (std::int64_t j = k - 1; j >= st.K_low; --j) {
-        const long double jj = static_cast<long double>(j);
-        P = P * (jj + 1) / lambda;
-        R = R * (jj + 1.5L) / lambda;
+    long double G = G0, H = H0;
+    const std::size_t down = w.P_down.size();
+    for (std::size_t i = 0; i < down; ++i) {
         if (xr != 0) {
+            const long double jj = static_cast<long double>(k - 1 - static_cast<std::int64_t>(i));
             G = G * (x2 + nu) / x2 * (jj + 0.5L) / (jj + 0.5L + m);
             H = H * (x2 + nu) / x2 * (jj + 1) / (jj + 1 + m);
         }
-        f = f + a_sign * P * G + R * H;
+        f = f + a_sign * w.P_down[i] * G + w.Q_down[i] * H;
     }
 
     // Forward pass from the saved starting terms.
-    P = P0, R = R0, G = G0, H = H0;
-    for (std::int64_t j = k + 1;; ++j) {
-        const long double jj = static_cast<long double>(j);
-        P = P * lambda / jj;
-        R = R * lambda / (jj + 0.5L);
+    G = G0, H = H0;
+    for (std::size_t i = 0;; ++i) {
+        const long double jj = static_cast<long double>(k + 1 + static_cast<std::int64_t>(i));
+        Reach_up(w, i, lambda);
+        const long double R = w.Q_up[i];
         G = G * x2 / (x2 + nu) * (jj - 0.5L + m) / (jj - 0.5L);
         H = H * x2 / (x2 + nu) * (jj + m) / jj;
-        f = f + a_sign * P * G + R * H;
+        f = f + a_sign * w.P_up[i] * G + R * H;
         const long double last_term = std::fabs(R * H);
         if (!std::isfinite(last_term)) {
             Series_failed();

@@ -6,7 +6,9 @@
 // summed from the Poisson mode downward and then upward.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "t_distribution.h"
 
@@ -26,4 +28,26 @@ public:
     long double Degrees_of_freedom = 1;
     long double Noncentrality = 0;
     std::unique_ptr<tT_distribution> Central_t;
+
+    // The Poisson weights of the series (the two weight sequences of the
+    // AS 243 recurrences, from the starting index down to the lowest index
+    // and upward from it), which depend on the non-centrality alone. A
+    // quantile search evaluates the distribution function and the density
+    // dozens of times at one non-centrality, so each sequence is computed
+    // once, by the series' own recurrences in the same order, and reused; the
+    // upward sequences grow as far as an evaluation needs.
+    struct tPoisson_weights {
+        long double Delta = -1; // |delta| the weights belong to; -1: none yet
+        std::int64_t K = -1;    // starting index
+        long double P0 = 0;
+        long double Q0 = 0;
+        long double S_after_down = 0;            // 1/2 - P0 less every downward weight
+        std::vector<long double> P_down, Q_down; // entry i: index K - 1 - i
+        std::vector<long double> P_up, Q_up;     // entry i: index K + 1 + i
+    };
+
+private:
+    mutable tPoisson_weights Distribution_weights; // halved, as the distribution function sums them
+    mutable tPoisson_weights Density_weights;
+    mutable std::vector<long double> Scratch_1, Scratch_2; // beta terms of a pass
 };

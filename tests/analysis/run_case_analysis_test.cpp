@@ -12,6 +12,8 @@
 #include "analysis/user_warning.h"
 #include "distrib/argument_checks.h"
 #include "distrib/fp_faults.h"
+#include "input_checks/field_checks.h"
+#include "input_checks/input_checks.h"
 
 namespace {
 
@@ -180,6 +182,53 @@ TEST_F(RunCaseAnalysisTest, ExtremeInputsEndInFiniteResultsOrAClearError) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         ExpectFiniteResultsOrAClearError(row.inputs);
+    }
+}
+
+// Six-character worksheet values at their extremes that no analysis can
+// carry through. Every message names, in the user's terms, the test and the
+// values too extreme for it; a message of the numerical library follows on a
+// second line. The interval search's own refusal keeps its text, after the
+// task it is about.
+TEST_F(RunCaseAnalysisTest, ExtremeCasesGetMessagesInTheUsersTerms) {
+    const std::string interval_refusal =
+        "The patient's score lies too far from the control mean for the interval estimate of "
+        "the percentage below the patient.";
+    const std::string gamma_argument =
+        "An argument of the incomplete gamma function is greater than 2147483647";
+    struct Row {
+        std::vector<std::string> fields;
+        TCriteriaOption option;
+        std::string message;
+    } rows[] = {
+        {{"999999", ".00001", "0", "1", "0", "3", "-99999", "0"},
+         coBayesian,
+         "Task X: " + interval_refusal},
+        {{"0", "000001", "0", "000001", "0", "999999", "0", "-9"},
+         coCombined,
+         "Task Y: " + interval_refusal},
+        {{"0", "000001", "999999", "999999", "0.9999", "5", "1387", "-0"},
+         coBayesian,
+         "The difference between the tasks is too extreme for the Bayesian standardized "
+         "difference test (z = 1387.00 on task X and z = -1.00 on task Y, a correlation of "
+         "0.9999 between the tasks, a control sample of 5).\n" +
+             gamma_argument},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.fields[0] + " " + row.fields[1] + " " + row.fields[2] + " " +
+                     row.fields[3] + " " + row.fields[4] + " " + row.fields[5] + " " +
+                     row.fields[6] + " " + row.fields[7]);
+        double values[8] = {};
+        for (int field = 1; field <= 8; ++field) {
+            InputError = false;
+            ASSERT_TRUE(CheckFieldText(field, row.fields[field - 1], values[field - 1]));
+        }
+        try {
+            RunCaseAnalysis(CaseInputsFromFields(values, row.option));
+            ADD_FAILURE() << "no error raised";
+        } catch (const std::exception& e) {
+            EXPECT_EQ(e.what(), row.message);
+        }
     }
 }
 

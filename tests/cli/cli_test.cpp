@@ -190,7 +190,10 @@ TEST(TarvelinCli, AnalysisErrorGivesStatusOne) {
     const std::string huge_score = "1" + std::string(300, '0');
     const TRun run = RunCli({"0", tiny_sd, "0", "1", "0.5", "20", huge_score, "0"});
     EXPECT_EQ(1, run.status);
-    EXPECT_EQ("tarvelin-cli: Floating point overflow\n", run.err);
+    EXPECT_EQ("tarvelin-cli: The case is too extreme for the deficit test on task X (the patient's score 1e+300 "
+              "against a control mean of 0 and standard deviation of 1e-301: z = 1e+601, with a "
+              "control sample of 20).\nFloating point overflow\n",
+              run.err);
     EXPECT_EQ("", run.out);
 }
 

@@ -1,0 +1,15 @@
+// The refusal of a case whose values lie beyond what an analysis can compute,
+// said in the user's terms.
+#pragma once
+
+#include "distrib/argument_checks.h"
+
+// Raised by an analysis that refuses a case and says in its message, in the
+// user's terms, which value is too extreme. It is an EArgumentError, so every
+// caller that handles those handles it; RunCaseAnalysis passes its message on
+// as it is, where it puts a first line in the user's terms before any other
+// error of the library.
+class ECaseTooExtreme : public EArgumentError {
+public:
+    using EArgumentError::EArgumentError;
+};
