@@ -8,10 +8,13 @@
 
 #include "analysis/case_types.h"
 
+class QAction;
 class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
+class QMenuBar;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
@@ -32,6 +35,20 @@ public:
 
     // The analysis that Compute runs; RunCaseAnalysis unless a test replaces it.
     std::function<TCaseResults(const TCaseInputs&)> RunAnalysis;
+
+    // Pastes text into field as if typed: refused whole, with the message,
+    // when a character is not allowed; cut to six characters, with the
+    // length message, when longer. The clipboard's text for Paste.
+    void PasteIntoField(QLineEdit* field, const QString& text);
+
+    QMenuBar* menuBar = nullptr;
+    QMenu* mnuFile = nullptr;
+    QAction* mnuSaveOutput = nullptr;
+    QAction* mnuPrint = nullptr;
+    QAction* mnuExportPdf = nullptr;
+    QAction* mnuQuit = nullptr;
+    QMenu* mnuAnalysis = nullptr;
+    QAction* mnuDissociation = nullptr;
 
     QPlainTextEdit* DescripFld = nullptr;
     QFrame* Panel1 = nullptr;
@@ -74,10 +91,17 @@ public Q_SLOTS:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void CreateMenu();
     void CreateControls();
+    void PlaceNotes();
+    int NotesShortHeight() const;
+    int NotesTallHeight() const;
+    void ShowContextMenu(QLineEdit* field, const QPoint& place);
     void SetTabOrder();
     void FormCreate();
     void FormShow();
@@ -88,6 +112,9 @@ private:
     void memoCommentsChange();
     bool InputKeyPress(QLineEdit* field, const QKeyEvent& event);
     void InputKeyUp(QLineEdit* field);
+    // The field's text and caret before the key now being typed.
+    QString TextBeforeKey;
+    int CaretBeforeKey = 0;
     void FocusField(QLineEdit* field);
     int NotesLineCount() const;
 
@@ -95,4 +122,5 @@ private:
     std::array<QLabel*, 8> Labels{};
     TfrmTemplateResults* frmTemplateResults = nullptr;
     bool ShownBefore = false;
+    bool NotesTall = false;
 };

@@ -7,11 +7,14 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTextBlock>
@@ -163,8 +166,14 @@ private Q_SLOTS:
         QCOMPARE(w.windowTitle(), QString::fromLatin1(ProgramTitle));
         QVERIFY(w.isVisible());
         QVERIFY(!program->results.isVisible());
-        QCOMPARE(w.size(), QSize(792, 573));
-        QCOMPARE(w.minimumSize(), w.maximumSize());
+        // The Parts' size below the menu bar, where the screen has room;
+        // the window can be resized.
+        const QRect screen = w.screen()->availableGeometry();
+        QCOMPARE(w.size(), QSize(792, 573 + w.menuBar->sizeHint().height())
+                               .boundedTo(screen.size() - QSize(16, 0))
+                               .boundedTo(QSize(screen.width(), w.height())));
+        QVERIFY(w.minimumSize() != w.maximumSize());
+        QVERIFY(screen.contains(w.geometry()));
         for (int k = 0; k < 8; ++k) {
             QVERIFY(Field(k)->text().isEmpty());
             QCOMPARE(w.InputLabels()[k]->text(), QString::fromLatin1(FieldCaptions[k]));
@@ -198,14 +207,19 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(&w));
         w.memoComments->setFocus();
         QTest::keyClicks(w.memoComments, "first");
-        QCOMPARE(w.memoComments->height(), 25);
+        // One line high, within the notes panel; then three lines more, over
+        // the input panel.
+        const int shortHeight = w.memoComments->height();
+        QVERIFY(w.Panel1->geometry().contains(w.memoComments->geometry()));
         QTest::keyClick(w.memoComments, Qt::Key_Return);
         QTest::keyClicks(w.memoComments, "second");
-        QCOMPARE(w.memoComments->height(), 70);
+        const int lineHeight = QFontMetrics(w.memoComments->font()).lineSpacing();
+        QCOMPARE(w.memoComments->height(), shortHeight + 3 * lineHeight);
+        QVERIFY(w.memoComments->geometry().bottom() > w.Panel2->geometry().top());
         Field(0)->setFocus();
-        QCOMPARE(w.memoComments->height(), 25);
+        QCOMPARE(w.memoComments->height(), shortHeight);
         w.memoComments->setFocus();
-        QCOMPARE(w.memoComments->height(), 70);
+        QCOMPARE(w.memoComments->height(), shortHeight + 3 * lineHeight);
         // At most 250 characters.
         QTest::keyClicks(w.memoComments, QString(300, 'x'));
         QCOMPARE(w.memoComments->toPlainText().size(), 250);
@@ -248,12 +262,111 @@ private Q_SLOTS:
         QTest::keyClick(field, Qt::Key_Delete);
         QCOMPARE(field->text(), QStringLiteral("2"));
         QVERIFY(recorder.Warnings.isEmpty());
-        // Ctrl+V types code 22 and is refused like any other character.
-        QApplication::clipboard()->setText(QStringLiteral("99"));
+    }
+
+    // Copy, cut, paste, select all and undo are commands, not typed
+    // characters; pasted text is checked as typed text is.
+    void editingCommands() {
+        Restart();
+        QLineEdit* field = Field(0);
+        field->setFocus();
+        QTest::keyClicks(field, "12");
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(field->selectedText(), QStringLiteral("12"));
+        QTest::keyClick(field, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("12"));
+        QTest::keyClick(field, Qt::Key_X, Qt::ControlModifier);
+        QVERIFY(field->text().isEmpty());
+        QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(field->text(), QStringLiteral("12"));
+        field->end(false);
+        QApplication::clipboard()->setText(QStringLiteral("3.5"));
         QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(field->text(), QStringLiteral("2"));
-        QCOMPARE(recorder.Warnings.size(), 1);
-        QCOMPARE(recorder.Beeps, 1);
+        QCOMPARE(field->text(), QStringLiteral("123.5"));
+        QVERIFY(recorder.Warnings.isEmpty());
+        QCOMPARE(recorder.Beeps, 0);
+
+        // A character that is not allowed: the whole paste is refused.
+        QApplication::clipboard()->setText(QStringLiteral("1,5"));
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(field->text(), QStringLiteral("123.5"));
+        QCOMPARE(recorder.Warnings,
+                 QStringList{QStringLiteral("INPUT ERROR\n\nEnter numeric data only.")});
+
+        // Too long: cut to six characters with the length message.
+        recorder.Warnings.clear();
+        QApplication::clipboard()->setText(QStringLiteral("98765"));
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(field->text(), QStringLiteral("123.59"));
+        QCOMPARE(recorder.Warnings,
+                 QStringList{QStringLiteral("Maximum length of input is 6 characters.")});
+        QCOMPARE(recorder.Beeps, 2);
+
+        // The context menu's Paste goes through the same checks.
+        recorder.Warnings.clear();
+        field->clear();
+        QApplication::clipboard()->setText(QStringLiteral("7a"));
+        bool pasteFound = false;
+        QTimer::singleShot(0, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QVERIFY(menu != nullptr);
+            for (QAction* action : menu->actions()) {
+                if (action->text().startsWith(QLatin1String("&Paste"))) {
+                    pasteFound = true;
+                    action->trigger();
+                }
+            }
+            menu->close();
+        });
+        Q_EMIT field->customContextMenuRequested(QPoint(2, 2));
+        QVERIFY(pasteFound);
+        QVERIFY(field->text().isEmpty());
+        QCOMPARE(recorder.Warnings,
+                 QStringList{QStringLiteral("INPUT ERROR\n\nEnter numeric data only.")});
+    }
+
+    // A message box takes the focus and gives it back when closed: the
+    // field then gets the focus again from the window's activation. A
+    // refused keystroke or a seventh character leaves the field's text and
+    // caret as they were: typing 100,5 gives 1005, not 5.
+    void refusedKeystrokeKeepsTheText() {
+        TfrmTemplate& w = Restart().worksheet;
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        int boxes = 0;
+        recorder.OnWarning = [&] {
+            ++boxes;
+            QWidget* field = QApplication::focusWidget();
+            QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+            QApplication::sendEvent(field, &out);
+            QFocusEvent in(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+            QApplication::sendEvent(field, &in);
+            QCoreApplication::processEvents();
+        };
+        QLineEdit* field = Field(2);
+        QTest::mouseClick(field, Qt::LeftButton);
+        QCoreApplication::processEvents(); // the click selects the text
+        QTest::keyClicks(field, "100,5");
+        QCOMPARE(boxes, 1);
+        QCOMPARE(field->text(), QStringLiteral("1005"));
+        QVERIFY(!field->hasSelectedText());
+
+        QTest::keyClicks(field, "123"); // the seventh character is refused
+        QCOMPARE(boxes, 2);
+        QCOMPARE(field->text(), QStringLiteral("100512"));
+        QCOMPARE(field->cursorPosition(), 6);
+        QVERIFY(!field->hasSelectedText());
+        // In the middle: the text and the caret before the keystroke come back.
+        field->setCursorPosition(2);
+        QTest::keyClick(field, Qt::Key_9);
+        QCOMPARE(boxes, 3);
+        QCOMPARE(field->text(), QStringLiteral("100512"));
+        QCOMPARE(field->cursorPosition(), 2);
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QCOMPARE(field->text(), QStringLiteral("10512"));
+        // Tab into a field still selects its whole text.
+        QTest::keyClick(field, Qt::Key_Tab);
+        QTRY_COMPARE(Field(3)->selectedText(), Field(3)->text());
     }
 
     void seventhCharacterIsCut() {
@@ -267,10 +380,11 @@ private Q_SLOTS:
             field->setFocus();
             QTest::keyClicks(field, "1234567");
             // The message comes while the field still holds all seven; then
-            // the text is cut and selected.
+            // the text is cut, the caret at its end and nothing selected.
             QCOMPARE(shownWhileOpen, QStringLiteral("1234567"));
             QCOMPARE(field->text(), QStringLiteral("123456"));
-            QCOMPARE(field->selectedText(), QStringLiteral("123456"));
+            QCOMPARE(field->cursorPosition(), 6);
+            QVERIFY(!field->hasSelectedText());
             QCOMPARE(recorder.Warnings,
                      QStringList{QStringLiteral("Maximum length of input is 6 characters.")});
         }
@@ -508,7 +622,7 @@ private Q_SLOTS:
         Restart();
         QCOMPARE(recorder.Errors.size(), 1);
         QVERIFY(recorder.Errors[0].startsWith(QStringLiteral("Invalid numeric input \"-\"")));
-        const QStringList expected{"15", "0.6", "", "", "", "", "", ""};
+        const QStringList expected{"15.00", "0.60", "", "", "", "", "", ""};
         for (int k = 0; k < 8; ++k) {
             QCOMPARE(Field(k)->text(), expected[k]);
         }
@@ -531,9 +645,9 @@ private Q_SLOTS:
     void readOnlyProgramFolder_data() {
         QTest::addColumn<QString>("kind");
         QTest::newRow("under a plain file") << "file";
-        if (geteuid() != 0) { // the permission bits do not bind the superuser
-            QTest::newRow("folder without write permission") << "mode";
-        }
+        // Counted by the owner's write bit, for the superuser too.
+        QTest::newRow("folder without write permission") << "mode";
+        QTest::newRow("install prefix's program folder") << "installed";
     }
 
     void readOnlyProgramFolder() {
@@ -544,7 +658,11 @@ private Q_SLOTS:
             programFolder = folder->filePath("plain/bin");
         } else {
             QVERIFY(QDir().mkpath(programFolder));
-            QVERIFY(QFile::setPermissions(programFolder, QFile::ReadOwner | QFile::ExeOwner));
+            if (kind == "mode") {
+                QVERIFY(QFile::setPermissions(programFolder, QFile::ReadOwner | QFile::ExeOwner));
+            } else {
+                SetInstallBinFolderForTesting(programFolder);
+            }
         }
         SetProgramFolderForTesting(programFolder);
         const QString userFile =
@@ -566,6 +684,7 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(userFile));
         QFile::setPermissions(programFolder,
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        SetInstallBinFolderForTesting(QString());
     }
 
     void unwritableDataFileStopsCompute() {

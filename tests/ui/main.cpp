@@ -2,6 +2,7 @@
 // then the windows themselves. Test functions named on the command line run
 // only in the class that has them.
 #include <QApplication>
+#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -30,6 +31,10 @@ bool HasNamedFunctions(const QObject& test, const QStringList& args) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // Window sizes are remembered in a scratch settings folder, never the
+    // user's own.
+    QTemporaryDir settings;
+    qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tarvelin-ui-tests"));
     InstallCoreFeedback();
