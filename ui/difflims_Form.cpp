@@ -36,6 +36,7 @@
 #include "input_checks/field_checks.h"
 #include "input_checks/input_checks.h"
 #include "input_checks/worksheet_texts.h"
+#include "numeric_field.h"
 #include "picture/case_picture.h"
 #include "platform_services.h"
 #include "print_text.h"
@@ -107,33 +108,6 @@ QPushButton* BoldButton(const QString& caption, QWidget* parent) {
     button->setMinimumWidth(button->fontMetrics().averageCharWidth() * 22);
     button->setAccessibleName(QString(caption).remove(QLatin1Char('&')).trimmed());
     return button;
-}
-
-// True for the platform's editing commands, which are commands and not
-// typed characters.
-bool IsEditingCommand(const QKeyEvent& event) {
-    for (const auto command : {QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Paste,
-                               QKeySequence::SelectAll, QKeySequence::Undo, QKeySequence::Redo}) {
-        if (event.matches(command)) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// The character that a key press types, as the keystroke filter judges it;
-// none for keys that type nothing (arrows, Delete, Home, modifiers). Ctrl
-// with a letter types its control code (Ctrl+V is 22), as on a terminal.
-std::optional<char> TypedCharacter(const QKeyEvent& event) {
-    const int key = event.key();
-    if ((event.modifiers() & Qt::ControlModifier) && key >= Qt::Key_A && key <= Qt::Key_Z) {
-        return static_cast<char>(key - Qt::Key_A + 1);
-    }
-    if (key == Qt::Key_Delete || event.text().isEmpty()) {
-        return std::nullopt;
-    }
-    const char16_t code = event.text().at(0).unicode();
-    return code < 128 ? static_cast<char>(code) : '?';
 }
 
 char DecimalSeparator() {
@@ -262,21 +236,16 @@ void TfrmTemplate::CreateControls() {
     grid->setVerticalSpacing(4);
     grid->setColumnStretch(0, 3);
     grid->setColumnStretch(3, 1);
+    FieldGuard = new TNumericFieldGuard(this);
     const int fieldWidth = QFontMetrics(bold).horizontalAdvance(QStringLiteral("0000000")) + 16;
     for (int k = 0; k < InputsShown; ++k) {
         Labels[k] = new QLabel(Panel2);
         Fields[k] = new QLineEdit(Panel2);
         Fields[k]->setFont(bold);
         Fields[k]->setFixedWidth(fieldWidth);
-        Fields[k]->installEventFilter(this);
-        // Dropped text would bypass the checks of typed and pasted text.
-        Fields[k]->setAcceptDrops(false);
-        Fields[k]->setContextMenuPolicy(Qt::CustomContextMenu);
-        QLineEdit* field = Fields[k];
-        connect(field, &QLineEdit::customContextMenuRequested, this,
-                [this, field](const QPoint& place) { ShowContextMenu(field, place); });
+        FieldGuard->Attach(Fields[k]);
         // Return in a field runs Compute.
-        connect(field, &QLineEdit::returnPressed, this, &TfrmTemplate::cmdComputeClick);
+        connect(Fields[k], &QLineEdit::returnPressed, this, &TfrmTemplate::cmdComputeClick);
         Labels[k]->setBuddy(Fields[k]);
         grid->addWidget(Labels[k], k, 1);
         grid->addWidget(Fields[k], k, 2);
@@ -434,118 +403,11 @@ bool TfrmTemplate::eventFilter(QObject* watched, QEvent* event) {
         }
         return false;
     }
-    auto* field = qobject_cast<QLineEdit*>(watched);
-    if (field == nullptr || std::find(Fields.begin(), Fields.end(), field) == Fields.end()) {
-        return QWidget::eventFilter(watched, event);
-    }
-    switch (event->type()) {
-    case QEvent::ShortcutOverride:
-    case QEvent::KeyPress: {
-        const auto& key = *static_cast<QKeyEvent*>(event);
-        if (key.matches(QKeySequence::Paste)) {
-            // Paste goes through the checks of typed text.
-            if (event->type() == QEvent::KeyPress) {
-                PasteIntoField(field, QApplication::clipboard()->text());
-            }
-            event->accept();
-            return event->type() == QEvent::KeyPress;
-        }
-        if (event->type() == QEvent::ShortcutOverride || IsEditingCommand(key)) {
-            return false;
-        }
-        TextBeforeKey = field->text();
-        CaretBeforeKey = field->cursorPosition();
-        return !InputKeyPress(field, key);
-    }
-    case QEvent::KeyRelease:
-        InputKeyUp(field);
-        return false;
-    case QEvent::MouseButtonRelease:
-        // The middle button pastes the selection on X11: checked like Paste.
-        if (static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton &&
-            QApplication::clipboard()->supportsSelection()) {
-            PasteIntoField(field, QApplication::clipboard()->text(QClipboard::Selection));
-            return true;
-        }
-        return false;
-    case QEvent::FocusIn: {
-        // The whole text is selected when the focus comes by Tab, Backtab, a
-        // mnemonic or a click (after the click has placed the cursor); not
-        // when it comes back from a message box, so that a refused keystroke
-        // leaves the text and the caret as they were.
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
-            reason == Qt::ShortcutFocusReason || reason == Qt::MouseFocusReason) {
-            QTimer::singleShot(0, field, &QLineEdit::selectAll);
-        }
-        return false;
-    }
-    default:
-        return false;
-    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TfrmTemplate::PasteIntoField(QLineEdit* field, const QString& text) {
-    QString clean = text;
-    // A line break at the end of a copied value is not part of it.
-    while (clean.endsWith(QLatin1Char('\n')) || clean.endsWith(QLatin1Char('\r'))) {
-        clean.chop(1);
-    }
-    if (clean.isEmpty()) {
-        return;
-    }
-    for (const QChar c : clean) {
-        const char typed = c.unicode() < 128 ? static_cast<char>(c.unicode()) : '?';
-        // Control characters pass the filter as editing keys but are no
-        // part of a number; the filter refuses them here through '?'.
-        if (FilterNumericKey(typed < ' ' ? '?' : typed) == '\0') {
-            return;
-        }
-    }
-    const QString before = field->text();
-    field->insert(clean);
-    if (field->text().size() > MaxInputLength) {
-        const int caret = std::min(field->cursorPosition(), static_cast<int>(MaxInputLength));
-        field->setText(QString::fromStdString(LimitInputLength(field->text().toStdString())));
-        field->setCursorPosition(caret);
-    }
-}
-
-void TfrmTemplate::ShowContextMenu(QLineEdit* field, const QPoint& place) {
-    std::unique_ptr<QMenu> menu(field->createStandardContextMenu());
-    // The menu's Paste goes through the same checks as typed text. It is
-    // the action with the Paste shortcut in its text (Qt 6.4 gives the
-    // actions no object names).
-    const QString paste = QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
-    for (QAction* action : menu->actions()) {
-        if (action->objectName() == QLatin1String("edit-paste") ||
-            (!paste.isEmpty() && action->text().endsWith(QLatin1Char('\t') + paste))) {
-            disconnect(action, &QAction::triggered, nullptr, nullptr);
-            connect(action, &QAction::triggered, this,
-                    [this, field] { PasteIntoField(field, QApplication::clipboard()->text()); });
-        }
-    }
-    menu->exec(field->mapToGlobal(place));
-}
-
-// True when the key may reach the field.
-bool TfrmTemplate::InputKeyPress(QLineEdit* /*field*/, const QKeyEvent& event) {
-    const std::optional<char> typed = TypedCharacter(event);
-    return !typed || FilterNumericKey(*typed) != '\0';
-}
-
-// A seventh character: the message comes while the field shows it, then the
-// field goes back to the text and the caret it had before that keystroke
-// (the first six characters when it was typed at the end), nothing selected.
-void TfrmTemplate::InputKeyUp(QLineEdit* field) {
-    const QString text = field->text();
-    if (text.size() > MaxInputLength) {
-        const QString cut = QString::fromStdString(LimitInputLength(text.toStdString()));
-        const bool restore =
-            TextBeforeKey.size() <= MaxInputLength && TextBeforeKey.size() < text.size();
-        field->setText(restore ? TextBeforeKey : cut);
-        field->setCursorPosition(restore ? CaretBeforeKey : static_cast<int>(cut.size()));
-    }
+    PasteNumericText(field, text);
 }
 
 int TfrmTemplate::NotesLineCount() const {

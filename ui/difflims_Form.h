@@ -19,6 +19,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class TfrmTemplateResults;
+class TNumericFieldGuard;
 
 class TfrmTemplate : public QWidget {
     Q_OBJECT
@@ -101,7 +102,7 @@ private:
     void PlaceNotes();
     int NotesShortHeight() const;
     int NotesTallHeight() const;
-    void ShowContextMenu(QLineEdit* field, const QPoint& place);
+
     void SetTabOrder();
     void FormCreate();
     void FormShow();
@@ -110,11 +111,7 @@ private:
     void memoCommentsKeyUp(int key);
     void memoCommentsExit();
     void memoCommentsChange();
-    bool InputKeyPress(QLineEdit* field, const QKeyEvent& event);
-    void InputKeyUp(QLineEdit* field);
-    // The field's text and caret before the key now being typed.
-    QString TextBeforeKey;
-    int CaretBeforeKey = 0;
+    TNumericFieldGuard* FieldGuard = nullptr;
     void FocusField(QLineEdit* field);
     int NotesLineCount() const;
 
