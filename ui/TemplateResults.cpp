@@ -238,6 +238,10 @@ void TfrmTemplateResults::SetPicture(const TDisplayList& picture) {
     pictureView->SetPicture(picture);
 }
 
+void TfrmTemplateResults::ClearPicture() {
+    pictureView->Clear();
+}
+
 void TfrmTemplateResults::cmdSaveOutputClick() {
     const QString name = Platform().SaveFileName(this, SaveFileName);
     if (name.isEmpty()) {

@@ -34,6 +34,8 @@ public:
 
     // The picture beside the report: the newest case's.
     void SetPicture(const TDisplayList& picture);
+    // No picture: the newest report is of an analysis that draws none.
+    void ClearPicture();
     TCasePictureView* PictureView() const { return pictureView; }
 
     // The name that Save Output proposes next: "results.txt", then the last

@@ -31,6 +31,8 @@
 #include "TemplateResults.h"
 #include "analysis/report.h"
 #include "analysis/run_case_analysis.h"
+#include "analysis_form.h"
+#include "catalogue/analysis_catalogue.h"
 #include "control_data_file.h"
 #include "help_menu.h"
 #include "input_checks/field_checks.h"
@@ -174,14 +176,49 @@ void TfrmTemplate::CreateMenu() {
     });
     connect(mnuQuit, &QAction::triggered, this, &TfrmTemplate::ExitBtnClick);
 
+    // One entry per analysis of the catalogue, the worksheet's first; each
+    // with a mnemonic of its own.
     mnuAnalysis = menuBar->addMenu(QStringLiteral("&Analysis"));
-    mnuDissociation = mnuAnalysis->addAction(QStringLiteral("&Dissociation of Two Tasks"));
-    connect(mnuDissociation, &QAction::triggered, this, [this] {
-        show();
-        raise();
-        activateWindow();
-    });
+    QString used;
+    for (const TAnalysisEntry& entry : AnalysisCatalogue()) {
+        QString caption = QString::fromStdString(entry.Title);
+        for (qsizetype k = 0; k < caption.size(); ++k) {
+            const QChar c = caption.at(k).toLower();
+            if (c.isLetter() && !used.contains(c)) {
+                used += c;
+                caption.insert(k, QLatin1Char('&'));
+                break;
+            }
+        }
+        QAction* action = mnuAnalysis->addAction(caption);
+        action->setObjectName(QString::fromStdString(entry.Name));
+        const std::string name = entry.Name;
+        if (&entry == &AnalysisCatalogue().front()) {
+            mnuDissociation = action;
+            connect(action, &QAction::triggered, this, [this] {
+                show();
+                raise();
+                activateWindow();
+            });
+        } else {
+            connect(action, &QAction::triggered, this, [this, name] {
+                TAnalysisForm* form = AnalysisForm(name);
+                hide();
+                form->show();
+                form->raise();
+                form->activateWindow();
+            });
+        }
+    }
     AddHelpMenu(menuBar, this);
+}
+
+TAnalysisForm* TfrmTemplate::AnalysisForm(const std::string& name) {
+    TAnalysisForm*& form = Forms[name];
+    if (form == nullptr) {
+        form = new TAnalysisForm(*FindAnalysis(name), frmTemplateResults, this);
+    }
+    return form;
 }
 
 void TfrmTemplate::CreateControls() {
@@ -527,6 +564,7 @@ void TfrmTemplate::cmdComputeClick() {
         }
     }
 
+    frmTemplateResults->SetWorksheet(this);
     frmTemplateResults->show();
     hide();
     frmTemplateResults->setWindowTitle(QStringLiteral("Results viewer: ") +

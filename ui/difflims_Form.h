@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <map>
+#include <string>
 
 #include "analysis/case_types.h"
 
@@ -20,6 +22,7 @@ class QPushButton;
 class QRadioButton;
 class TfrmTemplateResults;
 class TNumericFieldGuard;
+class TAnalysisForm;
 
 class TfrmTemplate : public QWidget {
     Q_OBJECT
@@ -50,6 +53,8 @@ public:
     QAction* mnuQuit = nullptr;
     QMenu* mnuAnalysis = nullptr;
     QAction* mnuDissociation = nullptr;
+    // The form of the catalogue's analysis named name, created on first use.
+    TAnalysisForm* AnalysisForm(const std::string& name);
 
     QPlainTextEdit* DescripFld = nullptr;
     QFrame* Panel1 = nullptr;
@@ -120,4 +125,5 @@ private:
     TfrmTemplateResults* frmTemplateResults = nullptr;
     bool ShownBefore = false;
     bool NotesTall = false;
+    std::map<std::string, TAnalysisForm*> Forms;
 };

@@ -10,6 +10,7 @@
 
 QObject* NewControlDataFileTest();
 QObject* NewDesktopTest();
+QObject* NewAnalysisFormTest();
 
 namespace {
 
@@ -39,7 +40,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("tarvelin-ui-tests"));
     InstallCoreFeedback();
     int failures = 0;
-    for (QObject* created : {NewControlDataFileTest(), NewDesktopTest()}) {
+    for (QObject* created : {NewControlDataFileTest(), NewDesktopTest(), NewAnalysisFormTest()}) {
         const std::unique_ptr<QObject> test(created);
         if (HasNamedFunctions(*test, QCoreApplication::arguments())) {
             failures += QTest::qExec(test.get(), argc, argv);
