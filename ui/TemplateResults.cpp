@@ -27,8 +27,9 @@ namespace {
 constexpr int ClientWidth = 792;
 constexpr int ClientHeight = 554;
 constexpr int PrintPointSize = 8;
-// The report's widest lines (the rule between reports) in characters.
-constexpr int ReportColumns = 96;
+// The report's widest lines in characters (the rule between reports has 96;
+// a few result lines with their numbers reach 106).
+constexpr int ReportColumns = 108;
 const QString SettingsKey = QStringLiteral("results");
 
 QPushButton* BoldButton(const QString& caption, QWidget* parent) {
@@ -168,23 +169,38 @@ void TfrmTemplateResults::hideEvent(QHideEvent* event) {
     QMainWindow::hideEvent(event);
 }
 
+int TfrmTemplateResults::ReportWidth() const {
+    // The report's widest line, the frame, the margins and the scroll bar.
+    const QFontMetrics metrics(memoResults->font());
+    return metrics.horizontalAdvance(QString(ReportColumns, QLatin1Char('0'))) +
+           2 * qRound(memoResults->document()->documentMargin()) + 2 * memoResults->frameWidth() +
+           memoResults->verticalScrollBar()->sizeHint().width() + 4;
+}
+
+QSize TfrmTemplateResults::DefaultSize() const {
+    const int chrome = 2 * 12 + 2 * 8 + splitter->handleWidth();
+    return QSize(std::max(ClientWidth, ReportWidth() + pictureView->sizeHint().width() + chrome),
+                 ClientHeight + menuBar()->sizeHint().height());
+}
+
+void TfrmTemplateResults::ShareWidth() {
+    // The report keeps the width its lines need; the picture takes the rest.
+    centralWidget()->layout()->activate();
+    const int available = splitter->width() - splitter->handleWidth();
+    const int report = std::min(available, ReportWidth());
+    splitter->setSizes({report, available - report});
+}
+
+void TfrmTemplateResults::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    ShareWidth();
+}
+
 void TfrmTemplateResults::FormShow() {
     if (!ShownBefore) {
         ShownBefore = true;
-        // The report's width (its widest line, the frame, the margins and the
-        // scroll bar) beside the picture's, at the Parts' height.
-        const QFontMetrics metrics(memoResults->font());
-        const int reportWidth =
-            metrics.horizontalAdvance(QString(ReportColumns, QLatin1Char('_'))) +
-            2 * qRound(memoResults->document()->documentMargin()) + 2 * memoResults->frameWidth() +
-            memoResults->verticalScrollBar()->sizeHint().width() + 4;
-        const int pictureWidth = pictureView->sizeHint().width();
-        const int defaultWidth = std::max(ClientWidth, reportWidth + pictureWidth + 40);
-        RestoreWindow(this, SettingsKey,
-                      QSize(defaultWidth, ClientHeight + menuBar()->sizeHint().height()));
-        const int available = splitter->width() - splitter->handleWidth();
-        const int report = std::min(available, std::max(reportWidth, available - pictureWidth));
-        splitter->setSizes({report, available - report});
+        RestoreWindow(this, SettingsKey, DefaultSize());
+        ShareWidth();
         cmdReturn->setFocus();
     }
     raise();

@@ -32,6 +32,11 @@ public:
     // first of them is the top line shown, with the cursor there.
     void AppendLines(const std::vector<std::string>& lines);
 
+    // The window's size when first shown, before the screen bounds it: the
+    // report's widest lines and the picture side by side, at the Parts'
+    // height.
+    QSize DefaultSize() const;
+
     // The picture beside the report: the newest case's.
     void SetPicture(const TDisplayList& picture);
     // No picture: the newest report is of an analysis that draws none.
@@ -78,6 +83,7 @@ public Q_SLOTS:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -86,6 +92,8 @@ private:
     void CreateMenu();
     void CreateControls();
     void PrintText(const QString& text);
+    int ReportWidth() const;
+    void ShareWidth();
     // The report's text and, when there is one, the picture, on printer.
     void PrintReport(QPrinter& printer);
     // True when there is a report to print or export; otherwise says so.
