@@ -49,14 +49,20 @@ TAnalysisForm::TAnalysisForm(const TAnalysisEntry& entry, TfrmTemplateResults* r
 
 void TAnalysisForm::CreateControls() {
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(12, 8, 12, 12);
+    layout->setContentsMargins(8, 6, 8, 8);
     auto* heading = new QLabel(Text(entry.Description), this);
     heading->setWordWrap(true);
     heading->setAccessibleName(QStringLiteral("About this analysis"));
     layout->addWidget(heading);
 
+    // The values and the options side by side, so that the form fits a
+    // small or scaled screen.
+    auto* columns = new QHBoxLayout;
+    columns->setSpacing(6);
+    layout->addLayout(columns);
     auto* inputs = new QGroupBox(QStringLiteral("Values"), this);
     auto* form = new QFormLayout(inputs);
+    form->setContentsMargins(6, 6, 6, 6);
     guard = new TNumericFieldGuard(this);
     QFont bold = font();
     bold.setBold(true);
@@ -76,17 +82,19 @@ void TAnalysisForm::CreateControls() {
         Fields.push_back(field);
         Labels.push_back(label);
     }
-    layout->addWidget(inputs);
+    columns->addWidget(inputs, 0, Qt::AlignTop);
 
     if (!entry.Options.empty()) {
         auto* options = new QGroupBox(QStringLiteral("Options"), this);
         auto* optionForm = new QFormLayout(options);
+        optionForm->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+        optionForm->setContentsMargins(6, 6, 6, 6);
         for (const TCatalogueOption& option : entry.Options) {
             QWidget* control = nullptr;
             switch (option.Kind) {
             case TOptionKind::Choice: {
                 auto* box = new QWidget(options);
-                auto* row = new QHBoxLayout(box);
+                auto* row = new QVBoxLayout(box);
                 row->setContentsMargins(0, 0, 0, 0);
                 auto* group = new QButtonGroup(box);
                 for (const TOptionChoice& choice : option.Choices) {
@@ -98,7 +106,6 @@ void TAnalysisForm::CreateControls() {
                     row->addWidget(radio);
                     connect(radio, &QRadioButton::toggled, this, &TAnalysisForm::UpdateOptions);
                 }
-                row->addStretch(1);
                 Groups[option.Key] = group;
                 control = box;
                 break;
@@ -147,7 +154,7 @@ void TAnalysisForm::CreateControls() {
             optionForm->addRow(label, control);
             Controls[option.Key] = control;
         }
-        layout->addWidget(options);
+        columns->addWidget(options, 1, Qt::AlignTop);
     }
     layout->addStretch(1);
 

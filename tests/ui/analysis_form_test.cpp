@@ -94,6 +94,8 @@ private Q_SLOTS:
         QVERIFY(form != nullptr);
         QVERIFY(form->isVisible());
         QVERIFY(!p.worksheet.isVisible());
+        // It fits a 1920 x 1080 screen at a scale factor of 2 with its title bar.
+        QVERIFY(form->minimumSizeHint().width() <= 960 && form->minimumSizeHint().height() <= 480);
 
         // A field per input, its label the caption and its buddy; a control
         // per option.
