@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Takes the pictures of the desktop program's two windows shown in the README.
+# Takes the pictures of the desktop program shown in the README.
 #
 # Runs the real program on a virtual X display (xvfb-run), from a scratch
 # folder that holds the saved control data of an example case, types an
-# example patient's scores, presses Compute and saves docs/worksheet.png and
-# docs/results.png.
+# example patient's scores, opens an analysis form, presses Compute and saves
+# the worksheet, the form and the results viewer with its picture: at scale 1
+# on a 1280 x 1024 screen in docs/, and at scale 2 (QT_SCALE_FACTOR=2) on a
+# 1920 x 1080 screen in docs/scale2/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,11 +14,18 @@ build=${TARVELIN_BUILD_DIR:-build}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j"$(nproc)" --target tarvelin
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp "$build/ui/tarvelin" "$work/"
-printf '100 15 100 15 0.6 20 ' >"$work/tarvelin_inputs.txt"
+shoot() { # scale screen folder
+  local work
+  work=$(mktemp -d)
+  cp "$build/ui/tarvelin" "$work/"
+  printf '100 15 100 15 0.6 20 ' >"$work/tarvelin_inputs.txt"
+  mkdir -p "$3"
+  env -u QT_QPA_PLATFORM QT_SCALE_FACTOR="$1" XDG_DATA_HOME="$work/data" \
+    XDG_CONFIG_HOME="$work/config" \
+    xvfb-run -a -s "-screen 0 $2x24" "$work/tarvelin" --screenshots "$PWD/$3"
+  rm -rf "$work"
+}
 
-env -u QT_QPA_PLATFORM XDG_DATA_HOME="$work/data" \
-  xvfb-run -a -s "-screen 0 1280x1024x24" "$work/tarvelin" --screenshots "$PWD/docs"
-echo "Saved docs/worksheet.png and docs/results.png"
+shoot 1 1280x1024 docs
+shoot 2 1920x1080 docs/scale2
+echo "Saved docs/{worksheet,analysis-form,results}.png and the same in docs/scale2/"

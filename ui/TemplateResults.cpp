@@ -1,6 +1,8 @@
 #include "TemplateResults.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QBoxLayout>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFrame>
@@ -9,7 +11,13 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QSplitter>
+#include <QTextBlock>
 
+#include "case_picture_view.h"
+#include "help_menu.h"
 #include "platform_services.h"
 #include "print_text.h"
 #include "program_icon.h"
@@ -19,13 +27,18 @@ namespace {
 constexpr int ClientWidth = 792;
 constexpr int ClientHeight = 554;
 constexpr int PrintPointSize = 8;
+// The report's widest lines in characters (the rule between reports has 96;
+// a few result lines with their numbers reach 106).
+constexpr int ReportColumns = 108;
+const QString SettingsKey = QStringLiteral("results");
 
-QPushButton* BoldButton(const QString& caption, QWidget* parent, const QRect& place) {
+QPushButton* BoldButton(const QString& caption, QWidget* parent) {
     auto* button = new QPushButton(caption, parent);
     QFont font = button->font();
     font.setBold(true);
     button->setFont(font);
-    button->setGeometry(place);
+    button->setMinimumWidth(button->fontMetrics().averageCharWidth() * 22);
+    button->setAccessibleName(QString(caption).remove(QLatin1Char('&')));
     return button;
 }
 
@@ -39,34 +52,60 @@ TfrmTemplateResults::TfrmTemplateResults(QWidget* parent) : QMainWindow(parent) 
     setWindowIcon(ProgramIcon());
     CreateMenu();
     CreateControls();
-    setFixedSize(ClientWidth, ClientHeight + menuBar()->sizeHint().height());
     FormCreate();
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+        if (isVisible()) {
+            SaveWindow(this, SettingsKey);
+        }
+    });
 }
 
 void TfrmTemplateResults::CreateMenu() {
-    File1 = menuBar()->addMenu(QStringLiteral("Printer options..."));
-    mnuPrint = File1->addAction(QStringLiteral("Print All"));
-    mnuPrintSelection = File1->addAction(QStringLiteral("Print Selection"));
+    mnuFile = menuBar()->addMenu(QStringLiteral("&File"));
+    mnuSaveOutput = mnuFile->addAction(QStringLiteral("&Save Output..."));
+    mnuSaveOutput->setShortcut(QKeySequence::Save);
+    mnuPrintDialog = mnuFile->addAction(QStringLiteral("&Print..."));
+    mnuPrintDialog->setShortcut(QKeySequence::Print);
+    mnuExportPdf = mnuFile->addAction(QStringLiteral("&Export PDF..."));
+    mnuExportPdf->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    mnuSavePicture = mnuFile->addAction(QStringLiteral("Save P&icture..."));
+    mnuFile->addSeparator();
+    mnuQuit = mnuFile->addAction(QStringLiteral("&Quit"));
+    mnuQuit->setShortcut(QKeySequence::Quit);
+    connect(mnuSaveOutput, &QAction::triggered, this, &TfrmTemplateResults::cmdSaveOutputClick);
+    connect(mnuPrintDialog, &QAction::triggered, this, &TfrmTemplateResults::PrintWithDialog);
+    connect(mnuExportPdf, &QAction::triggered, this, &TfrmTemplateResults::ExportPdf);
+    connect(mnuSavePicture, &QAction::triggered, this, &TfrmTemplateResults::SavePicture);
+    connect(mnuQuit, &QAction::triggered, this, &TfrmTemplateResults::cmdExitClick);
+
+    File1 = menuBar()->addMenu(QStringLiteral("P&rinter options..."));
+    mnuPrint = File1->addAction(QStringLiteral("Print &All"));
+    mnuPrintSelection = File1->addAction(QStringLiteral("Print Se&lection"));
     connect(mnuPrint, &QAction::triggered, this, &TfrmTemplateResults::mnuPrintClick);
     connect(mnuPrintSelection, &QAction::triggered, this,
             &TfrmTemplateResults::mnuPrintSelectionClick);
+    AddHelpMenu(menuBar(), this);
 }
 
 void TfrmTemplateResults::CreateControls() {
     auto* client = new QWidget(this);
-    client->setFixedSize(ClientWidth, ClientHeight);
     setCentralWidget(client);
+    auto* layout = new QVBoxLayout(client);
+    layout->setContentsMargins(12, 2, 12, 12);
 
     Panel1 = new QFrame(client);
-    Panel1->setGeometry(12, 2, 765, 468);
-    memoResults = new QPlainTextEdit(Panel1);
-    memoResults->setGeometry(8, 8, 749, 452);
-    QFont fixed = FixedPitchFont();
-    fixed.setPixelSize(12);
-    memoResults->setFont(fixed);
+    auto* panelLayout = new QHBoxLayout(Panel1);
+    panelLayout->setContentsMargins(8, 8, 8, 8);
+    splitter = new QSplitter(Qt::Horizontal, Panel1);
+    panelLayout->addWidget(splitter);
+    memoResults = new QPlainTextEdit(splitter);
+    memoResults->setFont(FixedPitchFont());
     memoResults->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    // The report is laid out in fixed columns: its lines are not wrapped.
-    memoResults->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // The report is laid out in fixed columns, and every line fits at the
+    // window's default size; a line wider than the field still wraps.
+    memoResults->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    memoResults->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    memoResults->setAccessibleName(QStringLiteral("Report"));
     // Black text, and the selection stays visible when the focus leaves, so
     // that the user sees what Print Selection will print.
     QPalette palette = memoResults->palette();
@@ -75,19 +114,41 @@ void TfrmTemplateResults::CreateControls() {
         palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
     }
     memoResults->setPalette(palette);
+    pictureView = new TCasePictureView(splitter);
+    splitter->setCollapsible(0, false);
+    // The report keeps its width when the window narrows; the picture gives way.
+    splitter->setStretchFactor(0, 0);
+    splitter->setStretchFactor(1, 1);
+    layout->addWidget(Panel1, 1);
 
     Panel2 = new QFrame(client);
     Panel2->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    Panel2->setGeometry(12, 482, 765, 49);
-    cmdSaveOutput = BoldButton(QStringLiteral("Save Output"), client, QRect(28, 488, 161, 37));
-    cmdClearResults = BoldButton(QStringLiteral("Clear Results"), client, QRect(220, 488, 161, 37));
-    cmdReturn = BoldButton(QStringLiteral("Return to Worksheet"), client, QRect(411, 488, 161, 37));
-    cmdExit = BoldButton(QStringLiteral("Exit"), client, QRect(603, 488, 161, 37));
+    auto* buttons = new QHBoxLayout(Panel2);
+    buttons->setContentsMargins(14, 5, 12, 5);
+    cmdSaveOutput = BoldButton(QStringLiteral("&Save Output"), Panel2);
+    cmdClearResults = BoldButton(QStringLiteral("&Clear Results"), Panel2);
+    cmdReturn = BoldButton(QStringLiteral("&Return to Worksheet"), Panel2);
+    cmdExit = BoldButton(QStringLiteral("E&xit"), Panel2);
+    for (QPushButton* button : {cmdSaveOutput, cmdClearResults, cmdReturn, cmdExit}) {
+        buttons->addWidget(button);
+        if (button != cmdExit) {
+            buttons->addStretch(1);
+        }
+    }
+    layout->addWidget(Panel2);
     connect(cmdSaveOutput, &QPushButton::clicked, this, &TfrmTemplateResults::cmdSaveOutputClick);
     connect(cmdClearResults, &QPushButton::clicked, this,
             &TfrmTemplateResults::cmdClearResultsClick);
     connect(cmdReturn, &QPushButton::clicked, this, &TfrmTemplateResults::cmdReturnClick);
     connect(cmdExit, &QPushButton::clicked, this, &TfrmTemplateResults::cmdExitClick);
+    // Escape returns to the worksheet, as Return to Worksheet does.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &TfrmTemplateResults::cmdReturnClick);
+
+    setTabOrder(memoResults, cmdSaveOutput);
+    setTabOrder(cmdSaveOutput, cmdClearResults);
+    setTabOrder(cmdClearResults, cmdReturn);
+    setTabOrder(cmdReturn, cmdExit);
 }
 
 void TfrmTemplateResults::FormCreate() {
@@ -101,10 +162,45 @@ void TfrmTemplateResults::showEvent(QShowEvent* event) {
     }
 }
 
+void TfrmTemplateResults::hideEvent(QHideEvent* event) {
+    if (!event->spontaneous()) {
+        SaveWindow(this, SettingsKey);
+    }
+    QMainWindow::hideEvent(event);
+}
+
+int TfrmTemplateResults::ReportWidth() const {
+    // The report's widest line, the frame, the margins and the scroll bar.
+    const QFontMetrics metrics(memoResults->font());
+    return metrics.horizontalAdvance(QString(ReportColumns, QLatin1Char('0'))) +
+           2 * qRound(memoResults->document()->documentMargin()) + 2 * memoResults->frameWidth() +
+           memoResults->verticalScrollBar()->sizeHint().width() + 4;
+}
+
+QSize TfrmTemplateResults::DefaultSize() const {
+    const int chrome = 2 * 12 + 2 * 8 + splitter->handleWidth();
+    return QSize(std::max(ClientWidth, ReportWidth() + pictureView->sizeHint().width() + chrome),
+                 ClientHeight + menuBar()->sizeHint().height());
+}
+
+void TfrmTemplateResults::ShareWidth() {
+    // The report keeps the width its lines need; the picture takes the rest.
+    centralWidget()->layout()->activate();
+    const int available = splitter->width() - splitter->handleWidth();
+    const int report = std::min(available, ReportWidth());
+    splitter->setSizes({report, available - report});
+}
+
+void TfrmTemplateResults::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    ShareWidth();
+}
+
 void TfrmTemplateResults::FormShow() {
     if (!ShownBefore) {
         ShownBefore = true;
-        CentreOnScreen(this);
+        RestoreWindow(this, SettingsKey, DefaultSize());
+        ShareWidth();
         cmdReturn->setFocus();
     }
     raise();
@@ -143,7 +239,23 @@ void TfrmTemplateResults::AppendLines(const std::vector<std::string>& lines) {
     for (const std::string& line : lines) {
         texts << QString::fromStdString(line);
     }
+    const bool empty = memoResults->document()->isEmpty();
+    const int first = empty ? 0 : memoResults->document()->blockCount();
     memoResults->appendPlainText(texts.join(QLatin1Char('\n')));
+    // Scroll to the end, then back up to the new report's first line: the
+    // viewer then shows that line at its top.
+    memoResults->moveCursor(QTextCursor::End);
+    memoResults->ensureCursorVisible();
+    memoResults->setTextCursor(QTextCursor(memoResults->document()->findBlockByNumber(first)));
+    memoResults->ensureCursorVisible();
+}
+
+void TfrmTemplateResults::SetPicture(const TDisplayList& picture) {
+    pictureView->SetPicture(picture);
+}
+
+void TfrmTemplateResults::ClearPicture() {
+    pictureView->Clear();
 }
 
 void TfrmTemplateResults::cmdSaveOutputClick() {
@@ -167,6 +279,7 @@ void TfrmTemplateResults::cmdSaveOutputClick() {
 
 void TfrmTemplateResults::cmdClearResultsClick() {
     memoResults->clear();
+    pictureView->Clear();
 }
 
 void TfrmTemplateResults::cmdReturnClick() {
@@ -206,5 +319,66 @@ void TfrmTemplateResults::PrintText(const QString& text) {
     font.setPointSize(PrintPointSize);
     if (!PrintTextLines(*printer, text + QLatin1Char('\n'), font)) {
         Platform().Error(this, QStringLiteral("The printer could not start the print job."));
+    }
+}
+
+bool TfrmTemplateResults::HasReport() {
+    if (memoResults->document()->isEmpty()) {
+        Platform().Warning(this, QStringLiteral("There is no report yet: press Compute first."));
+        return false;
+    }
+    return true;
+}
+
+void TfrmTemplateResults::PrintReport(QPrinter& printer) {
+    QFont font = memoResults->font();
+    font.setPointSize(PrintPointSize);
+    const TDisplayList* picture = pictureView->HasPicture() ? &pictureView->DisplayList() : nullptr;
+    if (!PrintTextLines(printer, memoResults->toPlainText() + QLatin1Char('\n'), font, picture)) {
+        Platform().Error(this, QStringLiteral("The printer could not start the print job."));
+    }
+}
+
+void TfrmTemplateResults::PrintWithDialog() {
+    if (!HasReport()) {
+        return;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    if (Platform().PrintDialog(this, printer)) {
+        PrintReport(printer);
+    }
+}
+
+void TfrmTemplateResults::ExportPdf() {
+    if (!HasReport()) {
+        return;
+    }
+    const QString name = Platform().ChooseSaveFile(this, QStringLiteral("Export PDF"), PdfFileName,
+                                                   QStringLiteral("PDF files (*.pdf)"));
+    if (name.isEmpty()) {
+        return;
+    }
+    PdfFileName = name;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(name);
+    PrintReport(printer);
+}
+
+void TfrmTemplateResults::SavePicture() {
+    if (!pictureView->HasPicture()) {
+        Platform().Warning(this, QStringLiteral("There is no picture yet: press Compute first."));
+        return;
+    }
+    const QString name =
+        Platform().ChooseSaveFile(this, QStringLiteral("Save Picture"), PictureFileName,
+                                  QStringLiteral("PNG images (*.png);;SVG drawings (*.svg)"));
+    if (name.isEmpty()) {
+        return;
+    }
+    PictureFileName = name;
+    if (!pictureView->Save(name)) {
+        Platform().Error(
+            this, QStringLiteral("Cannot write file %1.").arg(QDir::toNativeSeparators(name)));
     }
 }

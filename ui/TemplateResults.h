@@ -6,11 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "picture/display_list.h"
+
 class QAction;
 class QFrame;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
+class QPrinter;
+class QSplitter;
+class TCasePictureView;
 
 class TfrmTemplateResults : public QMainWindow {
     Q_OBJECT
@@ -23,17 +28,36 @@ public:
 
     // The lines of memoResults; none when it is empty.
     std::vector<std::string> Lines() const;
-    // Appends lines below the text of memoResults.
+    // Appends lines below the text of memoResults and scrolls so that the
+    // first of them is the top line shown, with the cursor there.
     void AppendLines(const std::vector<std::string>& lines);
+
+    // The window's size when first shown, before the screen bounds it: the
+    // report's widest lines and the picture side by side, at the Parts'
+    // height.
+    QSize DefaultSize() const;
+
+    // The picture beside the report: the newest case's.
+    void SetPicture(const TDisplayList& picture);
+    // No picture: the newest report is of an analysis that draws none.
+    void ClearPicture();
+    TCasePictureView* PictureView() const { return pictureView; }
 
     // The name that Save Output proposes next: "results.txt", then the last
     // name chosen.
     QString ProposedFileName() const { return SaveFileName; }
 
+    QMenu* mnuFile = nullptr;
+    QAction* mnuSaveOutput = nullptr;
+    QAction* mnuPrintDialog = nullptr;
+    QAction* mnuExportPdf = nullptr;
+    QAction* mnuSavePicture = nullptr;
+    QAction* mnuQuit = nullptr;
     QMenu* File1 = nullptr;
     QAction* mnuPrint = nullptr;
     QAction* mnuPrintSelection = nullptr;
     QFrame* Panel1 = nullptr;
+    QSplitter* splitter = nullptr;
     QPlainTextEdit* memoResults = nullptr;
     QFrame* Panel2 = nullptr;
     QPushButton* cmdSaveOutput = nullptr;
@@ -48,9 +72,18 @@ public Q_SLOTS:
     void cmdExitClick();
     void mnuPrintClick();
     void mnuPrintSelectionClick();
+    // Print... : the platform's print dialog, then the report and the picture.
+    void PrintWithDialog();
+    // Export PDF... : the report and the picture to a PDF file named in the
+    // save dialog.
+    void ExportPdf();
+    // Save Picture... : the picture as PNG or SVG.
+    void SavePicture();
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -59,8 +92,17 @@ private:
     void CreateMenu();
     void CreateControls();
     void PrintText(const QString& text);
+    int ReportWidth() const;
+    void ShareWidth();
+    // The report's text and, when there is one, the picture, on printer.
+    void PrintReport(QPrinter& printer);
+    // True when there is a report to print or export; otherwise says so.
+    bool HasReport();
 
     QWidget* Worksheet = nullptr;
+    TCasePictureView* pictureView = nullptr;
+    QString PdfFileName = QStringLiteral("results.pdf");
+    QString PictureFileName = QStringLiteral("case.png");
     QString SaveFileName = QStringLiteral("results.txt");
     bool ShownBefore = false;
 };

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "input_checks/input_checks.h"
+
 QByteArray FormatControlData(const QStringList& fieldTexts) {
     QByteArray content;
     for (const QString& text : fieldTexts) {
@@ -42,6 +44,36 @@ bool ReadNumber(const QByteArray& token, double& value) {
     return error == std::errc() && end == last && std::isfinite(value);
 }
 
+// True when every character of text would pass the fields' keystroke filter
+// and the text fits a field. The filter runs with its message and beep
+// silenced: a saved text that fails simply stays out of its field.
+bool FitsAField(const QByteArray& token) {
+    if (token.size() > MaxInputLength) {
+        return false;
+    }
+    const TInputFeedback previous = SetInputFeedback({});
+    bool fits = true;
+    for (const char c : token) {
+        // Control characters pass the filter (backspace, tab, return) but
+        // never reach a field as text; the tokenizer already split on them.
+        if (static_cast<unsigned char>(c) < ' ' || FilterNumericKey(c) == '\0') {
+            fits = false;
+            break;
+        }
+    }
+    SetInputFeedback(previous);
+    return fits;
+}
+
+// At most QuotedLength characters of a quoted text, with an ellipsis when
+// cut, so that a message quoting a huge token stays short.
+QString Quoted(const QByteArray& token) {
+    if (token.size() <= QuotedLength) {
+        return QString::fromLocal8Bit(token);
+    }
+    return QString::fromLocal8Bit(token.left(QuotedLength)) + QChar(0x2026);
+}
+
 } // namespace
 
 TControlDataRead ReadControlData(const QByteArray& content, int count) {
@@ -59,10 +91,10 @@ TControlDataRead ReadControlData(const QByteArray& content, int count) {
         double value = 0;
         if (!token.isEmpty() && !ReadNumber(token, value)) {
             read.Invalid = true;
-            read.BadText = QString::fromLocal8Bit(token);
+            read.BadText = Quoted(token);
             break;
         }
-        read.Texts << QString::asprintf("%1.6g", value);
+        read.Texts << (FitsAField(token) ? QString::fromLatin1(token) : QString());
     }
     return read;
 }

@@ -11,16 +11,23 @@
 // two values when read back) followed by one space; no line break.
 QByteArray FormatControlData(const QStringList& fieldTexts);
 
+// The most characters of the file's content that a message quotes.
+inline constexpr int QuotedLength = 40;
+
 struct TControlDataRead {
-    // The values read, in order, each formatted with "%1.6g".
+    // The texts for the fields, in order: each the saved text as it stands
+    // when it is a number that the field could hold as typed (it passes the
+    // keystroke filter and the length limit), otherwise empty. A value
+    // missing at the end of the file gives an empty text too.
     QStringList Texts;
-    // True when reading stopped at a text that is not a number; BadText holds it.
+    // True when reading stopped at a text that is not a number; BadText holds
+    // it, cut to QuotedLength characters and an ellipsis.
     bool Invalid = false;
     QString BadText;
 };
 
-// Reads count numbers from content. Each read skips white space (spaces, tabs,
+// Reads count values from content. Each read skips white space (spaces, tabs,
 // line breaks and other control characters) and takes the characters up to
-// the next one: an optional sign, digits, an optional point with more digits
-// and an optional exponent. A read at the end of the content gives 0.
+// the next one, which must form a number: an optional sign, digits, an
+// optional point with more digits and an optional exponent.
 TControlDataRead ReadControlData(const QByteArray& content, int count);

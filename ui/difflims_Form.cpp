@@ -1,15 +1,21 @@
 #include "difflims_Form.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QBoxLayout>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QFrame>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -18,16 +24,22 @@
 #include <QTimer>
 #include <cmath>
 #include <exception>
+#include <memory>
 #include <optional>
 
 #include "Metrics_Papers.h"
 #include "TemplateResults.h"
 #include "analysis/report.h"
 #include "analysis/run_case_analysis.h"
+#include "analysis_form.h"
+#include "catalogue/analysis_catalogue.h"
 #include "control_data_file.h"
+#include "help_menu.h"
 #include "input_checks/field_checks.h"
 #include "input_checks/input_checks.h"
 #include "input_checks/worksheet_texts.h"
+#include "numeric_field.h"
+#include "picture/case_picture.h"
 #include "platform_services.h"
 #include "print_text.h"
 #include "program_icon.h"
@@ -37,9 +49,7 @@ namespace {
 constexpr int ClientWidth = 792;
 constexpr int ClientHeight = 573;
 constexpr int NotesMaxLength = 250;
-constexpr int NotesShortHeight = 25;
-constexpr int NotesTallHeight = 70;
-constexpr int NotesWidth = 666;
+const QString SettingsKey = QStringLiteral("worksheet");
 // Above this many characters the description shows its vertical scroll bar.
 constexpr int DescriptionScrollLength = 550;
 
@@ -92,28 +102,14 @@ QString Description() {
                "read on screen, printed or saved to a text file.");
 }
 
-QPushButton* BoldButton(const QString& caption, QWidget* parent, const QRect& place) {
+QPushButton* BoldButton(const QString& caption, QWidget* parent) {
     auto* button = new QPushButton(caption, parent);
     QFont font = button->font();
     font.setBold(true);
     button->setFont(font);
-    button->setGeometry(place);
+    button->setMinimumWidth(button->fontMetrics().averageCharWidth() * 22);
+    button->setAccessibleName(QString(caption).remove(QLatin1Char('&')).trimmed());
     return button;
-}
-
-// The character that a key press types, as the keystroke filter judges it;
-// none for keys that type nothing (arrows, Delete, Home, modifiers). Ctrl
-// with a letter types its control code (Ctrl+V is 22), as on a terminal.
-std::optional<char> TypedCharacter(const QKeyEvent& event) {
-    const int key = event.key();
-    if ((event.modifiers() & Qt::ControlModifier) && key >= Qt::Key_A && key <= Qt::Key_Z) {
-        return static_cast<char>(key - Qt::Key_A + 1);
-    }
-    if (key == Qt::Key_Delete || event.text().isEmpty()) {
-        return std::nullopt;
-    }
-    const char16_t code = event.text().at(0).unicode();
-    return code < 128 ? static_cast<char>(code) : '?';
 }
 
 char DecimalSeparator() {
@@ -135,84 +131,222 @@ public:
 TfrmTemplate::TfrmTemplate(QWidget* parent) : QWidget(parent) {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(ClientWidth, ClientHeight);
+                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     setWindowIcon(ProgramIcon());
-    QFont base = font();
-    base.setPixelSize(12);
-    setFont(base);
     RunAnalysis = RunCaseAnalysis;
     CreateControls();
+    CreateMenu();
     SetTabOrder();
     FormCreate();
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+        if (isVisible()) {
+            SaveWindow(this, SettingsKey);
+        }
+    });
+}
+
+void TfrmTemplate::CreateMenu() {
+    menuBar = new QMenuBar(this);
+    layout()->setMenuBar(menuBar);
+    mnuFile = menuBar->addMenu(QStringLiteral("&File"));
+    mnuSaveOutput = mnuFile->addAction(QStringLiteral("&Save Output..."));
+    mnuSaveOutput->setShortcut(QKeySequence::Save);
+    mnuPrint = mnuFile->addAction(QStringLiteral("&Print..."));
+    mnuPrint->setShortcut(QKeySequence::Print);
+    mnuExportPdf = mnuFile->addAction(QStringLiteral("&Export PDF..."));
+    mnuExportPdf->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    mnuFile->addSeparator();
+    mnuQuit = mnuFile->addAction(QStringLiteral("&Quit"));
+    mnuQuit->setShortcut(QKeySequence::Quit);
+    // The results window holds the report that these commands save and print.
+    connect(mnuSaveOutput, &QAction::triggered, this, [this] {
+        if (frmTemplateResults != nullptr) {
+            frmTemplateResults->cmdSaveOutputClick();
+        }
+    });
+    connect(mnuPrint, &QAction::triggered, this, [this] {
+        if (frmTemplateResults != nullptr) {
+            frmTemplateResults->PrintWithDialog();
+        }
+    });
+    connect(mnuExportPdf, &QAction::triggered, this, [this] {
+        if (frmTemplateResults != nullptr) {
+            frmTemplateResults->ExportPdf();
+        }
+    });
+    connect(mnuQuit, &QAction::triggered, this, &TfrmTemplate::ExitBtnClick);
+
+    // One entry per analysis of the catalogue, the worksheet's first; each
+    // with a mnemonic of its own.
+    mnuAnalysis = menuBar->addMenu(QStringLiteral("&Analysis"));
+    QString used;
+    for (const TAnalysisEntry& entry : AnalysisCatalogue()) {
+        QString caption = QString::fromStdString(entry.Title);
+        for (qsizetype k = 0; k < caption.size(); ++k) {
+            const QChar c = caption.at(k).toLower();
+            if (c.isLetter() && !used.contains(c)) {
+                used += c;
+                caption.insert(k, QLatin1Char('&'));
+                break;
+            }
+        }
+        QAction* action = mnuAnalysis->addAction(caption);
+        action->setObjectName(QString::fromStdString(entry.Name));
+        const std::string name = entry.Name;
+        if (&entry == &AnalysisCatalogue().front()) {
+            mnuDissociation = action;
+            connect(action, &QAction::triggered, this, [this] {
+                show();
+                raise();
+                activateWindow();
+            });
+        } else {
+            connect(action, &QAction::triggered, this, [this, name] {
+                TAnalysisForm* form = AnalysisForm(name);
+                hide();
+                form->show();
+                form->raise();
+                form->activateWindow();
+            });
+        }
+    }
+    AddHelpMenu(menuBar, this);
+}
+
+TAnalysisForm* TfrmTemplate::AnalysisForm(const std::string& name) {
+    TAnalysisForm*& form = Forms[name];
+    if (form == nullptr) {
+        form = new TAnalysisForm(*FindAnalysis(name), frmTemplateResults, this);
+    }
+    return form;
 }
 
 void TfrmTemplate::CreateControls() {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(12, 7, 12, 12);
+    layout->setSpacing(5);
+
     DescripFld = new QPlainTextEdit(this);
-    DescripFld->setGeometry(12, 7, 768, 94);
     DescripFld->setReadOnly(true);
     DescripFld->setFocusPolicy(Qt::ClickFocus);
+    DescripFld->setAccessibleName(QStringLiteral("About this program"));
+    DescripFld->setMinimumHeight(fontMetrics().lineSpacing() * 2 + 12);
     QPalette palette = DescripFld->palette();
     palette.setColor(QPalette::Base, palette.color(QPalette::Window));
     DescripFld->setPalette(palette);
     connect(DescripFld, &QPlainTextEdit::textChanged, this, &TfrmTemplate::DescripFldChange);
+    layout->addWidget(DescripFld, 1);
 
-    Panel1 = new QFrame(this);
-    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    Panel1->setGeometry(12, 106, 768, 33);
-    lblComments = new QLabel(Panel1);
-    lblComments->move(6, 8);
     QFont bold = font();
     bold.setBold(true);
+    Panel1 = new QFrame(this);
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Panel1->setFixedHeight(NotesShortHeight() + 8);
+    auto* notesRow = new QHBoxLayout(Panel1);
+    notesRow->setContentsMargins(6, 0, 6, 0);
+    lblComments = new QLabel(Panel1);
     lblComments->setFont(bold);
+    notesRow->addWidget(lblComments);
+    notesRow->addStretch(1);
+    layout->addWidget(Panel1);
 
     Panel2 = new QFrame(this);
     Panel2->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    Panel2->setGeometry(12, 143, 768, 346);
+    auto* inputs = new QVBoxLayout(Panel2);
+    inputs->setContentsMargins(8, 8, 14, 8);
     GroupBox1 = new QGroupBox(QStringLiteral("Apply..."), Panel2);
-    GroupBox1->setGeometry(8, 16, 745, 57);
+    auto* criteria = new QHBoxLayout(GroupBox1);
     RadioButton1 =
-        new QRadioButton(QStringLiteral("Bayesian criteria for dissociations"), GroupBox1);
-    RadioButton1->setGeometry(24, 16, 289, 33);
+        new QRadioButton(QStringLiteral("&Bayesian criteria for dissociations"), GroupBox1);
     RadioButton2 = new QRadioButton(
-        QStringLiteral("Combined Bayesian / frequentist criteria for dissociations"), GroupBox1);
-    RadioButton2->setGeometry(344, 16, 393, 33);
+        QStringLiteral("Co&mbined Bayesian / frequentist criteria for dissociations"), GroupBox1);
+    RadioButton1->setAccessibleName(QStringLiteral("Bayesian criteria for dissociations"));
+    RadioButton2->setAccessibleName(
+        QStringLiteral("Combined Bayesian / frequentist criteria for dissociations"));
     RadioButton1->setChecked(true);
+    criteria->addWidget(RadioButton1);
+    criteria->addWidget(RadioButton2);
+    criteria->addStretch(1);
+    inputs->addWidget(GroupBox1);
 
+    auto* grid = new QGridLayout;
+    grid->setVerticalSpacing(4);
+    grid->setColumnStretch(0, 3);
+    grid->setColumnStretch(3, 1);
+    FieldGuard = new TNumericFieldGuard(this);
+    const int fieldWidth = QFontMetrics(bold).horizontalAdvance(QStringLiteral("0000000")) + 16;
     for (int k = 0; k < InputsShown; ++k) {
         Labels[k] = new QLabel(Panel2);
-        Labels[k]->setGeometry(192, 92 + 32 * k, 441, 16);
         Fields[k] = new QLineEdit(Panel2);
-        Fields[k]->setGeometry(640, 88 + 32 * k, 56, 24);
         Fields[k]->setFont(bold);
-        Fields[k]->installEventFilter(this);
+        Fields[k]->setFixedWidth(fieldWidth);
+        FieldGuard->Attach(Fields[k]);
+        // Return in a field runs Compute.
+        connect(Fields[k], &QLineEdit::returnPressed, this, &TfrmTemplate::cmdComputeClick);
+        Labels[k]->setBuddy(Fields[k]);
+        grid->addWidget(Labels[k], k, 1);
+        grid->addWidget(Fields[k], k, 2);
     }
+    inputs->addLayout(grid);
+    inputs->addStretch(1);
+    layout->addWidget(Panel2);
     Label1 = Labels[0], Label2 = Labels[1], Label3 = Labels[2], Label4 = Labels[3];
     Label5 = Labels[4], Label6 = Labels[5], Label7 = Labels[6], Label8 = Labels[7];
     txtInput1 = Fields[0], txtInput2 = Fields[1], txtInput3 = Fields[2], txtInput4 = Fields[3];
     txtInput5 = Fields[4], txtInput6 = Fields[5], txtInput7 = Fields[6], txtinput8 = Fields[7];
 
     // The notes field lies over the notes panel and, when it grows, over the
-    // input panel below it.
+    // input panel below it; PlaceNotes keeps it there as the window resizes.
     memoComments = new QPlainTextEdit(this);
-    memoComments->setGeometry(112, 110, NotesWidth, NotesShortHeight);
-    QFont fixed = FixedPitchFont();
-    fixed.setPixelSize(12);
-    memoComments->setFont(fixed);
+    memoComments->setFont(FixedPitchFont());
     memoComments->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memoComments->setTabChangesFocus(true);
     memoComments->installEventFilter(this);
+    memoComments->setAccessibleName(QString::fromLatin1(NotesCaption));
+    lblComments->setBuddy(memoComments);
     connect(memoComments, &QPlainTextEdit::textChanged, this, &TfrmTemplate::memoCommentsChange);
 
     Panel3 = new QFrame(this);
     Panel3->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    Panel3->setGeometry(12, 500, 768, 49);
-    cmdCompute = BoldButton(QStringLiteral("Compute"), this, QRect(28, 506, 165, 37));
-    btnclearData = BoldButton(QStringLiteral("Clear Data "), this, QRect(220, 506, 161, 37));
-    ExitBtn = BoldButton(QStringLiteral("Exit"), this, QRect(603, 506, 161, 37));
+    auto* buttons = new QHBoxLayout(Panel3);
+    buttons->setContentsMargins(14, 5, 14, 5);
+    cmdCompute = BoldButton(QStringLiteral("&Compute"), Panel3);
+    btnclearData = BoldButton(QStringLiteral("C&lear Data "), Panel3);
+    ExitBtn = BoldButton(QStringLiteral("E&xit"), Panel3);
+    buttons->addWidget(cmdCompute);
+    buttons->addSpacing(24);
+    buttons->addWidget(btnclearData);
+    buttons->addStretch(1);
+    buttons->addWidget(ExitBtn);
+    layout->addWidget(Panel3);
     connect(cmdCompute, &QPushButton::clicked, this, &TfrmTemplate::cmdComputeClick);
     connect(btnclearData, &QPushButton::clicked, this, &TfrmTemplate::btnclearDataClick);
     connect(ExitBtn, &QPushButton::clicked, this, &TfrmTemplate::ExitBtnClick);
+}
+
+int TfrmTemplate::NotesShortHeight() const {
+    // One line of the notes' font, with the field's frame and margins.
+    return QFontMetrics(FixedPitchFont()).lineSpacing() + 11;
+}
+
+int TfrmTemplate::NotesTallHeight() const {
+    return NotesShortHeight() + 3 * QFontMetrics(FixedPitchFont()).lineSpacing();
+}
+
+void TfrmTemplate::PlaceNotes() {
+    const QRect panel = Panel1->geometry();
+    const int left = panel.left() + lblComments->geometry().right() + 12;
+    memoComments->setGeometry(left, panel.top() + 4, panel.right() - 2 - left,
+                              NotesTall ? NotesTallHeight() : NotesShortHeight());
+    if (NotesTall) {
+        memoComments->raise();
+    }
+}
+
+void TfrmTemplate::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layout()->activate();
+    PlaceNotes();
 }
 
 // Tab goes through the eight fields, the criteria, the notes and the three
@@ -236,6 +370,7 @@ void TfrmTemplate::FormCreate() {
     lblComments->adjustSize();
     for (int k = 0; k < InputsShown; ++k) {
         Labels[k]->setText(QString::fromLatin1(FieldCaptions[k]));
+        Fields[k]->setAccessibleName(QString::fromLatin1(FieldCaptions[k]).chopped(1));
     }
     LoadPreviousData();
 }
@@ -250,7 +385,9 @@ void TfrmTemplate::showEvent(QShowEvent* event) {
 void TfrmTemplate::FormShow() {
     if (!ShownBefore) {
         ShownBefore = true;
-        CentreOnScreen(this);
+        RestoreWindow(this, SettingsKey,
+                      QSize(ClientWidth, ClientHeight + menuBar->sizeHint().height()));
+        PlaceNotes();
     }
     if (txtInput1->text().isEmpty()) {
         FocusField(txtInput1);
@@ -261,8 +398,16 @@ void TfrmTemplate::FormShow() {
     FocusField(Fields[InputsSaved]);
 }
 
+void TfrmTemplate::hideEvent(QHideEvent* event) {
+    if (!event->spontaneous()) {
+        SaveWindow(this, SettingsKey);
+    }
+    QWidget::hideEvent(event);
+}
+
 // The close box ends the program at once, without a question.
 void TfrmTemplate::closeEvent(QCloseEvent* event) {
+    SaveWindow(this, SettingsKey);
     event->accept();
     Platform().Quit();
 }
@@ -295,38 +440,11 @@ bool TfrmTemplate::eventFilter(QObject* watched, QEvent* event) {
         }
         return false;
     }
-    auto* field = qobject_cast<QLineEdit*>(watched);
-    if (field == nullptr || std::find(Fields.begin(), Fields.end(), field) == Fields.end()) {
-        return QWidget::eventFilter(watched, event);
-    }
-    switch (event->type()) {
-    case QEvent::KeyPress:
-        return !InputKeyPress(field, *static_cast<QKeyEvent*>(event));
-    case QEvent::KeyRelease:
-        InputKeyUp(field);
-        return false;
-    case QEvent::FocusIn:
-        // After a mouse click has placed the cursor, so that the click too
-        // selects the whole text.
-        QTimer::singleShot(0, field, &QLineEdit::selectAll);
-        return false;
-    default:
-        return false;
-    }
+    return QWidget::eventFilter(watched, event);
 }
 
-// True when the key may reach the field.
-bool TfrmTemplate::InputKeyPress(QLineEdit* /*field*/, const QKeyEvent& event) {
-    const std::optional<char> typed = TypedCharacter(event);
-    return !typed || FilterNumericKey(*typed) != '\0';
-}
-
-void TfrmTemplate::InputKeyUp(QLineEdit* field) {
-    const QString text = field->text();
-    if (text.size() > MaxInputLength) {
-        field->setText(QString::fromStdString(LimitInputLength(text.toStdString())));
-        field->selectAll();
-    }
+void TfrmTemplate::PasteIntoField(QLineEdit* field, const QString& text) {
+    PasteNumericText(field, text);
 }
 
 int TfrmTemplate::NotesLineCount() const {
@@ -336,20 +454,21 @@ int TfrmTemplate::NotesLineCount() const {
 
 void TfrmTemplate::memoCommentsEnter() {
     if (NotesLineCount() > 1) {
-        memoComments->resize(NotesWidth, NotesTallHeight);
-        memoComments->raise();
+        NotesTall = true;
+        PlaceNotes();
     }
 }
 
 void TfrmTemplate::memoCommentsKeyUp(int key) {
     if (NotesLineCount() > 1 || key == Qt::Key_Return || key == Qt::Key_Enter) {
-        memoComments->resize(NotesWidth, NotesTallHeight);
-        memoComments->raise();
+        NotesTall = true;
+        PlaceNotes();
     }
 }
 
 void TfrmTemplate::memoCommentsExit() {
-    memoComments->resize(NotesWidth, NotesShortHeight);
+    NotesTall = false;
+    PlaceNotes();
 }
 
 // Holds the notes to 250 characters: what goes beyond is cut from what was
@@ -445,6 +564,7 @@ void TfrmTemplate::cmdComputeClick() {
         }
     }
 
+    frmTemplateResults->SetWorksheet(this);
     frmTemplateResults->show();
     hide();
     frmTemplateResults->setWindowTitle(QStringLiteral("Results viewer: ") +
@@ -468,6 +588,7 @@ void TfrmTemplate::cmdComputeClick() {
     WriteReport(inputs, results, texts, lines, DecimalSeparator());
     frmTemplateResults->AppendLines(
         std::vector<std::string>(lines.begin() + static_cast<std::ptrdiff_t>(before), lines.end()));
+    frmTemplateResults->SetPicture(CasePicture(CasePictureData(inputs, results)));
 }
 
 void TfrmTemplate::btnclearDataClick() {

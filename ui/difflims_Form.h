@@ -5,17 +5,24 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <map>
+#include <string>
 
 #include "analysis/case_types.h"
 
+class QAction;
 class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
+class QMenuBar;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class TfrmTemplateResults;
+class TNumericFieldGuard;
+class TAnalysisForm;
 
 class TfrmTemplate : public QWidget {
     Q_OBJECT
@@ -32,6 +39,22 @@ public:
 
     // The analysis that Compute runs; RunCaseAnalysis unless a test replaces it.
     std::function<TCaseResults(const TCaseInputs&)> RunAnalysis;
+
+    // Pastes text into field as if typed: refused whole, with the message,
+    // when a character is not allowed; cut to six characters, with the
+    // length message, when longer. The clipboard's text for Paste.
+    void PasteIntoField(QLineEdit* field, const QString& text);
+
+    QMenuBar* menuBar = nullptr;
+    QMenu* mnuFile = nullptr;
+    QAction* mnuSaveOutput = nullptr;
+    QAction* mnuPrint = nullptr;
+    QAction* mnuExportPdf = nullptr;
+    QAction* mnuQuit = nullptr;
+    QMenu* mnuAnalysis = nullptr;
+    QAction* mnuDissociation = nullptr;
+    // The form of the catalogue's analysis named name, created on first use.
+    TAnalysisForm* AnalysisForm(const std::string& name);
 
     QPlainTextEdit* DescripFld = nullptr;
     QFrame* Panel1 = nullptr;
@@ -74,10 +97,17 @@ public Q_SLOTS:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void CreateMenu();
     void CreateControls();
+    void PlaceNotes();
+    int NotesShortHeight() const;
+    int NotesTallHeight() const;
+
     void SetTabOrder();
     void FormCreate();
     void FormShow();
@@ -86,8 +116,7 @@ private:
     void memoCommentsKeyUp(int key);
     void memoCommentsExit();
     void memoCommentsChange();
-    bool InputKeyPress(QLineEdit* field, const QKeyEvent& event);
-    void InputKeyUp(QLineEdit* field);
+    TNumericFieldGuard* FieldGuard = nullptr;
     void FocusField(QLineEdit* field);
     int NotesLineCount() const;
 
@@ -95,4 +124,6 @@ private:
     std::array<QLabel*, 8> Labels{};
     TfrmTemplateResults* frmTemplateResults = nullptr;
     bool ShownBefore = false;
+    bool NotesTall = false;
+    std::map<std::string, TAnalysisForm*> Forms;
 };

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "TemplateResults.h"
+#include "analysis_form.h"
 #include "difflims_Form.h"
 #include "input_checks/worksheet_texts.h"
 #include "platform_services.h"
@@ -29,6 +30,19 @@ void TakeScreenshots(const QString& folder, TfrmTemplate& worksheet, TfrmTemplat
     worksheet.txtInput7->setFocus();
     QCoreApplication::processEvents();
     bool saved = worksheet.grab().save(dir.filePath(QStringLiteral("worksheet.png")));
+    // An analysis form with its example case, opened as from the Analysis menu.
+    if (TAnalysisForm* form = worksheet.AnalysisForm("difference")) {
+        const QStringList values{"0", "1", "0", "1", "0.68", "20", "-3.857", "-1.875"};
+        for (std::size_t k = 0; k < form->InputFields().size(); ++k) {
+            form->InputFields()[k]->setText(values.value(static_cast<qsizetype>(k)));
+        }
+        form->show();
+        QCoreApplication::processEvents();
+        saved = form->grab().save(dir.filePath(QStringLiteral("analysis-form.png"))) && saved;
+        form->hide();
+        worksheet.show();
+        QCoreApplication::processEvents();
+    }
     worksheet.cmdCompute->click();
     QCoreApplication::processEvents();
     if (results.isVisible()) {

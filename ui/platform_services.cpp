@@ -4,11 +4,14 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
 #include <QWidget>
+#include <algorithm>
 
 #include "analysis/user_warning.h"
 #include "input_checks/input_checks.h"
@@ -62,6 +65,17 @@ TPlatformServices DefaultPlatformServices() {
     };
     services.Confirm = AskYesNo;
     services.SaveFileName = AskSaveFileName;
+    services.ChooseSaveFile = [](QWidget* parent, const QString& caption, const QString& proposed,
+                                 const QString& filter) {
+        return QFileDialog::getSaveFileName(parent, caption, proposed, filter);
+    };
+    services.PrintDialog = [](QWidget* parent, QPrinter& printer) {
+        QPrintDialog dialog(&printer, parent);
+        return dialog.exec() == QDialog::Accepted;
+    };
+    services.Information = [](QWidget* parent, const QString& caption, const QString& text) {
+        ShowBox(parent, QMessageBox::Information, caption, text);
+    };
     services.Beep = [] { QApplication::beep(); };
     services.DefaultPrinter = OpenDefaultPrinter;
     // exit, not quit: quit would first ask every window to close, and the
@@ -105,4 +119,41 @@ void CentreOnScreen(QWidget* window) {
     if (const QScreen* screen = window->screen()) {
         window->move(screen->availableGeometry().center() - window->rect().center());
     }
+}
+
+namespace {
+
+// Room kept above a window for the title bar that the window manager adds.
+int TitleBarRoom(const QWidget* window) {
+    return 2 * window->fontMetrics().height() + 8;
+}
+
+} // namespace
+
+void PlaceOnScreen(QWidget* window, QSize size) {
+    if (const QScreen* screen = window->screen()) {
+        const QRect area = screen->availableGeometry();
+        size = size.boundedTo(QSize(area.width() - 16, area.height() - TitleBarRoom(window)));
+        size = size.expandedTo(window->minimumSizeHint());
+        window->resize(size);
+        QPoint place = area.center() - window->rect().center();
+        place.setY(std::max(place.y(), area.top() + TitleBarRoom(window)));
+        window->move(place);
+    } else {
+        window->resize(size);
+    }
+}
+
+void RestoreWindow(QWidget* window, const QString& key, QSize size) {
+    QSettings settings;
+    const QByteArray saved = settings.value(key + QStringLiteral("/geometry")).toByteArray();
+    // restoreGeometry keeps the window within the available screen area.
+    if (saved.isEmpty() || !window->restoreGeometry(saved)) {
+        PlaceOnScreen(window, size);
+    }
+}
+
+void SaveWindow(const QWidget* window, const QString& key) {
+    QSettings settings;
+    settings.setValue(key + QStringLiteral("/geometry"), window->saveGeometry());
 }

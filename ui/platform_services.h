@@ -4,6 +4,7 @@
 // run every handler without a person at the screen.
 #pragma once
 
+#include <QSize>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -22,6 +23,17 @@ struct TPlatformServices {
     std::function<bool(QWidget* parent, const QString& text)> Confirm;
     // File-save dialog proposing a name; the empty text when cancelled.
     std::function<QString(QWidget* parent, const QString& proposed)> SaveFileName;
+    // File-save dialog with a caption and a filter ("PDF files (*.pdf)"); the
+    // empty text when cancelled.
+    std::function<QString(QWidget* parent, const QString& caption, const QString& proposed,
+                          const QString& filter)>
+        ChooseSaveFile;
+    // The platform's print dialog for printer (printers, and print to a PDF
+    // file even when no printer is installed). True when the user chose to
+    // print.
+    std::function<bool(QWidget* parent, QPrinter& printer)> PrintDialog;
+    // A window of help text (plain text, with a caption).
+    std::function<void(QWidget* parent, const QString& caption, const QString& text)> Information;
     std::function<void()> Beep;
     // A print job on the default printer with its current settings, or null
     // when no printer is installed.
@@ -47,5 +59,17 @@ void InstallCoreFeedback();
 // becomes a line break, so that two in a row leave an empty line.
 QString MessageText(const std::string& message);
 
-// Centres a fixed-size window on the screen it is shown on.
+// Centres a window on the screen it is shown on.
 void CentreOnScreen(QWidget* window);
+
+// Gives window its default size, made smaller where the screen's available
+// area (less room for a title bar) is smaller, and centres it.
+void PlaceOnScreen(QWidget* window, QSize size);
+
+// Restores window's size and place from the settings under key, or places it
+// at size when none are saved; the restored place is kept on a screen with
+// its title bar visible.
+void RestoreWindow(QWidget* window, const QString& key, QSize size);
+
+// Saves window's size and place under key.
+void SaveWindow(const QWidget* window, const QString& key);

@@ -1,19 +1,30 @@
 #include "print_text.h"
 
+#include <QApplication>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPrinter>
 #include <QStringList>
+#include <algorithm>
+
+#include "display_list_painter.h"
 
 QFont FixedPitchFont() {
-    const QString courier = QStringLiteral("Courier New");
-    if (QFontDatabase::families().contains(courier)) {
-        QFont font(courier);
-        font.setStyleHint(QFont::TypeWriter);
-        return font;
+    // Liberation Mono has the widths of Courier New, so the report's columns
+    // come out as laid out; at the desktop's own size.
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    for (const QString& family :
+         {QStringLiteral("Courier New"), QStringLiteral("Liberation Mono")}) {
+        if (QFontDatabase::families().contains(family)) {
+            font.setFamily(family);
+            break;
+        }
     }
-    return QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setStyleHint(QFont::TypeWriter);
+    font.setPointSizeF(QApplication::font().pointSizeF() > 0 ? QApplication::font().pointSizeF()
+                                                             : font.pointSizeF());
+    return font;
 }
 
 namespace {
@@ -56,7 +67,8 @@ QStringList WrapLine(const QString& line, const QFontMetricsF& metrics, qreal wi
 
 } // namespace
 
-bool PrintTextLines(QPrinter& printer, const QString& text, const QFont& font) {
+bool PrintTextLines(QPrinter& printer, const QString& text, const QFont& font,
+                    const TDisplayList* picture) {
     printer.setFullPage(false);
     printer.setPageMargins(QMarginsF(0, 0, 0, 0));
     QPainter painter;
@@ -80,6 +92,19 @@ bool PrintTextLines(QPrinter& printer, const QString& text, const QFont& font) {
             painter.drawText(QPointF(0, top + metrics.ascent()), piece);
             top += lineHeight;
         }
+    }
+    if (picture != nullptr && picture->Width > 0 && picture->Height > 0) {
+        // Under the report, at most two thirds of the page wide and one page
+        // high; on a new page when it does not fit below the text.
+        const qreal width =
+            std::min(pageWidth * 2 / 3, pageHeight * picture->Width / picture->Height);
+        const qreal height = width * picture->Height / picture->Width;
+        top += lineHeight;
+        if (top > lineHeight && top + height > pageHeight) {
+            printer.newPage();
+            top = 0;
+        }
+        PaintDisplayList(painter, *picture, QRectF(0, top, width, height));
     }
     return painter.end();
 }

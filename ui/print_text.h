@@ -5,9 +5,13 @@
 #include <QString>
 
 class QPrinter;
+struct TDisplayList;
 
-// The fixed-pitch font of the results and notes fields: "Courier New" where
-// installed, otherwise the system's fixed font.
+struct TDisplayList;
+
+// The fixed-pitch font of the results and notes fields at the desktop's font
+// size: "Courier New" where installed, otherwise Liberation Mono (the same
+// character widths), otherwise the system's fixed font.
 QFont FixedPitchFont();
 
 // Prints text on printer in font from the top left corner of the printable
@@ -15,5 +19,7 @@ QFont FixedPitchFont();
 // previous one at the font's line spacing, a line wider than the page
 // continued on the next printed line, a tab expanded to the next multiple of
 // eight character widths, and a new page when the next line would not fit.
+// A picture, when given, follows the text, two thirds of the page wide.
 // False when the print job could not be started.
-bool PrintTextLines(QPrinter& printer, const QString& text, const QFont& font);
+bool PrintTextLines(QPrinter& printer, const QString& text, const QFont& font,
+                    const TDisplayList* picture = nullptr);

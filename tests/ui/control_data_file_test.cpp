@@ -22,24 +22,39 @@ private Q_SLOTS:
 
         QTest::newRow("saved line") << QByteArray("100 15 100 15 0.6 20 70 95 ")
                                     << QStringList{"100", "15", "100", "15", "0.6", "20"} << "";
-        QTest::newRow("%1.6g forms") << QByteArray("15.00 0.60 007 1e2 -3 .")
-                                     << QStringList{"15", "0.6", "7", "100", "-3", "0"} << "";
+        // Numbers come back as they were written, not reformatted.
+        QTest::newRow("texts as saved")
+            << QByteArray("15.00 0.60 007 .00001 -0 .")
+            << QStringList{"15.00", "0.60", "007", ".00001", "-0", "."} << "";
         QTest::newRow("six lines, extra blanks")
             << QByteArray("  100\n15\r\n100\t15  0.6\n\n20\n")
             << QStringList{"100", "15", "100", "15", "0.6", "20"} << "";
-        QTest::newRow("signs and points")
-            << QByteArray("+5 -.5 5. 1.5e-3 -. 123456")
-            << QStringList{"5", "-0.5", "5", "0.0015", "0", "123456"} << "";
+        // Numbers that a field could not hold as typed (a sign the keystroke
+        // filter refuses, an exponent, more than six characters) leave their
+        // field empty, and reading goes on.
+        QTest::newRow("numbers no field holds") << QByteArray("+5 1e2 1.5e-3 1234567 -.5 5.")
+                                                << QStringList{"", "", "", "", "-.5", "5."} << "";
         QTest::newRow("too few values")
-            << QByteArray("100 15") << QStringList{"100", "15", "0", "0", "0", "0"} << "";
-        QTest::newRow("empty file")
-            << QByteArray() << QStringList{"0", "0", "0", "0", "0", "0"} << "";
+            << QByteArray("100 15") << QStringList{"100", "15", "", "", "", ""} << "";
+        QTest::newRow("empty file") << QByteArray() << QStringList(6, QString()) << "";
         QTest::newRow("lone minus")
             << QByteArray("100 15 - 15 0.6 20 ") << QStringList{"100", "15"} << "-";
         QTest::newRow("letters") << QByteArray("1 abc 3") << QStringList{"1"} << "abc";
         QTest::newRow("comma") << QByteArray("1,5 2") << QStringList{} << "1,5";
         QTest::newRow("exponent without digits") << QByteArray("1e") << QStringList{} << "1e";
         QTest::newRow("out of range") << QByteArray("7 1e999") << QStringList{"7"} << "1e999";
+        // A huge token is quoted by its first 40 characters and an ellipsis.
+        QTest::newRow("huge token") << (QByteArray("1 ") + QByteArray(1 << 20, 'x'))
+                                    << QStringList{"1"} << QString(40, 'x') + QChar(0x2026);
+    }
+
+    // Six-character texts the user can type survive a save and a read.
+    void roundTrip() {
+        const QStringList typed{".00001", "-.0001", "99999", "0", "-0", "1."};
+        const QByteArray saved = FormatControlData(typed + QStringList{"70", "95"});
+        const TControlDataRead read = ReadControlData(saved, 6);
+        QCOMPARE(read.Texts, typed);
+        QVERIFY(!read.Invalid);
     }
 
     void read() {

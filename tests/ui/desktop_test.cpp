@@ -1,17 +1,28 @@
 // The two windows driven as a user drives them: typing, Compute, the saved
 // control data file, Return to Worksheet, Save Output, printing and Exit.
+#include "case_picture_view.h"
+#include "help_menu.h"
+#include "picture/display_list.h"
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTextBlock>
@@ -163,8 +174,14 @@ private Q_SLOTS:
         QCOMPARE(w.windowTitle(), QString::fromLatin1(ProgramTitle));
         QVERIFY(w.isVisible());
         QVERIFY(!program->results.isVisible());
-        QCOMPARE(w.size(), QSize(792, 573));
-        QCOMPARE(w.minimumSize(), w.maximumSize());
+        // The Parts' size below the menu bar, where the screen has room;
+        // the window can be resized.
+        const QRect screen = w.screen()->availableGeometry();
+        QCOMPARE(w.size(), QSize(792, 573 + w.menuBar->sizeHint().height())
+                               .boundedTo(screen.size() - QSize(16, 0))
+                               .boundedTo(QSize(screen.width(), w.height())));
+        QVERIFY(w.minimumSize() != w.maximumSize());
+        QVERIFY(screen.contains(w.geometry()));
         for (int k = 0; k < 8; ++k) {
             QVERIFY(Field(k)->text().isEmpty());
             QCOMPARE(w.InputLabels()[k]->text(), QString::fromLatin1(FieldCaptions[k]));
@@ -198,14 +215,19 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(&w));
         w.memoComments->setFocus();
         QTest::keyClicks(w.memoComments, "first");
-        QCOMPARE(w.memoComments->height(), 25);
+        // One line high, within the notes panel; then three lines more, over
+        // the input panel.
+        const int shortHeight = w.memoComments->height();
+        QVERIFY(w.Panel1->geometry().contains(w.memoComments->geometry()));
         QTest::keyClick(w.memoComments, Qt::Key_Return);
         QTest::keyClicks(w.memoComments, "second");
-        QCOMPARE(w.memoComments->height(), 70);
+        const int lineHeight = QFontMetrics(w.memoComments->font()).lineSpacing();
+        QCOMPARE(w.memoComments->height(), shortHeight + 3 * lineHeight);
+        QVERIFY(w.memoComments->geometry().bottom() > w.Panel2->geometry().top());
         Field(0)->setFocus();
-        QCOMPARE(w.memoComments->height(), 25);
+        QCOMPARE(w.memoComments->height(), shortHeight);
         w.memoComments->setFocus();
-        QCOMPARE(w.memoComments->height(), 70);
+        QCOMPARE(w.memoComments->height(), shortHeight + 3 * lineHeight);
         // At most 250 characters.
         QTest::keyClicks(w.memoComments, QString(300, 'x'));
         QCOMPARE(w.memoComments->toPlainText().size(), 250);
@@ -248,12 +270,111 @@ private Q_SLOTS:
         QTest::keyClick(field, Qt::Key_Delete);
         QCOMPARE(field->text(), QStringLiteral("2"));
         QVERIFY(recorder.Warnings.isEmpty());
-        // Ctrl+V types code 22 and is refused like any other character.
-        QApplication::clipboard()->setText(QStringLiteral("99"));
+    }
+
+    // Copy, cut, paste, select all and undo are commands, not typed
+    // characters; pasted text is checked as typed text is.
+    void editingCommands() {
+        Restart();
+        QLineEdit* field = Field(0);
+        field->setFocus();
+        QTest::keyClicks(field, "12");
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(field->selectedText(), QStringLiteral("12"));
+        QTest::keyClick(field, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("12"));
+        QTest::keyClick(field, Qt::Key_X, Qt::ControlModifier);
+        QVERIFY(field->text().isEmpty());
+        QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(field->text(), QStringLiteral("12"));
+        field->end(false);
+        QApplication::clipboard()->setText(QStringLiteral("3.5"));
         QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(field->text(), QStringLiteral("2"));
-        QCOMPARE(recorder.Warnings.size(), 1);
-        QCOMPARE(recorder.Beeps, 1);
+        QCOMPARE(field->text(), QStringLiteral("123.5"));
+        QVERIFY(recorder.Warnings.isEmpty());
+        QCOMPARE(recorder.Beeps, 0);
+
+        // A character that is not allowed: the whole paste is refused.
+        QApplication::clipboard()->setText(QStringLiteral("1,5"));
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(field->text(), QStringLiteral("123.5"));
+        QCOMPARE(recorder.Warnings,
+                 QStringList{QStringLiteral("INPUT ERROR\n\nEnter numeric data only.")});
+
+        // Too long: cut to six characters with the length message.
+        recorder.Warnings.clear();
+        QApplication::clipboard()->setText(QStringLiteral("98765"));
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(field->text(), QStringLiteral("123.59"));
+        QCOMPARE(recorder.Warnings,
+                 QStringList{QStringLiteral("Maximum length of input is 6 characters.")});
+        QCOMPARE(recorder.Beeps, 2);
+
+        // The context menu's Paste goes through the same checks.
+        recorder.Warnings.clear();
+        field->clear();
+        QApplication::clipboard()->setText(QStringLiteral("7a"));
+        bool pasteFound = false;
+        QTimer::singleShot(0, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QVERIFY(menu != nullptr);
+            for (QAction* action : menu->actions()) {
+                if (action->text().startsWith(QLatin1String("&Paste"))) {
+                    pasteFound = true;
+                    action->trigger();
+                }
+            }
+            menu->close();
+        });
+        Q_EMIT field->customContextMenuRequested(QPoint(2, 2));
+        QVERIFY(pasteFound);
+        QVERIFY(field->text().isEmpty());
+        QCOMPARE(recorder.Warnings,
+                 QStringList{QStringLiteral("INPUT ERROR\n\nEnter numeric data only.")});
+    }
+
+    // A message box takes the focus and gives it back when closed: the
+    // field then gets the focus again from the window's activation. A
+    // refused keystroke or a seventh character leaves the field's text and
+    // caret as they were: typing 100,5 gives 1005, not 5.
+    void refusedKeystrokeKeepsTheText() {
+        TfrmTemplate& w = Restart().worksheet;
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        int boxes = 0;
+        recorder.OnWarning = [&] {
+            ++boxes;
+            QWidget* field = QApplication::focusWidget();
+            QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+            QApplication::sendEvent(field, &out);
+            QFocusEvent in(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+            QApplication::sendEvent(field, &in);
+            QCoreApplication::processEvents();
+        };
+        QLineEdit* field = Field(2);
+        QTest::mouseClick(field, Qt::LeftButton);
+        QCoreApplication::processEvents(); // the click selects the text
+        QTest::keyClicks(field, "100,5");
+        QCOMPARE(boxes, 1);
+        QCOMPARE(field->text(), QStringLiteral("1005"));
+        QVERIFY(!field->hasSelectedText());
+
+        QTest::keyClicks(field, "123"); // the seventh character is refused
+        QCOMPARE(boxes, 2);
+        QCOMPARE(field->text(), QStringLiteral("100512"));
+        QCOMPARE(field->cursorPosition(), 6);
+        QVERIFY(!field->hasSelectedText());
+        // In the middle: the text and the caret before the keystroke come back.
+        field->setCursorPosition(2);
+        QTest::keyClick(field, Qt::Key_9);
+        QCOMPARE(boxes, 3);
+        QCOMPARE(field->text(), QStringLiteral("100512"));
+        QCOMPARE(field->cursorPosition(), 2);
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QCOMPARE(field->text(), QStringLiteral("10512"));
+        // Tab into a field still selects its whole text.
+        QTest::keyClick(field, Qt::Key_Tab);
+        QTRY_COMPARE(Field(3)->selectedText(), Field(3)->text());
     }
 
     void seventhCharacterIsCut() {
@@ -267,10 +388,11 @@ private Q_SLOTS:
             field->setFocus();
             QTest::keyClicks(field, "1234567");
             // The message comes while the field still holds all seven; then
-            // the text is cut and selected.
+            // the text is cut, the caret at its end and nothing selected.
             QCOMPARE(shownWhileOpen, QStringLiteral("1234567"));
             QCOMPARE(field->text(), QStringLiteral("123456"));
-            QCOMPARE(field->selectedText(), QStringLiteral("123456"));
+            QCOMPARE(field->cursorPosition(), 6);
+            QVERIFY(!field->hasSelectedText());
             QCOMPARE(recorder.Warnings,
                      QStringList{QStringLiteral("Maximum length of input is 6 characters.")});
         }
@@ -401,6 +523,310 @@ private Q_SLOTS:
         QCOMPARE(p.results.memoResults->toPlainText(), first);
     }
 
+    // After every Compute the viewer shows the start of the newest report:
+    // its first line (the rule, after the first) is the top line shown.
+    void newestReportShownFromItsStart() {
+        TProgram& p = Restart();
+        Fill(p.worksheet, ValidCase);
+        int start = 0;
+        for (int run = 0; run < 3; ++run) {
+            if (run > 0) {
+                p.results.cmdReturn->click();
+                start = p.results.memoResults->document()->blockCount();
+            }
+            p.worksheet.cmdCompute->click();
+            QCoreApplication::processEvents();
+            QPlainTextEdit* memo = p.results.memoResults;
+            QCOMPARE(memo->cursorForPosition(QPoint(2, 2)).blockNumber(), start);
+            QCOMPARE(memo->textCursor().blockNumber(), start);
+            QCOMPARE(memo->document()->findBlockByNumber(start).text(),
+                     run == 0 ? QString() : QString::fromLatin1(ReportRule));
+        }
+        QVERIFY(p.results.memoResults->verticalScrollBar()->value() > 0);
+    }
+
+    // At the window's default size every line of a report fits the viewer
+    // in its fixed-pitch font; only a wider line wraps.
+    void reportFitsWithoutScrollingSideways() {
+        TProgram& p = Restart(/*realAnalysis=*/true);
+        Fill(p.worksheet, ValidCase);
+        p.worksheet.RadioButton2->setChecked(true);
+        p.worksheet.cmdCompute->click();
+        p.results.cmdReturn->click();
+        p.worksheet.cmdCompute->click(); // a second report: the rule too
+        // The default size, as on a screen wide enough for it (the offscreen
+        // screen is 800 pixels wide and bounds the window).
+        p.results.resize(p.results.DefaultSize());
+        QCoreApplication::processEvents();
+        int widest = 0;
+        for (const std::string& line : p.results.Lines()) {
+            widest = std::max(widest, static_cast<int>(line.size()));
+        }
+        QVERIFY2(widest > 96 && widest <= 108, qPrintable(QString::number(widest)));
+        QPlainTextEdit* memo = p.results.memoResults;
+        QVERIFY(memo->font().fixedPitch() || QFontInfo(memo->font()).fixedPitch());
+        const QFontMetricsF metrics(memo->font());
+        const qreal room = memo->viewport()->width() - 2 * memo->document()->documentMargin();
+        for (const std::string& line : p.results.Lines()) {
+            QVERIFY2(metrics.horizontalAdvance(QString::fromStdString(line)) <= room, line.c_str());
+        }
+        for (QTextBlock block = memo->document()->begin(); block.isValid(); block = block.next()) {
+            QCOMPARE(block.lineCount(), 1);
+        }
+        memo->appendPlainText(QString(300, 'x'));
+        QCoreApplication::processEvents();
+        QVERIFY(memo->document()->lastBlock().lineCount() > 1);
+        QCOMPARE(memo->horizontalScrollBar()->maximum(), 0);
+    }
+
+    // The menus, their mnemonics and shortcuts, and the commands they run.
+    void menuCommands() {
+        if (QStandardPaths::findExecutable("pdftotext").isEmpty()) {
+            QSKIP("pdftotext is not installed");
+        }
+        TProgram& p = Restart();
+        QStringList titles;
+        for (QAction* menu : p.worksheet.menuBar->actions()) {
+            titles << menu->text();
+        }
+        QCOMPARE(titles, (QStringList{"&File", "&Analysis", "&Help"}));
+        QCOMPARE(p.worksheet.mnuQuit->shortcut(), QKeySequence(QKeySequence::Quit));
+        QCOMPARE(p.worksheet.mnuPrint->shortcut(), QKeySequence(QKeySequence::Print));
+        QCOMPARE(p.worksheet.mnuSaveOutput->shortcut(), QKeySequence(QKeySequence::Save));
+        for (QPushButton* button :
+             {p.worksheet.cmdCompute, p.worksheet.btnclearData, p.worksheet.ExitBtn,
+              p.results.cmdSaveOutput, p.results.cmdClearResults, p.results.cmdReturn,
+              p.results.cmdExit}) {
+            QVERIFY2(button->text().contains('&'), qPrintable(button->text()));
+        }
+
+        // Nothing computed yet: Print and Export PDF say so.
+        p.worksheet.mnuPrint->trigger();
+        QCOMPARE(recorder.Warnings.size(), 1);
+        QCOMPARE(recorder.PrintDialogs, 0);
+        recorder.Warnings.clear();
+
+        // Return in a field runs Compute.
+        Fill(p.worksheet, ValidCase);
+        Field(7)->setFocus();
+        QTest::keyClick(Field(7), Qt::Key_Return);
+        QCOMPARE(stub.Calls, 1);
+        QVERIFY(p.results.isVisible());
+        // Escape in the results window returns to the worksheet.
+        p.results.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&p.results));
+        QTest::keyClick(&p.results, Qt::Key_Escape);
+        QVERIFY(!p.results.isVisible() && p.worksheet.isVisible());
+
+        // Save Output from the worksheet's menu saves the viewer's text.
+        recorder.ChosenName = folder->filePath("out.txt");
+        p.worksheet.mnuSaveOutput->trigger();
+        QVERIFY(ReadFile(recorder.ChosenName).startsWith("\r\nTARVELIN"));
+
+        // Print... opens the print dialog; cancelled, nothing is printed;
+        // accepted (print to a PDF file), the report and the picture under it.
+        recorder.PrintToFile = folder->filePath("printed.pdf");
+        recorder.PrintAccepted = false;
+        p.worksheet.mnuPrint->trigger();
+        QCOMPARE(recorder.PrintDialogs, 1);
+        QVERIFY(!QFile::exists(recorder.PrintToFile));
+        recorder.PrintAccepted = true;
+        p.worksheet.mnuPrint->trigger();
+        const QString printed = PdfText(recorder.PrintToFile);
+        QVERIFY(printed.contains(QString::fromLatin1(ProgramTitle)));
+        QVERIFY(printed.contains("controls' distribution"));
+        QVERIFY(printed.indexOf(QString::fromLatin1(ProgramTitle)) <
+                printed.indexOf("controls' distribution"));
+
+        // Export PDF writes the same without a print dialog.
+        recorder.ChosenName = folder->filePath("exported.pdf");
+        p.worksheet.mnuExportPdf->trigger();
+        QCOMPARE(recorder.PrintDialogs, 2);
+        QCOMPARE(recorder.SaveCaptions, QStringList{"Export PDF"});
+        const QString exported = PdfText(recorder.ChosenName);
+        QVERIFY(exported.contains(QString::fromLatin1(ProgramTitle)));
+        QVERIFY(exported.contains("of controls below the patient"));
+
+        // Help: the report, the methods, the saved data and About.
+        QMenu* help = p.worksheet.menuBar->actions().last()->menu();
+        for (QAction* action : help->actions()) {
+            action->trigger();
+        }
+        QCOMPARE(recorder.Informations,
+                 (QStringList{"Reading the report", "Methods", "Saved data", "About Tarvelin"}));
+        QVERIFY(SavedDataText().contains(QDir::toNativeSeparators(DataFile())));
+        QVERIFY(SavedDataText().contains("patient's two scores"));
+        QVERIFY(AboutText().contains(QStringLiteral(TARVELIN_VERSION)));
+        QVERIFY(AboutText().contains("MIT"));
+
+        // Quit asks as Exit does.
+        recorder.Answer = true;
+        p.worksheet.mnuQuit->trigger();
+        QCOMPARE(recorder.Questions, QStringList{"Exit from program?"});
+        QCOMPARE(recorder.Quits, 1);
+        QVERIFY(recorder.Errors.isEmpty());
+    }
+
+    // The picture beside the report, redrawn at each Compute: rendered
+    // offscreen, the patient's red mark on task X stands where the scale's
+    // printed ticks put the patient's score.
+    void pictureOfTheCase() {
+        TProgram& p = Restart();
+        stub = TAnalysisStub();
+        Fill(p.worksheet, ValidCase);
+        p.worksheet.cmdCompute->click();
+        TCasePictureView* view = p.results.PictureView();
+        QVERIFY(view->HasPicture());
+        const TDisplayList& list = view->DisplayList();
+        QVERIFY(view->isVisible() && view->width() > 0);
+
+        const TPictureItem* mark = list.Find("patient-mark");
+        QVERIFY(mark != nullptr);
+        const double base = mark->Points[1].Y;
+        QList<const TPictureItem*> ticks;
+        for (const TPictureItem& item : list.Items) {
+            if (item.Role == "tick" && item.Points[0].Y > base && item.Points[0].Y < base + 20) {
+                ticks << &item;
+            }
+        }
+        QVERIFY(ticks.size() >= 2);
+        const double s0 = std::stod(ticks.first()->Text), s1 = std::stod(ticks.last()->Text);
+        const double x0 = ticks.first()->Points[0].X, x1 = ticks.last()->Points[0].X;
+        const double expectedUnits = x0 + (70 - s0) / (s1 - s0) * (x1 - x0);
+
+        const int width = 720;
+        const QImage image = view->Image(width);
+        const double scale = width / list.Width;
+        const int row = qRound((base - 20) * scale);
+        double sum = 0;
+        int count = 0;
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, row);
+            if (c.red() > 150 && c.green() < 100 && c.blue() < 100) {
+                sum += x + 0.5;
+                ++count;
+            }
+        }
+        QVERIFY(count > 0);
+        QVERIFY2(std::abs(sum / count - expectedUnits * scale) < 1.5,
+                 qPrintable(QStringLiteral("%1 %2").arg(sum / count).arg(expectedUnits * scale)));
+
+        // Save as PNG and as SVG.
+        recorder.ChosenName = folder->filePath("case.png");
+        p.results.mnuSavePicture->trigger();
+        QCOMPARE(QImage(recorder.ChosenName).width(), qRound(2 * list.Width));
+        recorder.ChosenName = folder->filePath("case.svg");
+        p.results.mnuSavePicture->trigger();
+        const QByteArray svg = ReadFile(recorder.ChosenName);
+        QVERIFY(svg.startsWith("<?xml") && svg.contains("class=\"patient-mark\""));
+
+        // Clear Results clears the picture too.
+        p.results.cmdClearResults->click();
+        QVERIFY(!view->HasPicture());
+        QVERIFY(recorder.Errors.isEmpty());
+    }
+
+    // Sizes and places are remembered; the windows can shrink to fit a
+    // 1920 x 1080 screen at a scale factor of 2 (960 x 540 with its title
+    // bar and a panel).
+    void windowsFitAndAreRemembered() {
+        TProgram& p = Restart();
+        for (QWidget* window :
+             {static_cast<QWidget*>(&p.worksheet), static_cast<QWidget*>(&p.results)}) {
+            const QSize least = window->minimumSizeHint();
+            QVERIFY2(least.width() <= 960 && least.height() <= 540 - 60,
+                     qPrintable(QStringLiteral("%1 x %2").arg(least.width()).arg(least.height())));
+        }
+        p.worksheet.resize(700, 520);
+        p.worksheet.move(30, 40);
+        QCoreApplication::processEvents();
+        const QRect place = p.worksheet.geometry();
+        p.worksheet.hide();
+        Restart();
+        QCOMPARE(program->worksheet.size(), place.size());
+        QVERIFY((program->worksheet.pos() - place.topLeft()).manhattanLength() < 8);
+        // The notes field follows its panel.
+        QVERIFY(program->worksheet.Panel1->geometry().contains(
+            program->worksheet.memoComments->geometry()));
+        QSettings().clear();
+    }
+
+    // Every label is its field's buddy; every control has an accessible name.
+    void accessibleControls() {
+        TProgram& p = Restart();
+        for (int k = 0; k < 8; ++k) {
+            QCOMPARE(p.worksheet.InputLabels()[k]->buddy(), Field(k));
+        }
+        QCOMPARE(p.worksheet.lblComments->buddy(), p.worksheet.memoComments);
+        QList<QWidget*> controls;
+        for (QWidget* window :
+             {static_cast<QWidget*>(&p.worksheet), static_cast<QWidget*>(&p.results)}) {
+            for (QWidget* child : window->findChildren<QWidget*>()) {
+                if (child->focusPolicy() != Qt::NoFocus &&
+                    (qobject_cast<QAbstractButton*>(child) || qobject_cast<QLineEdit*>(child) ||
+                     qobject_cast<QPlainTextEdit*>(child))) {
+                    controls << child;
+                }
+            }
+        }
+        QVERIFY(controls.size() >= 19);
+        for (QWidget* control : controls) {
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+            QVERIFY(accessible != nullptr);
+            QVERIFY2(!accessible->text(QAccessible::Name).isEmpty(),
+                     control->metaObject()->className());
+        }
+        QCOMPARE(QAccessible::queryAccessibleInterface(Field(5))->text(QAccessible::Name),
+                 QStringLiteral("Sample size of the normative sample"));
+    }
+
+    // Values the program saved come back as they were typed, and pass the
+    // next Compute.
+    void savedValuesComeBackAsTyped_data() {
+        QTest::addColumn<QString>("typed");
+        for (const char* value : {".00001", "-.0001", "99999", "0", "-0", "1."}) {
+            QTest::newRow(value) << value;
+        }
+    }
+
+    void savedValuesComeBackAsTyped() {
+        QFETCH(QString, typed);
+        TProgram& p = Restart();
+        QStringList texts = ValidCase;
+        texts[2] = typed; // the control mean on Y takes any number
+        Fill(p.worksheet, texts);
+        p.worksheet.cmdCompute->click();
+        QCOMPARE(stub.Calls, 1);
+
+        Restart();
+        QCOMPARE(Field(2)->text(), typed);
+        Field(6)->setText("70");
+        Field(7)->setText("95");
+        program->worksheet.cmdCompute->click();
+        QVERIFY(recorder.Warnings.isEmpty() && recorder.Errors.isEmpty());
+        QCOMPARE(stub.Calls, 2);
+        QCOMPARE(stub.Last.ControlMeanY, typed.toDouble());
+    }
+
+    // A saved file with fewer than six values leaves the rest empty, not 0;
+    // a huge bad token is quoted by its first 40 characters.
+    void shortOrHugeSavedFile() {
+        WriteFile(DataFile(), "100 15");
+        Restart();
+        QCOMPARE(Field(1)->text(), QStringLiteral("15"));
+        for (int k = 2; k < 8; ++k) {
+            QVERIFY(Field(k)->text().isEmpty());
+        }
+        QVERIFY(recorder.Errors.isEmpty());
+
+        WriteFile(DataFile(), "1 " + QByteArray(1 << 20, 'x'));
+        Restart();
+        QCOMPARE(recorder.Errors.size(), 1);
+        QVERIFY(recorder.Errors[0].startsWith(
+            QStringLiteral("Invalid numeric input \"%1\u2026\"").arg(QString(40, 'x'))));
+        QVERIFY(recorder.Errors[0].size() < 100 + DataFile().size());
+    }
+
     void analysisErrorKeepsTheWorksheet_data() {
         QTest::addColumn<bool>("mathError");
         QTest::newRow("argument error") << false;
@@ -508,7 +934,7 @@ private Q_SLOTS:
         Restart();
         QCOMPARE(recorder.Errors.size(), 1);
         QVERIFY(recorder.Errors[0].startsWith(QStringLiteral("Invalid numeric input \"-\"")));
-        const QStringList expected{"15", "0.6", "", "", "", "", "", ""};
+        const QStringList expected{"15.00", "0.60", "", "", "", "", "", ""};
         for (int k = 0; k < 8; ++k) {
             QCOMPARE(Field(k)->text(), expected[k]);
         }
@@ -531,9 +957,9 @@ private Q_SLOTS:
     void readOnlyProgramFolder_data() {
         QTest::addColumn<QString>("kind");
         QTest::newRow("under a plain file") << "file";
-        if (geteuid() != 0) { // the permission bits do not bind the superuser
-            QTest::newRow("folder without write permission") << "mode";
-        }
+        // Counted by the owner's write bit, for the superuser too.
+        QTest::newRow("folder without write permission") << "mode";
+        QTest::newRow("install prefix's program folder") << "installed";
     }
 
     void readOnlyProgramFolder() {
@@ -544,7 +970,11 @@ private Q_SLOTS:
             programFolder = folder->filePath("plain/bin");
         } else {
             QVERIFY(QDir().mkpath(programFolder));
-            QVERIFY(QFile::setPermissions(programFolder, QFile::ReadOwner | QFile::ExeOwner));
+            if (kind == "mode") {
+                QVERIFY(QFile::setPermissions(programFolder, QFile::ReadOwner | QFile::ExeOwner));
+            } else {
+                SetInstallBinFolderForTesting(programFolder);
+            }
         }
         SetProgramFolderForTesting(programFolder);
         const QString userFile =
@@ -566,6 +996,7 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(userFile));
         QFile::setPermissions(programFolder,
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        SetInstallBinFolderForTesting(QString());
     }
 
     void unwritableDataFileStopsCompute() {

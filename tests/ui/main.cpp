@@ -2,6 +2,7 @@
 // then the windows themselves. Test functions named on the command line run
 // only in the class that has them.
 #include <QApplication>
+#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -9,6 +10,7 @@
 
 QObject* NewControlDataFileTest();
 QObject* NewDesktopTest();
+QObject* NewAnalysisFormTest();
 
 namespace {
 
@@ -30,11 +32,15 @@ bool HasNamedFunctions(const QObject& test, const QStringList& args) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // Window sizes are remembered in a scratch settings folder, never the
+    // user's own.
+    QTemporaryDir settings;
+    qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tarvelin-ui-tests"));
     InstallCoreFeedback();
     int failures = 0;
-    for (QObject* created : {NewControlDataFileTest(), NewDesktopTest()}) {
+    for (QObject* created : {NewControlDataFileTest(), NewDesktopTest(), NewAnalysisFormTest()}) {
         const std::unique_ptr<QObject> test(created);
         if (HasNamedFunctions(*test, QCoreApplication::arguments())) {
             failures += QTest::qExec(test.get(), argc, argv);

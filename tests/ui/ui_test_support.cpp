@@ -22,6 +22,21 @@ TPlatformServices TRecorder::Services() {
         ProposedNames << proposed;
         return ChosenName;
     };
+    services.ChooseSaveFile = [this](QWidget*, const QString& caption, const QString& proposed,
+                                     const QString&) {
+        SaveCaptions << caption;
+        ProposedNames << proposed;
+        return ChosenName;
+    };
+    services.PrintDialog = [this](QWidget*, QPrinter& printer) {
+        ++PrintDialogs;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(PrintToFile);
+        return PrintAccepted;
+    };
+    services.Information = [this](QWidget*, const QString& caption, const QString&) {
+        Informations << caption;
+    };
     services.Beep = [this] { ++Beeps; };
     services.DefaultPrinter = [this]() -> std::unique_ptr<QPrinter> {
         if (PdfPath.isEmpty()) {

@@ -20,6 +20,11 @@ struct TRecorder {
     QStringList Errors;
     QStringList Questions;
     QStringList ProposedNames;
+    QStringList SaveCaptions; // captions of the save dialogs with a filter
+    QStringList Informations; // captions of the help boxes
+    int PrintDialogs = 0;
+    bool PrintAccepted = true; // answer of the print dialog
+    QString PrintToFile;       // the print dialog's choice: a PDF file
     int Beeps = 0;
     int Quits = 0;
     bool Answer = false;             // answer to the confirmation box

@@ -1,0 +1,32 @@
+// The picture of the newest case beside the report in the results viewer.
+#pragma once
+
+#include <QWidget>
+
+#include "picture/display_list.h"
+
+class TCasePictureView : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TCasePictureView(QWidget* parent = nullptr);
+
+    void SetPicture(const TDisplayList& picture);
+    void Clear();
+    bool HasPicture() const { return !Picture.Items.empty(); }
+    const TDisplayList& DisplayList() const { return Picture; }
+
+    // The picture alone, width pixels wide (height in proportion).
+    QImage Image(int width) const;
+    // Writes the picture as PNG (at twice its units) or, for a name ending
+    // in ".svg", as SVG. False when the file could not be written.
+    bool Save(const QString& fileName) const;
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    TDisplayList Picture;
+};

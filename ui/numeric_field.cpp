@@ -1,0 +1,164 @@
+#include "numeric_field.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTimer>
+#include <memory>
+#include <optional>
+
+#include "input_checks/input_checks.h"
+
+namespace {
+
+// True for the platform's editing commands, which are commands and not
+// typed characters.
+bool IsEditingCommand(const QKeyEvent& event) {
+    for (const auto command : {QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Paste,
+                               QKeySequence::SelectAll, QKeySequence::Undo, QKeySequence::Redo}) {
+        if (event.matches(command)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The character that a key press types, as the keystroke filter judges it;
+// none for keys that type nothing (arrows, Delete, Home, modifiers). Ctrl
+// with a letter that is no editing command types its control code, as on a
+// terminal, and is refused.
+std::optional<char> TypedCharacter(const QKeyEvent& event) {
+    const int key = event.key();
+    if ((event.modifiers() & Qt::ControlModifier) && key >= Qt::Key_A && key <= Qt::Key_Z) {
+        return static_cast<char>(key - Qt::Key_A + 1);
+    }
+    if (key == Qt::Key_Delete || event.text().isEmpty()) {
+        return std::nullopt;
+    }
+    const char16_t code = event.text().at(0).unicode();
+    return code < 128 ? static_cast<char>(code) : '?';
+}
+
+void ShowContextMenu(QLineEdit* field, const QPoint& place) {
+    std::unique_ptr<QMenu> menu(field->createStandardContextMenu());
+    // The menu's Paste goes through the same checks as typed text. It is the
+    // action with the Paste shortcut in its text (Qt 6.4 gives the actions
+    // no object names).
+    const QString paste = QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+    for (QAction* action : menu->actions()) {
+        if (action->objectName() == QLatin1String("edit-paste") ||
+            (!paste.isEmpty() && action->text().endsWith(QLatin1Char('\t') + paste))) {
+            QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
+            QObject::connect(action, &QAction::triggered, field, [field] {
+                PasteNumericText(field, QApplication::clipboard()->text());
+            });
+        }
+    }
+    menu->exec(field->mapToGlobal(place));
+}
+
+} // namespace
+
+TNumericFieldGuard::TNumericFieldGuard(QObject* parent) : QObject(parent) {}
+
+void TNumericFieldGuard::Attach(QLineEdit* field) {
+    field->installEventFilter(this);
+    // Dropped text would bypass the checks of typed and pasted text.
+    field->setAcceptDrops(false);
+    field->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(field, &QLineEdit::customContextMenuRequested, this,
+            [field](const QPoint& place) { ShowContextMenu(field, place); });
+}
+
+bool TNumericFieldGuard::eventFilter(QObject* watched, QEvent* event) {
+    auto* field = qobject_cast<QLineEdit*>(watched);
+    if (field == nullptr) {
+        return false;
+    }
+    switch (event->type()) {
+    case QEvent::ShortcutOverride:
+    case QEvent::KeyPress: {
+        const auto& key = *static_cast<QKeyEvent*>(event);
+        if (key.matches(QKeySequence::Paste)) {
+            // Paste goes through the checks of typed text.
+            if (event->type() == QEvent::KeyPress) {
+                PasteNumericText(field, QApplication::clipboard()->text());
+            }
+            event->accept();
+            return event->type() == QEvent::KeyPress;
+        }
+        if (event->type() == QEvent::ShortcutOverride || IsEditingCommand(key)) {
+            return false;
+        }
+        TextBeforeKey = field->text();
+        CaretBeforeKey = field->cursorPosition();
+        const std::optional<char> typed = TypedCharacter(key);
+        return typed && FilterNumericKey(*typed) == '\0';
+    }
+    case QEvent::KeyRelease: {
+        // A seventh character: the message comes while the field shows it,
+        // then the field goes back to the text and the caret it had before
+        // that keystroke (the first six characters when it was typed at the
+        // end), with nothing selected.
+        const QString text = field->text();
+        if (text.size() > MaxInputLength) {
+            const QString cut = QString::fromStdString(LimitInputLength(text.toStdString()));
+            const bool restore =
+                TextBeforeKey.size() <= MaxInputLength && TextBeforeKey.size() < text.size();
+            field->setText(restore ? TextBeforeKey : cut);
+            field->setCursorPosition(restore ? CaretBeforeKey : static_cast<int>(cut.size()));
+        }
+        return false;
+    }
+    case QEvent::MouseButtonRelease:
+        // The middle button pastes the selection on X11: checked like Paste.
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton &&
+            QApplication::clipboard()->supportsSelection()) {
+            PasteNumericText(field, QApplication::clipboard()->text(QClipboard::Selection));
+            return true;
+        }
+        return false;
+    case QEvent::FocusIn: {
+        // The whole text is selected when the focus comes by Tab, Backtab, a
+        // mnemonic or a click (after the click has placed the cursor); not
+        // when it comes back from a message box, so that a refused keystroke
+        // leaves the text and the caret as they were.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+            reason == Qt::ShortcutFocusReason || reason == Qt::MouseFocusReason) {
+            QTimer::singleShot(0, field, &QLineEdit::selectAll);
+        }
+        return false;
+    }
+    default:
+        return false;
+    }
+}
+
+void PasteNumericText(QLineEdit* field, const QString& text) {
+    QString clean = text;
+    while (clean.endsWith(QLatin1Char('\n')) || clean.endsWith(QLatin1Char('\r'))) {
+        clean.chop(1);
+    }
+    if (clean.isEmpty()) {
+        return;
+    }
+    for (const QChar c : clean) {
+        // Control characters pass the filter as editing keys but are no part
+        // of a number: they go to the filter as '?', which it refuses.
+        const char16_t code = c.unicode();
+        const char typed = code >= ' ' && code < 128 ? static_cast<char>(code) : '?';
+        if (FilterNumericKey(typed) == '\0') {
+            return;
+        }
+    }
+    field->insert(clean);
+    if (field->text().size() > MaxInputLength) {
+        const int caret = std::min(field->cursorPosition(), static_cast<int>(MaxInputLength));
+        field->setText(QString::fromStdString(LimitInputLength(field->text().toStdString())));
+        field->setCursorPosition(caret);
+    }
+}
