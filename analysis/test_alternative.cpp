@@ -1,0 +1,13 @@
+#include "test_alternative.h"
+
+const char* AlternativeName(TAlternative alternative) {
+    switch (alternative) {
+    case TAlternative::Less:
+        return "less";
+    case TAlternative::Greater:
+        return "greater";
+    case TAlternative::TwoSided:
+        break;
+    }
+    return "two-sided";
+}
