@@ -11,7 +11,7 @@ enum TDissociationClass { dcStrong, dcClassical, dcNone };
 // patient's two scores, in worksheet field order, plus the chosen criteria.
 struct TCaseInputs {
     double ControlMeanX = 0;
-    double ControlSdX = 1; // > 0
+    double ControlSdX = 1;         // > 0
     double ControlMeanY = 0;
     double ControlSdY = 1;         // > 0
     double ControlCorrelation = 0; // strictly between -1 and 1

@@ -29,5 +29,6 @@ std::string FormatInputLine(const std::string& caption, const std::string& text)
 
 // Appends the report of one run to lines. decimal_separator is the one of the
 // user's regional settings ('.' for the command line and the tests).
-void WriteReport(const TCaseInputs& inputs, const TCaseResults& results, const TReportTexts& texts,
-                 std::vector<std::string>& lines, char decimal_separator = '.');
+void WriteReport(const TCaseInputs& inputs, const TCaseResults& results,
+                 const TReportTexts& texts, std::vector<std::string>& lines,
+                 char decimal_separator = '.');
