@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "distrib/argument_checks.h"
 #include "distrib/fp_faults.h"
@@ -11,37 +12,44 @@
 
 namespace {
 
-// Runs the iterations; Keep receives (i, p_i, z_i) when the sample is kept.
+// Runs the iterations and returns the sum of the p_i; fills the samples when
+// they are kept.
 template <bool Keep>
-TMonteCarloSums Draw(const TCovariateRegression& fit, double patient_score, std::int32_t iterations,
-                     TDoubleArray* p_sample, TDoubleArray* z_sample) {
+long double Draw(const TCovariateRegression& fit, double task_sd, double patient_score,
+                 std::int32_t iterations, TAlternative alternative, std::vector<double>* p_sample,
+                 std::vector<double>* z_sample) {
     using ld = long double;
+    const std::int32_t n = fit.N;
     const auto chi =
-        std::make_unique<tChi_square_distribution>(static_cast<ld>(fit.N - fit.Covariates - 1));
+        std::make_unique<tChi_square_distribution>(static_cast<ld>(n - fit.Covariates - 1));
     const auto normal = std::make_unique<tNormal_distribution>(0.0L, 1.0L);
-    const ld residual = fit.Residual(1, 1);
+    const ld s = task_sd;
+    // R in the order of operations of the test without covariates, where
+    // the unexplained share is exactly 1.
+    const ld residual = (n - 1) * s * s * fit.UnexplainedShare[0];
     const ld expected = fit.Expected[0];
-    const ld sqrt_n = std::sqrt(static_cast<ld>(fit.N));
+    const ld x = patient_score;
+    const ld sqrt_n = std::sqrt(static_cast<ld>(n));
     const ld spread = std::sqrt(1 + fit.Leverage); // exactly 1 without covariates
-    TMonteCarloSums sums;
-    for (std::int32_t i = 1; i <= iterations; ++i) {
+    const bool greater = alternative == TAlternative::Greater;
+    ld sum = 0;
+    for (std::int32_t i = 0; i < iterations; ++i) {
         const ld psi = chi->Random_value();
-        const ld sigma = std::sqrt(residual / psi);
         const ld z = normal->Random_value();
-        const ld mu = z * sigma / sqrt_n * spread + expected;
-        const double zi = static_cast<double>((static_cast<ld>(patient_score) - mu) / sigma);
-        if (!std::isfinite(zi) && Fp_fault_raised()) {
+        const ld sigma = std::sqrt(residual / psi);
+        const ld mu = expected + z * sigma / sqrt_n * spread;
+        const double z_i = static_cast<double>((x - mu) / sigma);
+        if (!std::isfinite(z_i) && Fp_fault_raised()) {
             Raise_fp_fault();
         }
-        const double p = static_cast<double>(normal->Distribution_function(zi));
-        sums.Below = sums.Below + p;
-        sums.Above = sums.Above + (1 - static_cast<ld>(p));
+        const double p_i = static_cast<double>(normal->Distribution_function(greater ? -z_i : z_i));
+        sum = sum + p_i;
         if constexpr (Keep) {
-            (*p_sample)(i) = p;
-            (*z_sample)(i) = zi;
+            (*p_sample)[static_cast<std::size_t>(i)] = p_i;
+            (*z_sample)[static_cast<std::size_t>(i)] = z_i;
         }
     }
-    return sums;
+    return sum;
 }
 
 } // namespace
@@ -63,17 +71,19 @@ TCovariateDeficitResult CovariateDeficitTest(const TCovariateSample& sample,
 
     SetUniformState(settings.Start);
     Clear_fp_faults();
-    TDoubleArray p(settings.Iterations);
-    TDoubleArray z(settings.Iterations);
-    const TMonteCarloSums sums =
-        Draw<true>(fit, sample.PatientScores[0], settings.Iterations, &p, &z);
+    std::vector<double> p(static_cast<std::size_t>(settings.Iterations));
+    std::vector<double> z(static_cast<std::size_t>(settings.Iterations));
+    const long double sum = Draw<true>(fit, sample.Sds[0], sample.PatientScores[0],
+                                       settings.Iterations, settings.Alternative, &p, &z);
     Raise_fp_fault();
-    result.Test = SummarizeMonteCarlo(sums, p, z, settings);
+    result.Test = SummarizePosteriorSample(sum, p, z, settings, TTwoSidedRounding::Extended);
     return result;
 }
 
-long double CovariateDeficitPValue(const TCovariateRegression& fit, double patient_score,
-                                   std::int32_t iterations, TAlternative alternative) {
-    const TMonteCarloSums sums = Draw<false>(fit, patient_score, iterations, nullptr, nullptr);
-    return MonteCarloPValue(sums, iterations, alternative);
+long double CovariateDeficitPValue(const TCovariateRegression& fit, double task_sd,
+                                   double patient_score, std::int32_t iterations,
+                                   TAlternative alternative) {
+    const long double sum =
+        Draw<false>(fit, task_sd, patient_score, iterations, alternative, nullptr, nullptr);
+    return PosteriorPValue(sum, iterations, alternative, TTwoSidedRounding::Extended);
 }

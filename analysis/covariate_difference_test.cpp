@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "distrib/argument_checks.h"
 #include "distrib/fp_faults.h"
@@ -67,9 +68,9 @@ TDrawSetup Setup(const TCovariateSample& scaled, TDifferencePrior prior) {
 }
 
 template <bool Keep>
-TMonteCarloSums Draw(const TDrawSetup& setup, TDifferencePrior prior, double patient_x,
-                     double patient_y, std::int32_t iterations, TDoubleArray* p_sample,
-                     TDoubleArray* z_sample) {
+long double Draw(const TDrawSetup& setup, TDifferencePrior prior, double patient_x,
+                 double patient_y, std::int32_t iterations, TAlternative alternative,
+                 std::vector<double>* p_sample, std::vector<double>* z_sample) {
     using ld = long double;
     const TCovariateRegression& fit = setup.Fit;
     TWishartSampler sampler(setup.Scale, 2, setup.Df, TooExtremeMessage);
@@ -78,9 +79,10 @@ TMonteCarloSums Draw(const TDrawSetup& setup, TDifferencePrior prior, double pat
     const ld spread = std::sqrt(1 + fit.Leverage); // exactly 1 without covariates
     const ld expected_x = fit.Expected[0];
     const ld expected_y = fit.Expected[1];
+    const bool greater = alternative == TAlternative::Greater;
     TMatrix sigma, k;
-    TMonteCarloSums sums;
-    for (std::int32_t i = 1; i <= iterations; ++i) {
+    long double sum = 0;
+    for (std::int32_t i = 0; i < iterations; ++i) {
         sampler.DrawInverseWishart(sigma);
         if (prior == TDifferencePrior::Calibrated) {
             for (long trial = 1;; ++trial) {
@@ -113,15 +115,14 @@ TMonteCarloSums Draw(const TDrawSetup& setup, TDifferencePrior prior, double pat
         if (!std::isfinite(zd) && Fp_fault_raised()) {
             Raise_fp_fault();
         }
-        const double p = static_cast<double>(normal->Distribution_function(zd));
-        sums.Below = sums.Below + p;
-        sums.Above = sums.Above + (1 - static_cast<ld>(p));
+        const double p = static_cast<double>(normal->Distribution_function(greater ? -zd : zd));
+        sum = sum + p;
         if constexpr (Keep) {
-            (*p_sample)(i) = p;
-            (*z_sample)(i) = zd;
+            (*p_sample)[static_cast<std::size_t>(i)] = p;
+            (*z_sample)[static_cast<std::size_t>(i)] = zd;
         }
     }
-    return sums;
+    return sum;
 }
 
 void CheckTasks(const TCovariateSample& sample) {
@@ -155,12 +156,13 @@ TCovariateDifferenceResult CovariateDifferenceTest(const TCovariateSample& sampl
     const TDrawSetup setup = Setup(scaled, prior);
     SetUniformState(settings.Start);
     Clear_fp_faults();
-    TDoubleArray p(settings.Iterations);
-    TDoubleArray z(settings.Iterations);
-    const TMonteCarloSums sums = Draw<true>(setup, prior, scaled.PatientScores[0],
-                                            scaled.PatientScores[1], settings.Iterations, &p, &z);
+    std::vector<double> p(static_cast<std::size_t>(settings.Iterations));
+    std::vector<double> z(static_cast<std::size_t>(settings.Iterations));
+    const long double sum =
+        Draw<true>(setup, prior, scaled.PatientScores[0], scaled.PatientScores[1],
+                   settings.Iterations, settings.Alternative, &p, &z);
     Raise_fp_fault();
-    result.Test = SummarizeMonteCarlo(sums, p, z, settings);
+    result.Test = SummarizePosteriorSample(sum, p, z, settings, TTwoSidedRounding::Double);
     return result;
 }
 
@@ -169,7 +171,8 @@ long double CovariateDifferencePValue(const TCovariateSample& sample, TDifferenc
     CheckTasks(sample);
     const TCovariateSample scaled = Rescaled(sample);
     const TDrawSetup setup = Setup(scaled, prior);
-    const TMonteCarloSums sums = Draw<false>(setup, prior, scaled.PatientScores[0],
-                                             scaled.PatientScores[1], iterations, nullptr, nullptr);
-    return MonteCarloPValue(sums, iterations, alternative);
+    const long double sum =
+        Draw<false>(setup, prior, scaled.PatientScores[0], scaled.PatientScores[1], iterations,
+                    alternative, nullptr, nullptr);
+    return PosteriorPValue(sum, iterations, alternative, TTwoSidedRounding::Double);
 }

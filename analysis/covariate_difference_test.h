@@ -16,7 +16,9 @@
 // Sigma and two standard normals z (the draw of vec(B) from
 // N(vec(B*), Sigma x (X'X)^-1) projected on (1, x*)). Then
 // z_x = (x* - mu_x) / sigma_x, z_y likewise, rho = sigma_xy / (sigma_x
-// sigma_y), z_i = (z_x - z_y) / sqrt(2 - 2 rho) and p_i = Phi(z_i).
+// sigma_y), z_i = (z_x - z_y) / sqrt(2 - 2 rho) and p_i = Phi(z_i) (Phi(-z_i)
+// for `greater`); the two-sided p is rounded to a double as the test without
+// covariates rounds it.
 //
 // Draw order per iteration: the covariance draw (two chi-square deviates and
 // a normal; for the calibrated prior the uniform after each), then the two
@@ -30,7 +32,7 @@
 #pragma once
 
 #include "covariate_regression.h"
-#include "monte_carlo_summary.h"
+#include "posterior_sample_summary.h"
 
 enum class TDifferencePrior { Standard, Calibrated };
 
@@ -40,8 +42,8 @@ struct TCovariateDifferenceResult {
     long double ZCccX = 0;    // (x* - expected) / sqrt(Sigma*(1, 1))
     long double ZCccY = 0;
     long double ResidualCorrelation = 0; // of Sigma*
-    long double ZDccc = 0;   // (ZCccX - ZCccY) / sqrt(2 - 2 rho*): the adjusted effect size
-    TMonteCarloSummary Test; // ZLower, ZUpper: the interval on ZDccc
+    long double ZDccc = 0;  // (ZCccX - ZCccY) / sqrt(2 - 2 rho*): the adjusted effect size
+    TPosteriorSummary Test; // ZLower, ZUpper: the interval on ZDccc
 };
 
 // sample.Tasks must be 2. Starts the generator of the calling thread at

@@ -183,6 +183,7 @@ TCovariateRegression FitCovariateRegression(const TCovariateSample& s) {
             fit.Residual(i, j) = conditional(i, j) * n1;
             fit.SigmaStar(i, j) = fit.Residual(i, j) / residual_df;
         }
+        fit.UnexplainedShare[i - 1] = conditional(i, i) / c(i, i);
     }
 
     // d = x* - xbar and inverse(C_xx) d; S_xx^-1 = inverse(C_xx) / (n - 1).

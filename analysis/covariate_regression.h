@@ -54,6 +54,10 @@ struct TCovariateRegression {
     long double Intercepts[2] = {};
     long double Expected[2] = {}; // ybar + beta' (x* - xbar), the patient's expected scores
     long double Leverage = 0;     // g
+    // (C_yy - C_yx inverse(C_xx) C_xy)(j, j) / C_yy(j, j): the share of each
+    // task's variance the covariates leave unexplained, 1 - R^2 (exactly 1
+    // without covariates).
+    long double UnexplainedShare[2] = {1, 1};
 };
 
 // Checks the sample (EArgumentError naming the cause: sizes, a value that is

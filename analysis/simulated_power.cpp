@@ -176,7 +176,7 @@ ld PValue(const TPowerProblem& problem, const TCovariateSample& s) {
     }
     case TPowerTest::BayesianDeficit:
     case TPowerTest::DeficitCov:
-        return CovariateDeficitPValue(FitCovariateRegression(s), s.PatientScores[0],
+        return CovariateDeficitPValue(FitCovariateRegression(s), s.Sds[0], s.PatientScores[0],
                                       problem.Iterations, alternative);
     case TPowerTest::Bsdt:
     case TPowerTest::BsdtCov:

@@ -63,7 +63,9 @@ TEST(CovariateDeficitTest, TendsToTheExactTProbability) {
     settings.Alternative = TAlternative::Greater;
     const TCovariateDeficitResult g = CovariateDeficitTest(DeficitExample(), settings);
     EXPECT_NEAR(static_cast<double>(g.Test.PValue), 1 - static_cast<double>(r.Test.PValue), 1e-12);
-    EXPECT_NEAR(g.Test.PercentLower, 100 - r.Test.PercentUpper, 1e-9);
+    // Neighbouring order statistics of the same draws.
+    EXPECT_NEAR(static_cast<double>(g.Test.PercentLower),
+                100 - static_cast<double>(r.Test.PercentUpper), 1e-3);
     settings.Alternative = TAlternative::TwoSided;
     const TCovariateDeficitResult two = CovariateDeficitTest(DeficitExample(), settings);
     EXPECT_NEAR(static_cast<double>(two.Test.PValue), 2 * static_cast<double>(r.Test.PValue),
@@ -78,7 +80,7 @@ TEST(CovariateDeficitTest, ThePValueAloneHasTheTestsDigits) {
         settings.Alternative = a;
         const TCovariateDeficitResult r = CovariateDeficitTest(DeficitExample(), settings);
         SetUniformState(settings.Start);
-        EXPECT_EQ(CovariateDeficitPValue(r.Fit, 75, settings.Iterations, a), r.Test.PValue);
+        EXPECT_EQ(CovariateDeficitPValue(r.Fit, 15, 75, settings.Iterations, a), r.Test.PValue);
     }
 }
 
@@ -98,8 +100,8 @@ TEST(CovariateDifferenceTest, StandardPriorWithoutCovariatesIsTheDissociationTes
             DifferenceWithoutCovariates(c), TDifferencePrior::Standard, settings);
         EXPECT_EQ(r.Test.Percent, expected.PercentEstimate) << c.ControlMeanX;
         EXPECT_TRUE(SameBits(static_cast<double>(r.Test.PValue), expected.PValue));
-        EXPECT_TRUE(SameBits(r.Test.PercentLower, expected.PercentLower));
-        EXPECT_TRUE(SameBits(r.Test.PercentUpper, expected.PercentUpper));
+        EXPECT_TRUE(SameBits(static_cast<double>(r.Test.PercentLower), expected.PercentLower));
+        EXPECT_TRUE(SameBits(static_cast<double>(r.Test.PercentUpper), expected.PercentUpper));
     }
 }
 
