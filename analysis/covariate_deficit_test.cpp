@@ -66,7 +66,7 @@ TCovariateDeficitResult CovariateDeficitTest(const TCovariateSample& sample,
     const TCovariateRegression& fit = result.Fit;
     result.Df = fit.N - fit.Covariates - 1;
     const ld deviation = static_cast<ld>(sample.PatientScores[0]) - fit.Expected[0];
-    result.ZCcc = deviation / std::sqrt(fit.SigmaStar(1, 1));
+    result.ZCcc = deviation / AdjustedSd(fit, sample.Sds[0], 0);
     result.TExact = result.ZCcc / std::sqrt(1 + (1 + fit.Leverage) / fit.N);
 
     SetUniformState(settings.Start);

@@ -145,11 +145,10 @@ TCovariateDifferenceResult CovariateDifferenceTest(const TCovariateSample& sampl
     const int m = fit.Covariates;
     result.Df = prior == TDifferencePrior::Calibrated ? fit.N - m - 2 : fit.N - m - 1;
     result.ZCccX = (static_cast<ld>(sample.PatientScores[0]) - fit.Expected[0]) /
-                   std::sqrt(fit.SigmaStar(1, 1));
+                   AdjustedSd(fit, sample.Sds[0], 0);
     result.ZCccY = (static_cast<ld>(sample.PatientScores[1]) - fit.Expected[1]) /
-                   std::sqrt(fit.SigmaStar(2, 2));
-    result.ResidualCorrelation =
-        fit.SigmaStar(1, 2) / std::sqrt(fit.SigmaStar(1, 1) * fit.SigmaStar(2, 2));
+                   AdjustedSd(fit, sample.Sds[1], 1);
+    result.ResidualCorrelation = fit.PartialCorrelation;
     result.ZDccc = (result.ZCccX - result.ZCccY) / std::sqrt(2 - 2 * result.ResidualCorrelation);
 
     const TCovariateSample scaled = Rescaled(sample);

@@ -183,7 +183,20 @@ TCovariateRegression FitCovariateRegression(const TCovariateSample& s) {
             fit.Residual(i, j) = conditional(i, j) * n1;
             fit.SigmaStar(i, j) = fit.Residual(i, j) / residual_df;
         }
-        fit.UnexplainedShare[i - 1] = conditional(i, i) / c(i, i);
+    }
+    TMatrix r, r_beta, r_factor, r_conditional;
+    for (int i = 1; i <= p; ++i) {
+        for (int j = 1; j <= p; ++j) {
+            r(i, j) = s.Correlations[static_cast<std::size_t>((i - 1) * p + (j - 1))];
+        }
+    }
+    Regress(r, k, m, r_beta, r_factor, r_conditional);
+    for (int i = 1; i <= k; ++i) {
+        fit.UnexplainedShare[i - 1] = r_conditional(i, i);
+    }
+    if (k == 2) {
+        fit.PartialCorrelation =
+            r_conditional(1, 2) / std::sqrt(r_conditional(1, 1) * r_conditional(2, 2));
     }
 
     // d = x* - xbar and inverse(C_xx) d; S_xx^-1 = inverse(C_xx) / (n - 1).
@@ -237,6 +250,13 @@ TCovariateRegression FitCovariateRegression(const TCovariateSample& s) {
         }
     }
     return fit;
+}
+
+long double AdjustedSd(const TCovariateRegression& fit, double task_sd, int task) {
+    // sqrt(Sigma*(j, j)) as s_j sqrt((1 - R^2) (n - 1) / (n - m - 1)): exactly
+    // s_j without covariates.
+    const long double n1 = fit.N - 1;
+    return task_sd * std::sqrt(fit.UnexplainedShare[task] * n1 / (fit.N - fit.Covariates - 1));
 }
 
 TMatrix ConditionalCovariance(const TCovariateSample& population) {

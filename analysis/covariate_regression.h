@@ -54,10 +54,12 @@ struct TCovariateRegression {
     long double Intercepts[2] = {};
     long double Expected[2] = {}; // ybar + beta' (x* - xbar), the patient's expected scores
     long double Leverage = 0;     // g
-    // (C_yy - C_yx inverse(C_xx) C_xy)(j, j) / C_yy(j, j): the share of each
-    // task's variance the covariates leave unexplained, 1 - R^2 (exactly 1
-    // without covariates).
+    // From the correlation matrix alone (so exactly 1 and r without
+    // covariates): the share of each task's variance the covariates leave
+    // unexplained, 1 - R^2, and the tasks' partial correlation given the
+    // covariates (k = 2).
     long double UnexplainedShare[2] = {1, 1};
+    long double PartialCorrelation = 0;
 };
 
 // Checks the sample (EArgumentError naming the cause: sizes, a value that is
@@ -65,6 +67,10 @@ struct TCovariateRegression {
 // [-1, 1], a matrix that is not symmetric with unit diagonal or not positive
 // definite, n too small for m) and fits the regression.
 TCovariateRegression FitCovariateRegression(const TCovariateSample& sample);
+
+// sqrt(Sigma*(j, j)) for task j (0 or 1) of SD task_sd, formed so that it is
+// exactly task_sd without covariates.
+long double AdjustedSd(const TCovariateRegression& fit, double task_sd, int task);
 
 // The standard deviations and correlation of the k tasks given the
 // covariates in a population with these summaries (no sample-size

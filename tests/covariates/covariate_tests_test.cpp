@@ -1,12 +1,16 @@
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
+#include "analysis/bayesian_deficit_test.h"
 #include "analysis/bayesian_difference_test.h"
 #include "analysis/covariate_deficit_test.h"
 #include "analysis/covariate_difference_test.h"
 #include "analysis/run_case_analysis.h"
+#include "distrib/random_stream.h"
 #include "distrib/t_distribution.h"
 
 namespace {
@@ -129,6 +133,58 @@ TEST(CovariateDifferenceTest, ACovariateUnrelatedToTheTasksChangesLittle) {
         SetUniformState(settings.Start);
         EXPECT_EQ(CovariateDifferencePValue(with, prior, settings.Iterations, settings.Alternative),
                   a.Test.PValue);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(CovariateDeficitTest, WithoutCovariatesIsTheBayesianDeficitTest) {
+    for (std::uint32_t seed : {0u, 7u}) {
+        for (TAlternative a : {TAlternative::Less, TAlternative::Greater, TAlternative::TwoSided}) {
+            for (const auto& [mean, sd, n, score] :
+                 {std::tuple{100.0, 15.0, 20, 70.0}, std::tuple{0.0, 1.0, 5, 2.5},
+                  std::tuple{-3.25, 0.002, 1000, -3.2499}}) {
+                TDeficitInputs inputs;
+                inputs.ControlMean = mean;
+                inputs.ControlSd = sd;
+                inputs.ControlN = n;
+                inputs.PatientScore = score;
+                inputs.Bayesian = true;
+                inputs.Alternative = a;
+                inputs.Level = 0.9;
+                inputs.Iterations = 20000;
+                inputs.Seed = seed;
+                const TDeficitAnalysisResult expected = BayesianDeficitTest(inputs);
+
+                TCovariateSample s;
+                s.Tasks = 1;
+                s.Means = {mean};
+                s.Sds = {sd};
+                s.Correlations = {1};
+                s.N = n;
+                s.PatientScores = {score};
+                TMonteCarloSettings settings;
+                settings.Iterations = inputs.Iterations;
+                settings.Level = inputs.Level;
+                settings.Alternative = a;
+                Uniform_random_stream_seeds(seed, settings.Start.Seed1, settings.Start.Seed2);
+                const TCovariateDeficitResult r = CovariateDeficitTest(s, settings);
+
+                const std::string what =
+                    std::to_string(seed) + " " + AlternativeName(a) + " " + std::to_string(n);
+                EXPECT_EQ(r.Df, expected.Df) << what;
+                EXPECT_EQ(r.ZCcc, expected.Z) << what;
+                EXPECT_EQ(r.Test.PValue, expected.PValue) << what;
+                EXPECT_EQ(r.Test.Percent, expected.Percent) << what;
+                EXPECT_EQ(r.Test.PercentLower, expected.PercentLower) << what;
+                EXPECT_EQ(r.Test.PercentUpper, expected.PercentUpper) << what;
+                EXPECT_EQ(r.Test.ZLower, expected.ZLower) << what;
+                EXPECT_EQ(r.Test.ZUpper, expected.ZUpper) << what;
+                EXPECT_EQ(r.Test.Above, expected.Side == TBeyondSide::Above) << what;
+            }
+        }
     }
 }
 
