@@ -76,7 +76,7 @@ TCovariateDeficitResult CovariateDeficitTest(const TCovariateSample& sample,
     const long double sum = Draw<true>(fit, sample.Sds[0], sample.PatientScores[0],
                                        settings.Iterations, settings.Alternative, &p, &z);
     Raise_fp_fault();
-    result.Test = SummarizePosteriorSample(sum, p, z, settings, TTwoSidedRounding::Extended);
+    result.Test = SummarizePosteriorSample(sum, p, z, settings, TLimitRounding::Extended);
     return result;
 }
 
@@ -85,5 +85,5 @@ long double CovariateDeficitPValue(const TCovariateRegression& fit, double task_
                                    TAlternative alternative) {
     const long double sum =
         Draw<false>(fit, task_sd, patient_score, iterations, alternative, nullptr, nullptr);
-    return PosteriorPValue(sum, iterations, alternative, TTwoSidedRounding::Extended);
+    return PosteriorPValue(sum, iterations, alternative);
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "distrib/argument_checks.h"
@@ -125,9 +126,16 @@ long double Draw(const TDrawSetup& setup, TDifferencePrior prior, double patient
     return sum;
 }
 
-void CheckTasks(const TCovariateSample& sample) {
+void CheckTasks(const TCovariateSample& sample, TDifferencePrior prior) {
     if (sample.Tasks != 2) {
         throw EArgumentError("The difference test with covariates compares two tasks.");
+    }
+    const int m = sample.Covariates();
+    if (prior == TDifferencePrior::Calibrated && sample.N < m + 4) {
+        throw EArgumentError("The calibrated prior needs at least " + std::to_string(m + 4) +
+                             " controls with " + std::to_string(m) +
+                             " covariates (its inverse Wishart draw has n - m - 2 degrees of "
+                             "freedom); use the standard prior.");
     }
 }
 
@@ -137,7 +145,7 @@ TCovariateDifferenceResult CovariateDifferenceTest(const TCovariateSample& sampl
                                                    TDifferencePrior prior,
                                                    const TMonteCarloSettings& settings) {
     using ld = long double;
-    CheckTasks(sample);
+    CheckTasks(sample, prior);
     CheckMonteCarloSettings(settings);
     TCovariateDifferenceResult result;
     result.Fit = FitCovariateRegression(sample);
@@ -161,17 +169,17 @@ TCovariateDifferenceResult CovariateDifferenceTest(const TCovariateSample& sampl
         Draw<true>(setup, prior, scaled.PatientScores[0], scaled.PatientScores[1],
                    settings.Iterations, settings.Alternative, &p, &z);
     Raise_fp_fault();
-    result.Test = SummarizePosteriorSample(sum, p, z, settings, TTwoSidedRounding::Double);
+    result.Test = SummarizePosteriorSample(sum, p, z, settings, TLimitRounding::Double);
     return result;
 }
 
 long double CovariateDifferencePValue(const TCovariateSample& sample, TDifferencePrior prior,
                                       std::int32_t iterations, TAlternative alternative) {
-    CheckTasks(sample);
+    CheckTasks(sample, prior);
     const TCovariateSample scaled = Rescaled(sample);
     const TDrawSetup setup = Setup(scaled, prior);
     const long double sum =
         Draw<false>(setup, prior, scaled.PatientScores[0], scaled.PatientScores[1], iterations,
                     alternative, nullptr, nullptr);
-    return PosteriorPValue(sum, iterations, alternative, TTwoSidedRounding::Double);
+    return PosteriorPValue(sum, iterations, alternative);
 }

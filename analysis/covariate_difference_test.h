@@ -17,8 +17,8 @@
 // N(vec(B*), Sigma x (X'X)^-1) projected on (1, x*)). Then
 // z_x = (x* - mu_x) / sigma_x, z_y likewise, rho = sigma_xy / (sigma_x
 // sigma_y), z_i = (z_x - z_y) / sqrt(2 - 2 rho) and p_i = Phi(z_i) (Phi(-z_i)
-// for `greater`); the two-sided p is rounded to a double as the test without
-// covariates rounds it.
+// for `greater`); the percentage's limits are rounded to doubles as the
+// tests without covariates round them.
 //
 // Draw order per iteration: the covariance draw (two chi-square deviates and
 // a normal; for the calibrated prior the uniform after each), then the two

@@ -180,6 +180,7 @@ TCovariateRegression FitCovariateRegression(const TCovariateSample& s) {
     const long double residual_df = s.N - m - 1;
     for (int i = 1; i <= k; ++i) {
         for (int j = 1; j <= k; ++j) {
+            fit.Unexplained(i, j) = conditional(i, j);
             fit.Residual(i, j) = conditional(i, j) * n1;
             fit.SigmaStar(i, j) = fit.Residual(i, j) / residual_df;
         }

@@ -47,10 +47,11 @@ struct TCovariateRegression {
     int Tasks = 1;
     int Covariates = 0;
     std::int32_t N = 0;
-    TMatrix Slopes;     // (m x k): Slopes(l, j) for covariate l, task j
-    TMatrix Residual;   // R (k x k)
-    TMatrix SigmaStar;  // R / (n - m - 1) (k x k)
-    TMatrix XtXInverse; // (m + 1) x (m + 1), intercept first
+    TMatrix Slopes;      // (m x k): Slopes(l, j) for covariate l, task j
+    TMatrix Unexplained; // C_yy - C_yx inverse(C_xx) C_xy (k x k)
+    TMatrix Residual;    // R = (n - 1) Unexplained
+    TMatrix SigmaStar;   // R / (n - m - 1) (k x k)
+    TMatrix XtXInverse;  // (m + 1) x (m + 1), intercept first
     long double Intercepts[2] = {};
     long double Expected[2] = {}; // ybar + beta' (x* - xbar), the patient's expected scores
     long double Leverage = 0;     // g

@@ -24,28 +24,24 @@ long double PercentOf(long double sum, std::int32_t iterations, TAlternative alt
 
 } // namespace
 
-long double PosteriorPValue(long double sum, std::int32_t iterations, TAlternative alternative,
-                            TTwoSidedRounding rounding) {
+long double PosteriorPValue(long double sum, std::int32_t iterations, TAlternative alternative) {
     if (alternative != TAlternative::TwoSided) {
         return sum / iterations;
     }
     bool turned = false;
-    const long double percent = PercentOf(sum, iterations, alternative, turned);
-    if (rounding == TTwoSidedRounding::Double) {
-        return static_cast<double>(percent / 50);
-    }
-    return std::fmin(percent / 50, 1.0L);
+    // At most 50 once turned, so the p is at most 1.
+    return PercentOf(sum, iterations, alternative, turned) / 50;
 }
 
 TPosteriorSummary SummarizePosteriorSample(long double sum, std::vector<double>& p,
                                            std::vector<double>& z,
                                            const TMonteCarloSettings& settings,
-                                           TTwoSidedRounding rounding) {
+                                           TLimitRounding rounding) {
     const std::int32_t k = settings.Iterations;
     TPosteriorSummary summary;
     bool turned = false;
     summary.Percent = PercentOf(sum, k, settings.Alternative, turned);
-    summary.PValue = PosteriorPValue(sum, k, settings.Alternative, rounding);
+    summary.PValue = PosteriorPValue(sum, k, settings.Alternative);
     summary.Above = settings.Alternative == TAlternative::Greater || turned;
 
     std::int32_t low_position = 0;
@@ -61,6 +57,10 @@ TPosteriorSummary SummarizePosteriorSample(long double sum, std::vector<double>&
     } else {
         summary.PercentLower = low;
         summary.PercentUpper = high;
+    }
+    if (rounding == TLimitRounding::Double) {
+        summary.PercentLower = static_cast<double>(summary.PercentLower);
+        summary.PercentUpper = static_cast<double>(summary.PercentUpper);
     }
     return summary;
 }

@@ -26,10 +26,10 @@ struct TMonteCarloSettings {
     TUniformState Start = UniformStartState; // the generator's state at the first draw
 };
 
-// How the two-sided p is rounded: as the Bayesian deficit test (extended
-// precision, at most 1) or as the Bayesian standardized difference test (to
-// a double).
-enum class TTwoSidedRounding { Extended, Double };
+// How the percentage's limits are held: in extended precision as the
+// Bayesian deficit test holds them, or rounded to doubles as the Bayesian
+// difference tests round them.
+enum class TLimitRounding { Extended, Double };
 
 struct TPosteriorSummary {
     long double PValue = 0;
@@ -43,14 +43,13 @@ struct TPosteriorSummary {
 
 // The p value from the sum of the p_i (summed in draw order in extended
 // precision) of `iterations` draws.
-long double PosteriorPValue(long double sum, std::int32_t iterations, TAlternative alternative,
-                            TTwoSidedRounding rounding);
+long double PosteriorPValue(long double sum, std::int32_t iterations, TAlternative alternative);
 
 // The whole summary; reorders p and z.
 TPosteriorSummary SummarizePosteriorSample(long double sum, std::vector<double>& p,
                                            std::vector<double>& z,
                                            const TMonteCarloSettings& settings,
-                                           TTwoSidedRounding rounding);
+                                           TLimitRounding rounding);
 
 // Raises EArgumentError naming the bad setting: iterations outside
 // 1 .. 100000000, a level not strictly between 0.5 and 1.
