@@ -199,7 +199,7 @@ TPowerEstimate SimulatedPower(const TPowerProblem& problem, std::int32_t n) {
     };
     std::function<void(std::int64_t)> progress;
     if (problem.Progress) {
-        progress = [&](std::int64_t done) { problem.Progress(done, runs); };
+        progress = [&](std::int64_t done) { problem.Progress(n, done, runs); };
     }
     const std::int64_t yes = CountParallelRuns(runs, problem.Threads, run, progress);
     TPowerEstimate estimate;

@@ -30,6 +30,7 @@
 #include "input_checks/field_checks.h"
 #include "input_checks/input_checks.h"
 #include "input_checks/worksheet_texts.h"
+#include "power_command.h"
 
 namespace {
 
@@ -204,6 +205,9 @@ int main(int argc, char** argv) {
         const std::string_view first = argv[1];
         if (first == "batch") {
             return RunBatchCommand(argc - 1, argv + 1);
+        }
+        if (first == "power") {
+            return RunPowerCommand(argc - 1, argv + 1);
         }
         if (first == "help") {
             char program[] = "tarvelin-cli";
