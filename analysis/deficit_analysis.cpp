@@ -8,6 +8,7 @@
 #include "deficit_test.h"
 #include "distrib/fp_faults.h"
 #include "noncentrality_interval.h"
+#include "tail_summary.h"
 
 TDeficitAnalysisResult FrequentistDeficitTest(const TDeficitInputs& inputs) {
     using ld = long double;
@@ -31,32 +32,13 @@ TDeficitAnalysisResult FrequentistDeficitTest(const TDeficitInputs& inputs) {
     result.ZLower = interval.ZLower;
     result.ZUpper = interval.ZUpper;
 
-    // The smaller tail lies below the patient when t < 0.
-    const ld smaller_tail = deficit.POneTailed;
-    const bool below = deficit.T < 0;
-    switch (inputs.Alternative) {
-    case TAlternative::Less:
-        result.PValue = below ? smaller_tail : 1 - smaller_tail;
-        result.Side = TBeyondSide::Below;
-        break;
-    case TAlternative::Greater:
-        result.PValue = below ? 1 - smaller_tail : smaller_tail;
-        result.Side = TBeyondSide::Above;
-        break;
-    case TAlternative::TwoSided:
-        result.PValue = 2 * smaller_tail;
-        result.Side = below ? TBeyondSide::Below : TBeyondSide::Above;
-        break;
-    }
-    if (result.Side == TBeyondSide::Below) {
-        result.Percent = deficit.PercentBelow;
-        result.PercentLower = interval.PercentBelowLower;
-        result.PercentUpper = interval.PercentBelowUpper;
-    } else {
-        result.Percent = below ? 100 * (1 - smaller_tail) : 100 * smaller_tail;
-        result.PercentLower = 100 - interval.PercentBelowUpper;
-        result.PercentUpper = 100 - interval.PercentBelowLower;
-    }
+    const TTailSummary tails = SummarizeTails(deficit.T, deficit.POneTailed, deficit.PercentBelow,
+                                              interval, inputs.Alternative);
+    result.PValue = tails.PValue;
+    result.Side = tails.Side;
+    result.Percent = tails.Percent;
+    result.PercentLower = tails.PercentLower;
+    result.PercentUpper = tails.PercentUpper;
     Raise_fp_fault();
     return result;
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "tail_summary.h"
 #include "test_alternative.h"
 
 // The control sample's summary statistics on the task, the patient's score
@@ -21,9 +22,6 @@ struct TDeficitInputs {
     std::int32_t Iterations = 100000; // Bayesian only
     std::uint32_t Seed = 0;           // Bayesian only; 0 the generator's fixed start
 };
-
-// Which control scores a percentage counts.
-enum class TBeyondSide { Below, Above };
 
 struct TDeficitAnalysisResult {
     bool HasT = false;      // the frequentist test's t (the Bayesian test has none)

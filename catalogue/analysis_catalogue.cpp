@@ -128,6 +128,7 @@ const std::vector<TAnalysisEntry>& AnalysisCatalogue() {
         std::vector<TAnalysisEntry> entries;
         entries.push_back(DissociationEntry());
         entries.push_back(DeficitEntry());
+        entries.push_back(DifferenceEntry());
         return entries;
     }();
     return catalogue;
@@ -250,11 +251,19 @@ TAnalysisOutcome RunChecked(const TAnalysisEntry& entry, const TAnalysisRequest&
         if (text != option->Default && !Applies(*option, checked.Options)) {
             std::string conditions;
             for (const TOptionCondition& condition : option->OnlyWhen) {
-                conditions +=
-                    (conditions.empty() ? "" : " and ") + condition.Key + " " + condition.Value;
+                std::string caption = condition.Key;
+                bool flag = false;
+                for (const TCatalogueOption& other : entry.Options) {
+                    if (other.Key == condition.Key) {
+                        caption = other.Caption;
+                        flag = other.Kind == TOptionKind::Flag;
+                    }
+                }
+                conditions += (conditions.empty() ? "" : " and ") + ("\"" + caption + "\" is ") +
+                              (flag ? (condition.Value == "true" ? "on" : "off") : condition.Value);
             }
             const std::string message =
-                "The option \"" + option->Caption + "\" applies only with " + conditions + ".";
+                "The option \"" + option->Caption + "\" applies only when " + conditions + ".";
             ShowFeedback(message);
             return Refused(key, message);
         }

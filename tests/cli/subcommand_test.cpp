@@ -1,0 +1,267 @@
+// tarvelin-cli's subcommands generated from the catalogue: help, the deficit
+// and difference commands' reports and JSON, raw control data, seeds, and
+// exit statuses with prefixed messages.
+#include <gtest/gtest.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "catalogue/analysis_catalogue.h"
+
+extern char** environ;
+
+namespace {
+
+struct TRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs the command line with args; stdout and stderr to files.
+TRun RunCli(const std::vector<std::string>& args) {
+    TRun run;
+    char out_path[] = "/tmp/tarvelin_subcommand_out_XXXXXX";
+    char err_path[] = "/tmp/tarvelin_subcommand_err_XXXXXX";
+    const int out_fd = mkstemp(out_path);
+    const int err_fd = mkstemp(err_path);
+    if (out_fd < 0 || err_fd < 0) {
+        ADD_FAILURE() << "cannot set up the child's output";
+        return run;
+    }
+    std::vector<std::string> all = {TARVELIN_CLI_PATH};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out_fd, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, err_fd, STDERR_FILENO);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+        int wstatus = 0;
+        waitpid(pid, &wstatus, 0);
+        run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+    } else {
+        ADD_FAILURE() << "cannot start " << argv[0];
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    close(out_fd);
+    close(err_fd);
+    for (auto [path, text] : {std::pair{out_path, &run.out}, std::pair{err_path, &run.err}}) {
+        std::ifstream file(path);
+        std::stringstream content;
+        content << file.rdbuf();
+        *text = content.str();
+        std::remove(path);
+    }
+    return run;
+}
+
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+// A temporary CSV file removed at the end of the scope.
+class TTempCsv {
+public:
+    explicit TTempCsv(const std::string& text) {
+        char path[] = "/tmp/tarvelin_controls_XXXXXX";
+        const int fd = mkstemp(path);
+        Path = path;
+        if (fd >= 0) {
+            const ssize_t written = write(fd, text.data(), text.size());
+            EXPECT_EQ(static_cast<ssize_t>(text.size()), written);
+            close(fd);
+        }
+    }
+    ~TTempCsv() { std::remove(Path.c_str()); }
+    std::string Path;
+};
+
+TEST(TarvelinCliSubcommands, HelpListsTheSubcommandsAndEachHasItsOwn) {
+    const TRun help = RunCli({"--help"});
+    EXPECT_EQ(0, help.status);
+    for (const TAnalysisEntry& entry : AnalysisCatalogue()) {
+        EXPECT_TRUE(Contains(help.out, "  " + entry.Name + " ")) << entry.Name;
+        const TRun own = RunCli({entry.Name, "--help"});
+        EXPECT_EQ(0, own.status);
+        EXPECT_TRUE(Contains(own.out, "Usage: tarvelin-cli " + entry.Name));
+        EXPECT_TRUE(Contains(own.out, "Example:\n  tarvelin-cli " + entry.Example));
+        EXPECT_EQ("", own.err);
+    }
+    EXPECT_TRUE(Contains(help.out, "  batch "));
+    const TRun word = RunCli({"help"});
+    EXPECT_EQ(0, word.status);
+    EXPECT_EQ(help.out, word.out);
+    const TRun version = RunCli({"-V"});
+    EXPECT_EQ(0, version.status);
+    EXPECT_EQ(std::string("tarvelin-cli ") + TARVELIN_VERSION + "\n", version.out);
+}
+
+// At 95% and `less` the deficit command prints what the dissociation report
+// prints for task X: t, p, the percentage and its limits.
+TEST(TarvelinCliSubcommands, DeficitReportMatchesTheDissociationReportsDigits) {
+    const TRun dissociation = RunCli({"100", "15", "50", "10", "0.5", "20", "70", "50"});
+    ASSERT_EQ(0, dissociation.status);
+    EXPECT_TRUE(Contains(dissociation.out, "t = -1.952, df = 19, p(one-tailed) = 0.03293"));
+    EXPECT_TRUE(Contains(dissociation.out, "= 3.2930% (95% CI = 0.2895% to 11.0675%)"));
+    const TRun deficit = RunCli({"deficit", "100", "15", "20", "70"});
+    ASSERT_EQ(0, deficit.status) << deficit.err;
+    EXPECT_TRUE(Contains(deficit.out, "t = -1.952, df = 19, p (one-tailed, less) = 0.03293"));
+    EXPECT_TRUE(Contains(deficit.out, "= 3.2930% (95% CI = 0.2895% to 11.0675%)"));
+    // The subcommand form of the worksheet's analysis prints the same report.
+    const TRun named = RunCli({"dissociation", "100", "15", "50", "10", "0.5", "20", "70", "50"});
+    EXPECT_EQ(dissociation.out, named.out);
+}
+
+TEST(TarvelinCliSubcommands, DeficitJsonReadsBackToTheCataloguesDoubles) {
+    const TRun run = RunCli({"deficit", "--json", "0", "1", "28", "-1.754857"});
+    ASSERT_EQ(0, run.status) << run.err;
+    const nlohmann::json j = nlohmann::json::parse(run.out);
+    EXPECT_EQ("deficit", j["Analysis"]);
+    EXPECT_EQ("TD", j["Test"]);
+    EXPECT_EQ("less", j["Alternative"]);
+    EXPECT_EQ(27, j["Df"]);
+    EXPECT_NEAR(-1.7243, j["T"].get<double>(), 5e-5);
+    EXPECT_NEAR(0.04804, j["PValue"].get<double>(), 5e-6);
+    EXPECT_NEAR(-2.3433, j["ZInterval"][0].get<double>(), 5e-5);
+    EXPECT_NEAR(12.4380, j["PercentInterval"][1].get<double>(), 5e-5);
+    EXPECT_EQ(28, j["Inputs"]["ControlN"]);
+    EXPECT_EQ(TARVELIN_VERSION, j["Version"]);
+
+    // Every number is the catalogue's double, exactly.
+    TAnalysisRequest request;
+    request.FieldTexts = {{"ControlMean", "0"},
+                          {"ControlSd", "1"},
+                          {"ControlN", "28"},
+                          {"PatientScore", "-1.754857"}};
+    const TAnalysisOutcome outcome = RunAnalysis(*FindAnalysis("deficit"), request);
+    for (const char* key : {"T", "PValue", "Z", "Percent"}) {
+        EXPECT_EQ(FindResult(outcome.Values, key)->Number, j[key].get<double>()) << key;
+    }
+    EXPECT_EQ(FindResult(outcome.Values, "PercentInterval")->Number,
+              j["PercentInterval"][0].get<double>());
+}
+
+TEST(TarvelinCliSubcommands, DifferenceTestsAndOptions) {
+    const TRun udt = RunCli(
+        {"difference", "--test", "udt", "0", "1", "0", "1", "0.68", "20", "-3.857", "-1.875"});
+    ASSERT_EQ(0, udt.status) << udt.err;
+    EXPECT_TRUE(Contains(udt.out, "t = -2.418, df = 19, p (two-tailed) = 0.02583"));
+
+    const TRun bsdt = RunCli({"difference", "--json",  "--prior", "standard",     "--alternative",
+                              "less",       "--level", "0.9",     "--iterations", "20000",
+                              "--seed",     "3",       "100",     "15",           "50",
+                              "10",         "0.5",     "20",      "70",           "50"});
+    ASSERT_EQ(0, bsdt.status) << bsdt.err;
+    const nlohmann::json j = nlohmann::json::parse(bsdt.out);
+    EXPECT_EQ("BSDT", j["Test"]);
+    EXPECT_EQ("standard", j["Prior"]);
+    EXPECT_EQ(true, j["Standardized"]);
+    EXPECT_EQ(20000, j["Iterations"]);
+    EXPECT_EQ(3, j["Seed"]);
+    EXPECT_EQ(0.9, j["Level"].get<double>());
+    EXPECT_EQ(19, j["Df"]);
+    for (const char* key : {"ZX", "ZY", "ZDCC", "ZD", "PValue", "Percent"}) {
+        EXPECT_TRUE(j[key].is_number()) << key;
+    }
+    EXPECT_EQ(0, bsdt.err.size());
+
+    // The same seed repeats every digit; another seed moves them within the
+    // Monte Carlo error; no seed is the fixed start.
+    const std::vector<std::string> base = {"deficit", "--bayesian", "--json", "100",
+                                           "15",      "20",         "70"};
+    auto with = [&](std::vector<std::string> extra) {
+        std::vector<std::string> args = base;
+        args.insert(args.begin() + 1, extra.begin(), extra.end());
+        return nlohmann::json::parse(RunCli(args).out)["PValue"].get<double>();
+    };
+    EXPECT_EQ(with({"--seed", "11"}), with({"--seed", "11"}));
+    EXPECT_NE(with({"--seed", "11"}), with({"--seed", "12"}));
+    EXPECT_NEAR(with({"--seed", "11"}), with({}), 0.003);
+    EXPECT_EQ(with({}), with({}));
+}
+
+TEST(TarvelinCliSubcommands, RawControlData) {
+    const TTempCsv csv("id,memory,naming\n1,10,20\n2,12,23\n3,14,\n4,9,19\n5,15,26\n");
+    const TRun deficit =
+        RunCli({"deficit", "--json", "--controls", csv.Path, "--task", "memory", "5"});
+    ASSERT_EQ(0, deficit.status) << deficit.err;
+    const nlohmann::json j = nlohmann::json::parse(deficit.out);
+    EXPECT_EQ(5, j["Inputs"]["ControlN"]);
+    EXPECT_EQ(12, j["Inputs"]["ControlMean"].get<double>());
+    EXPECT_EQ(0, j["Inputs"]["RowsLeftOut"]);
+
+    const TRun difference = RunCli({"difference", "--test", "udt", "--controls", csv.Path,
+                                    "--tasks", "memory", "naming", "5", "22"});
+    ASSERT_EQ(0, difference.status) << difference.err;
+    EXPECT_TRUE(Contains(difference.out, "columns memory and naming;"));
+    EXPECT_TRUE(Contains(difference.out, " 1 row left out for a missing value"));
+    EXPECT_TRUE(Contains(difference.out, "Sample size of the normative sample= 4"));
+}
+
+TEST(TarvelinCliSubcommands, ErrorsCarryThePrefixAndTheStatus) {
+    const TTempCsv csv("memory\n1\nx\n3\n");
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string err; // the start of stderr
+    };
+    const Case cases[] = {
+        {{"deficit", "100", "-15", "20", "70"},
+         2,
+         "tarvelin-cli deficit: INPUT ERROR\n(  Standard deviation of the control sample:  "
+         "-15.000  )\nStandard deviations must have a positive value.\n"},
+        {{"deficit", "100", "15", "20"},
+         2,
+         "tarvelin-cli deficit: values: 4 required but received 3"},
+        {{"deficit", "--bogus", "100", "15", "20", "70"},
+         2,
+         "tarvelin-cli deficit: Unknown option: --bogus"},
+        {{"deficit", "--seed", "4", "100", "15", "20", "70"},
+         2,
+         "tarvelin-cli deficit: The option \"Seed\" applies only when \"Bayesian test\" is on.\n"},
+        {{"deficit", "--level", "0.4", "100", "15", "20", "70"},
+         2,
+         "tarvelin-cli deficit: INPUT ERROR\n(  Level of the intervals  0.4  )\nThe value must "
+         "lie between 0.5 and 1 (both excluded).\n"},
+        {{"difference", "--test", "ttest", "0", "1", "0", "1", "0.5", "20", "1", "2"},
+         2,
+         "tarvelin-cli difference: INPUT ERROR\n(  Test  ttest  )\nChoose one of: udt, rsdt, "
+         "bsdt.\n"},
+        {{"deficit", "--controls", "/nonexistent/c.csv", "--task", "a", "70"},
+         2,
+         "tarvelin-cli deficit: cannot open /nonexistent/c.csv: "},
+        {{"deficit", "--controls", csv.Path, "--task", "memory", "70"},
+         2,
+         "tarvelin-cli deficit: Column \"memory\" of the controls file holds a value that is not "
+         "a number in data row 2: \"x\".\n"},
+        {{"deficit", "--controls", csv.Path, "70"},
+         2,
+         "tarvelin-cli deficit: --controls needs the task column (--task COLUMN)"},
+        {{"difference", "0", "1", "0", "1", "0.5", "3", "-2", "0"},
+         1,
+         "tarvelin-cli difference: The calibrated prior needs at least 4 controls"},
+    };
+    for (const Case& c : cases) {
+        const TRun run = RunCli(c.args);
+        EXPECT_EQ(c.status, run.status) << c.err;
+        EXPECT_EQ(0u, run.err.rfind(c.err, 0)) << run.err;
+        EXPECT_EQ("", run.out) << c.err;
+    }
+}
+
+} // namespace

@@ -1,0 +1,240 @@
+// The catalogue of analyses: its entries are complete and consistent, the
+// dissociation entry reproduces the worksheet's report, checks refuse with the
+// input checks' messages through the feedback handler, options are checked
+// and refused where they do not apply, and raw control data replaces the
+// control fields.
+#include "catalogue/analysis_catalogue.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "analysis/report.h"
+#include "analysis/run_case_analysis.h"
+#include "input_checks/input_checks.h"
+#include "input_checks/worksheet_texts.h"
+
+namespace {
+
+// Records every message the checks show while alive.
+class TRecordedFeedback {
+public:
+    TRecordedFeedback() {
+        Previous = SetInputFeedback(
+            {[this](const std::string& message) { Messages.push_back(message); }, nullptr});
+    }
+    ~TRecordedFeedback() { SetInputFeedback(Previous); }
+    std::vector<std::string> Messages;
+
+private:
+    TInputFeedback Previous;
+};
+
+TAnalysisRequest Request(const TAnalysisEntry& entry, const std::vector<std::string>& texts) {
+    TAnalysisRequest request;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        request.FieldTexts[entry.Fields[i].Key] = texts[i];
+    }
+    return request;
+}
+
+const TResultValue& Value(const TAnalysisOutcome& outcome, const std::string& key) {
+    const TResultValue* value = FindResult(outcome.Values, key);
+    EXPECT_NE(nullptr, value) << key;
+    static const TResultValue none;
+    return value != nullptr ? *value : none;
+}
+
+TEST(AnalysisCatalogue, EntriesAreCompleteAndTheirDefaultsPassTheirChecks) {
+    std::set<std::string> names;
+    ASSERT_GE(AnalysisCatalogue().size(), 3u);
+    EXPECT_EQ("dissociation", AnalysisCatalogue().front().Name);
+    for (const TAnalysisEntry& entry : AnalysisCatalogue()) {
+        SCOPED_TRACE(entry.Name);
+        EXPECT_TRUE(names.insert(entry.Name).second);
+        EXPECT_EQ(&entry, FindAnalysis(entry.Name));
+        EXPECT_FALSE(entry.Title.empty());
+        EXPECT_FALSE(entry.Description.empty());
+        EXPECT_EQ(0u, entry.Example.rfind(entry.Name + " ", 0));
+        EXPECT_TRUE(entry.Run);
+        std::set<std::string> keys;
+        for (const TCatalogueField& field : entry.Fields) {
+            EXPECT_TRUE(keys.insert(field.Key).second) << field.Key;
+            EXPECT_FALSE(field.Caption.empty());
+            EXPECT_FALSE(field.Accepts.empty());
+            EXPECT_FALSE(field.Usage.empty());
+        }
+        for (const TCatalogueOption& option : entry.Options) {
+            EXPECT_TRUE(keys.insert(option.Key).second) << option.Key;
+            if (!option.Default.empty()) {
+                EXPECT_TRUE(CheckCatalogueOption(option, option.Default)) << option.Key;
+            }
+            for (const TOptionCondition& condition : option.OnlyWhen) {
+                bool found = false;
+                for (const TCatalogueOption& other : entry.Options) {
+                    found = found || other.Key == condition.Key;
+                }
+                EXPECT_TRUE(found) << condition.Key;
+            }
+        }
+        // The example runs as it stands.
+        TAnalysisRequest request;
+        std::vector<std::string> words;
+        std::string word;
+        for (char c : entry.Example.substr(entry.Name.size() + 1) + " ") {
+            if (c == ' ') {
+                words.push_back(word);
+                word.clear();
+            } else {
+                word += c;
+            }
+        }
+        ASSERT_EQ(entry.Fields.size(), words.size());
+        const TAnalysisOutcome outcome = RunAnalysis(entry, Request(entry, words));
+        EXPECT_EQ(TOutcomeStatus::Done, outcome.Status) << outcome.Message;
+        EXPECT_FALSE(outcome.ReportLines.empty());
+        EXPECT_EQ(entry.Name, Value(outcome, "Analysis").Text);
+    }
+}
+
+// The dissociation entry writes the worksheet's report, line for line.
+TEST(AnalysisCatalogue, DissociationEntryWritesTheWorksheetsReport) {
+    const std::vector<std::string> texts = {"100", "15", "50", "10", "0.5", "20", "70", "50"};
+    const TAnalysisEntry& entry = *FindAnalysis("dissociation");
+    TAnalysisRequest request = Request(entry, texts);
+    request.OptionTexts["combined"] = "true";
+    const TAnalysisOutcome outcome = RunAnalysis(entry, request);
+    ASSERT_EQ(TOutcomeStatus::Done, outcome.Status);
+
+    TCaseInputs inputs{100, 15, 50, 10, 0.5, 20, 70, 50, coCombined};
+    TReportTexts report_texts;
+    report_texts.ProgramTitle = ProgramTitle;
+    report_texts.NotesCaption = NotesCaption;
+    for (int i = 0; i < 8; ++i) {
+        report_texts.FieldCaptions[i] = FieldCaptions[i];
+        report_texts.FieldTexts[i] = texts[static_cast<std::size_t>(i)];
+    }
+    std::vector<std::string> expected;
+    WriteReport(inputs, RunCaseAnalysis(inputs), report_texts, expected);
+    EXPECT_EQ(expected, outcome.ReportLines);
+}
+
+TEST(AnalysisCatalogue, RefusesWithTheInputChecksMessages) {
+    const TAnalysisEntry& deficit = *FindAnalysis("deficit");
+    struct Case {
+        std::vector<std::string> texts;
+        std::map<std::string, std::string> options;
+        std::string key;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"100", "0", "20", "70"},
+         {},
+         "ControlSd",
+         "INPUT ERROR\r(  Standard deviation of the control sample:  0.000  )\rStandard deviations "
+         "must have a positive value."},
+        {{"100", "15", "2", "70"},
+         {},
+         "ControlN",
+         "INPUT ERROR\r(  Sample size of the control sample:  2.000  )\rThe value for sample size "
+         "must be an integer greater than 2."},
+        {{"100", "15", "20", "7a"},
+         {},
+         "PatientScore",
+         "INPUT ERROR\r(  Patient's score:  7a  )\r\rEnter numeric data only."},
+        {{"100", "15", "20", "70"},
+         {{"level", "1"}},
+         "level",
+         "INPUT ERROR\r(  Level of the intervals  1  )\rThe value must lie between 0.5 and 1 "
+         "(both excluded)."},
+        {{"100", "15", "20", "70"},
+         {{"bayesian", "true"}, {"iterations", "999"}},
+         "iterations",
+         "INPUT ERROR\r(  Monte Carlo iterations  999  )\rThe value must be a whole number from "
+         "1000 to 10000000."},
+        {{"100", "15", "20", "70"},
+         {{"bayesian", "true"}, {"seed", "0"}},
+         "seed",
+         "INPUT ERROR\r(  Seed  0  )\rThe value must be a whole number from 1 to 4294967295."},
+        {{"100", "15", "20", "70"},
+         {{"alternative", "below"}},
+         "alternative",
+         "INPUT ERROR\r(  Alternative hypothesis  below  )\rChoose one of: less, greater, "
+         "two-sided."},
+        {{"100", "15", "20", "70"},
+         {{"seed", "5"}},
+         "seed",
+         "The option \"Seed\" applies only when \"Bayesian test\" is on."},
+        {{"100", "15", "20", "70"},
+         {{"prior", "standard"}},
+         "prior",
+         "The deficit analysis has no option \"prior\"."},
+    };
+    for (const Case& c : cases) {
+        TRecordedFeedback feedback;
+        TAnalysisRequest request = Request(deficit, c.texts);
+        request.OptionTexts = c.options;
+        const TAnalysisOutcome outcome = RunAnalysis(deficit, request);
+        EXPECT_EQ(TOutcomeStatus::BadInput, outcome.Status) << c.message;
+        EXPECT_EQ(c.key, outcome.BadKey);
+        EXPECT_EQ(c.message, outcome.Message);
+        EXPECT_EQ(std::vector<std::string>{c.message}, feedback.Messages);
+    }
+}
+
+TEST(AnalysisCatalogue, AnalysisErrorsComeBackAsAnOutcome) {
+    const TAnalysisEntry& difference = *FindAnalysis("difference");
+    TAnalysisRequest request = Request(difference, {"0", "1", "0", "1", "0.5", "3", "-2", "0"});
+    const TAnalysisOutcome outcome = RunAnalysis(difference, request); // calibrated needs n >= 4
+    EXPECT_EQ(TOutcomeStatus::AnalysisError, outcome.Status);
+    EXPECT_NE(std::string::npos, outcome.Message.find("at least 4 controls"));
+}
+
+TEST(AnalysisCatalogue, RawControlDataReplacesTheControlFields) {
+    const std::string csv = "x,y\n10,20\n12,23\n14,\n9,19\n15,26\n";
+    const TAnalysisEntry& difference = *FindAnalysis("difference");
+    TAnalysisRequest request;
+    request.FieldTexts = {{"PatientX", "5"}, {"PatientY", "22"}};
+    request.OptionTexts = {{"test", "udt"}};
+    request.UseControls = true;
+    request.ControlsCsv = csv;
+    request.ControlsName = "controls.csv";
+    request.ControlColumns = {"x", "y"};
+    const TAnalysisOutcome outcome = RunAnalysis(difference, request);
+    ASSERT_EQ(TOutcomeStatus::Done, outcome.Status) << outcome.Message;
+
+    // The same analysis from the typed summaries.
+    const TAnalysisOutcome typed = RunAnalysis(difference, [&] {
+        TAnalysisRequest r = Request(difference, {"11.5", "0", "22", "0", "0", "4", "5", "22"});
+        r.FieldTexts["ControlSdX"] = "2.645751311064591";
+        r.FieldTexts["ControlSdY"] = "3.1622776601683795";
+        r.FieldTexts["ControlCorrelation"] = "0.9960238411119947";
+        r.OptionTexts = {{"test", "udt"}};
+        return r;
+    }());
+    ASSERT_EQ(TOutcomeStatus::Done, typed.Status) << typed.Message;
+    EXPECT_NEAR(Value(typed, "T").Number, Value(outcome, "T").Number, 1e-12);
+
+    const TResultValue& inputs = Value(outcome, "Inputs");
+    EXPECT_EQ(4, FindResult(inputs.Members, "ControlN")->Integer);
+    EXPECT_DOUBLE_EQ(11.5, FindResult(inputs.Members, "ControlMeanX")->Number);
+    EXPECT_EQ(1, FindResult(inputs.Members, "RowsLeftOut")->Integer);
+    EXPECT_EQ("controls.csv", FindResult(inputs.Members, "ControlsFile")->Text);
+    bool mentions_left_out = false;
+    for (const std::string& line : outcome.ReportLines) {
+        mentions_left_out = mentions_left_out || line == " 1 row left out for a missing value";
+    }
+    EXPECT_TRUE(mentions_left_out);
+
+    // A bad column is refused with the reader's message.
+    request.ControlColumns = {"x", "z"};
+    TRecordedFeedback feedback;
+    const TAnalysisOutcome bad = RunAnalysis(difference, request);
+    EXPECT_EQ(TOutcomeStatus::BadInput, bad.Status);
+    EXPECT_EQ("controls", bad.BadKey);
+    EXPECT_NE(std::string::npos, bad.Message.find("no column \"z\""));
+}
+
+} // namespace

@@ -1,0 +1,231 @@
+// The tests for a deficit on one task: the published worked numbers, the
+// dissociation report's deficit block at the same level, the alternatives'
+// relations, the Bayesian test's limit (its p tends to the frequentist p) and
+// its documented draw order, and extreme inputs.
+#include "analysis/deficit_analysis.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+#include "analysis/bayesian_deficit_test.h"
+#include "analysis/run_case_analysis.h"
+#include "distrib/argument_checks.h"
+#include "distrib/gamma_distribution.h"
+#include "distrib/normal_distribution.h"
+#include "distrib/random_stream.h"
+#include "distrib/uniform_random.h"
+
+namespace {
+
+TDeficitInputs Deficit(double mean, double sd, int n, double score, bool bayesian = false,
+                       TAlternative alternative = TAlternative::Less, double level = 0.95) {
+    TDeficitInputs inputs;
+    inputs.ControlMean = mean;
+    inputs.ControlSd = sd;
+    inputs.ControlN = n;
+    inputs.PatientScore = score;
+    inputs.Bayesian = bayesian;
+    inputs.Alternative = alternative;
+    inputs.Level = level;
+    return inputs;
+}
+
+bool SameBits(long double a, long double b) {
+    return std::memcmp(&a, &b, 10) == 0;
+}
+
+// Published for Z = -1.754857 and n = 28 (rounded as printed).
+TEST(DeficitAnalysis, PublishedWorkedNumbers) {
+    const TDeficitAnalysisResult r = RunDeficitAnalysis(Deficit(0, 1, 28, -1.754857));
+    EXPECT_TRUE(r.HasT);
+    EXPECT_NEAR(static_cast<double>(r.T), -1.7243, 0.00005);
+    EXPECT_EQ(27, r.Df);
+    EXPECT_NEAR(static_cast<double>(r.PValue), 0.04804, 0.000005);
+    EXPECT_NEAR(static_cast<double>(r.Percent), 4.8040, 0.00005);
+    EXPECT_NEAR(static_cast<double>(r.PercentLower), 0.9558, 0.00005);
+    EXPECT_NEAR(static_cast<double>(r.PercentUpper), 12.4380, 0.00005);
+    EXPECT_NEAR(static_cast<double>(r.ZLower), -2.3433, 0.00005);
+    EXPECT_NEAR(static_cast<double>(r.ZUpper), -1.1534, 0.00005);
+    EXPECT_EQ(TBeyondSide::Below, r.Side);
+}
+
+// At 95% and `less`, the deficit block of the dissociation report, bit for
+// bit, for patients below and above the mean and several sample sizes.
+TEST(DeficitAnalysis, EqualsTheDissociationReportsDeficitTestAtNinetyFivePercent) {
+    struct Case {
+        double mean, sd;
+        int n;
+        double score;
+    };
+    const Case cases[] = {{100, 15, 20, 70},  {50, 10, 5, 49},     {0, 1, 28, -1.754857},
+                          {100, 15, 20, 130}, {3.5, 0.25, 3, 2.1}, {10, 2, 150, 4.4}};
+    for (const Case& c : cases) {
+        TCaseInputs dissociation;
+        dissociation.ControlMeanX = c.mean;
+        dissociation.ControlSdX = c.sd;
+        dissociation.ControlN = c.n;
+        dissociation.PatientX = c.score;
+        const TDeficitResult expected = RunCaseAnalysis(dissociation).DeficitX;
+        const TDeficitAnalysisResult r = RunDeficitAnalysis(Deficit(c.mean, c.sd, c.n, c.score));
+        SCOPED_TRACE(c.score);
+        EXPECT_TRUE(SameBits(expected.T, r.T));
+        EXPECT_TRUE(SameBits(expected.PercentBelow, r.Percent));
+        EXPECT_TRUE(SameBits(expected.PercentLower, r.PercentLower));
+        EXPECT_TRUE(SameBits(expected.PercentUpper, r.PercentUpper));
+        if (expected.T < 0) {
+            EXPECT_TRUE(SameBits(expected.POneTailed, r.PValue));
+        } else {
+            EXPECT_NEAR(static_cast<double>(1 - expected.POneTailed), static_cast<double>(r.PValue),
+                        1e-15);
+        }
+    }
+}
+
+TEST(DeficitAnalysis, AlternativesAreTheTailsOfOneDistribution) {
+    for (bool bayesian : {false, true}) {
+        for (double score : {70.0, 118.0}) {
+            SCOPED_TRACE(score);
+            const auto run = [&](TAlternative a) {
+                return RunDeficitAnalysis(Deficit(100, 15, 20, score, bayesian, a));
+            };
+            const TDeficitAnalysisResult less = run(TAlternative::Less);
+            const TDeficitAnalysisResult greater = run(TAlternative::Greater);
+            const TDeficitAnalysisResult two = run(TAlternative::TwoSided);
+            EXPECT_NEAR(1.0, static_cast<double>(less.PValue + greater.PValue), 1e-12);
+            EXPECT_NEAR(static_cast<double>(2 * std::fmin(less.PValue, greater.PValue)),
+                        static_cast<double>(two.PValue), 1e-12);
+            EXPECT_EQ(TBeyondSide::Above, greater.Side);
+            EXPECT_NEAR(100.0, static_cast<double>(less.Percent + greater.Percent), 1e-9);
+            // The percentage above is the mirror of the one below, limits swapped
+            // (the Monte Carlo limits within one rank of the sample: the
+            // quantile positions are those of the dissociation report, 2500
+            // and 97500 of 100000, not mirror images).
+            EXPECT_NEAR(100.0, static_cast<double>(less.PercentLower + greater.PercentUpper),
+                        bayesian ? 0.01 : 1e-9);
+            const TDeficitAnalysisResult& same_side = score < 100 ? less : greater;
+            EXPECT_NEAR(static_cast<double>(same_side.Percent), static_cast<double>(two.Percent),
+                        1e-9);
+        }
+    }
+}
+
+TEST(DeficitAnalysis, IntervalWidensWithTheLevel) {
+    double previous_width = 0;
+    for (double level : {0.5001, 0.8, 0.95, 0.99, 0.9999}) {
+        const TDeficitAnalysisResult r =
+            RunDeficitAnalysis(Deficit(100, 15, 20, 70, false, TAlternative::Less, level));
+        const double width = static_cast<double>(r.PercentUpper - r.PercentLower);
+        EXPECT_GT(width, previous_width) << level;
+        EXPECT_LT(r.PercentLower, r.Percent);
+        EXPECT_GT(r.PercentUpper, r.Percent);
+        previous_width = width;
+    }
+}
+
+// As the iterations grow the Bayesian p tends to the frequentist p: with
+// 10^6 iterations the Monte Carlo standard error of p is below
+// sqrt(p(1 - p)/K), so 4 of them bound the difference.
+TEST(BayesianDeficitTest, PValueTendsToTheFrequentistP) {
+    for (int n : {5, 28}) {
+        for (double score : {n == 5 ? -3.0 : -1.754857}) {
+            TDeficitInputs inputs = Deficit(0, 1, n, score, true);
+            inputs.Iterations = 1000000;
+            const TDeficitAnalysisResult bayes = RunDeficitAnalysis(inputs);
+            inputs.Bayesian = false;
+            const TDeficitAnalysisResult freq = RunDeficitAnalysis(inputs);
+            const double p = static_cast<double>(freq.PValue);
+            SCOPED_TRACE(score);
+            EXPECT_NEAR(p, static_cast<double>(bayes.PValue), 4 * std::sqrt(p * (1 - p) / 1e6));
+            // The percentage's interval from the Monte Carlo quantiles is close
+            // to the exact one for a whole posterior.
+            EXPECT_NEAR(static_cast<double>(freq.PercentLower),
+                        static_cast<double>(bayes.PercentLower), 0.02 + 0.02 * freq.PercentLower);
+            EXPECT_NEAR(static_cast<double>(freq.ZLower), static_cast<double>(bayes.ZLower), 0.02);
+            EXPECT_NEAR(static_cast<double>(freq.ZUpper), static_cast<double>(bayes.ZUpper), 0.02);
+        }
+    }
+}
+
+// The documented draw order: psi ~ chi-square(n - 1), then z ~ N(0, 1), from
+// the fixed start; with one iteration the interval's limits are z_1.
+TEST(BayesianDeficitTest, FirstIterationFollowsTheDocumentedDrawOrder) {
+    TDeficitInputs inputs = Deficit(100, 15, 20, 70, true);
+    inputs.Iterations = 1;
+    const TDeficitAnalysisResult r = BayesianDeficitTest(inputs);
+
+    Reset_uniform_random();
+    tChi_square_distribution chi(19);
+    tNormal_distribution normal(0, 1);
+    const long double psi = chi.Random_value();
+    const long double z = normal.Random_value();
+    const long double sigma = std::sqrt(19 * 15.0L * 15.0L / psi);
+    const long double mu = 100 + z * sigma / std::sqrt(20.0L);
+    const double z_1 = static_cast<double>((70 - mu) / sigma);
+    EXPECT_EQ(z_1, static_cast<double>(r.ZLower));
+    EXPECT_EQ(z_1, static_cast<double>(r.ZUpper));
+    EXPECT_EQ(static_cast<double>(normal.Distribution_function(z_1)),
+              static_cast<double>(r.PValue));
+}
+
+TEST(BayesianDeficitTest, SeedChoosesAReproducibleStream) {
+    TDeficitInputs inputs = Deficit(100, 15, 20, 70, true);
+    inputs.Iterations = 20000;
+    const TDeficitAnalysisResult fixed = BayesianDeficitTest(inputs);
+    Seed_1 = 1;
+    Seed_2 = 1; // disturbed: the test restarts the generator
+    EXPECT_TRUE(SameBits(fixed.PValue, BayesianDeficitTest(inputs).PValue));
+    inputs.Seed = 7;
+    const TDeficitAnalysisResult seven = BayesianDeficitTest(inputs);
+    EXPECT_TRUE(SameBits(seven.PValue, BayesianDeficitTest(inputs).PValue));
+    EXPECT_FALSE(SameBits(fixed.PValue, seven.PValue));
+    // Different streams agree within the Monte Carlo error.
+    EXPECT_NEAR(static_cast<double>(fixed.PValue), static_cast<double>(seven.PValue), 0.003);
+}
+
+// Extreme inputs end in finite numbers or a clear error, never a hang.
+TEST(DeficitAnalysis, ExtremeInputsGiveFiniteNumbersOrAClearError) {
+    struct Case {
+        double mean, sd;
+        int n;
+        double score, level;
+    };
+    const Case finite[] = {{0, 1, 3, -2, 0.95},
+                           {0, 1, 1000000, -1.75, 0.95},
+                           {0, 1, 20, -2, 0.9999},
+                           {1e300, 1e-300, 20, 1e300, 0.95},
+                           {0, 1e300, 20, -1e300, 0.95}};
+    for (const Case& c : finite) {
+        for (bool bayesian : {false, true}) {
+            SCOPED_TRACE(c.n);
+            TDeficitInputs inputs =
+                Deficit(c.mean, c.sd, c.n, c.score, bayesian, TAlternative::TwoSided, c.level);
+            inputs.Iterations = 10000;
+            const TDeficitAnalysisResult r = RunDeficitAnalysis(inputs);
+            for (long double v : {r.T, r.PValue, r.Z, r.ZLower, r.ZUpper, r.Percent, r.PercentLower,
+                                  r.PercentUpper}) {
+                EXPECT_TRUE(std::isfinite(v));
+            }
+            EXPECT_LE(r.PValue, 1);
+            EXPECT_GE(r.PValue, 0);
+        }
+    }
+    // 3000 SDs out: the Bayesian test gives p = 0; the interval search stops
+    // with a message.
+    TDeficitInputs far = Deficit(0, 1, 20, -3000, true);
+    far.Iterations = 10000;
+    const TDeficitAnalysisResult bayes = RunDeficitAnalysis(far);
+    EXPECT_EQ(0, bayes.PValue);
+    EXPECT_TRUE(std::isfinite(bayes.ZLower));
+    far.Bayesian = false;
+    try {
+        RunDeficitAnalysis(far);
+        FAIL() << "no error";
+    } catch (const EArgumentError& e) {
+        EXPECT_NE(std::string::npos, std::string(e.what()).find("too far from the control mean"));
+    }
+}
+
+} // namespace
