@@ -32,9 +32,8 @@
 #pragma once
 
 #include "covariate_regression.h"
+#include "difference_analysis.h" // TDifferencePrior
 #include "posterior_sample_summary.h"
-
-enum class TDifferencePrior { Standard, Calibrated };
 
 struct TCovariateDifferenceResult {
     TCovariateRegression Fit; // of the tasks as given (not scaled)

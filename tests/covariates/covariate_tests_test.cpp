@@ -7,6 +7,7 @@
 
 #include "analysis/bayesian_deficit_test.h"
 #include "analysis/bayesian_difference_test.h"
+#include "analysis/bayesian_difference_with_prior.h"
 #include "analysis/covariate_deficit_test.h"
 #include "analysis/covariate_difference_test.h"
 #include "analysis/run_case_analysis.h"
@@ -183,6 +184,65 @@ TEST(CovariateDeficitTest, WithoutCovariatesIsTheBayesianDeficitTest) {
                 EXPECT_EQ(r.Test.ZLower, expected.ZLower) << what;
                 EXPECT_EQ(r.Test.ZUpper, expected.ZUpper) << what;
                 EXPECT_EQ(r.Test.Above, expected.Side == TBeyondSide::Above) << what;
+            }
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(CovariateDifferenceTest, WithoutCovariatesIsTheBayesianDifferenceTest) {
+    for (std::uint32_t seed : {0u, 11u}) {
+        for (TDifferencePrior prior : {TDifferencePrior::Calibrated, TDifferencePrior::Standard}) {
+            for (TAlternative a :
+                 {TAlternative::Less, TAlternative::Greater, TAlternative::TwoSided}) {
+                for (const TCaseInputs& c :
+                     {TCaseInputs{100, 15, 50, 10, 0.5, 20, 70, 50},
+                      TCaseInputs{0, 1, 0, 1, -0.7, 6, 1.5, -0.5},
+                      TCaseInputs{3e-4, 1e-4, 900, 250, 0.9, 300, 1e-4, 1000}}) {
+                    TDifferenceInputs inputs;
+                    inputs.ControlMeanX = c.ControlMeanX;
+                    inputs.ControlSdX = c.ControlSdX;
+                    inputs.ControlMeanY = c.ControlMeanY;
+                    inputs.ControlSdY = c.ControlSdY;
+                    inputs.ControlCorrelation = c.ControlCorrelation;
+                    inputs.ControlN = c.ControlN;
+                    inputs.PatientX = c.PatientX;
+                    inputs.PatientY = c.PatientY;
+                    inputs.Test = TDifferenceTest::Bsdt;
+                    inputs.Prior = prior;
+                    inputs.Alternative = a;
+                    inputs.Level = 0.9;
+                    inputs.Iterations = 10000;
+                    inputs.Seed = seed;
+                    const TDifferenceAnalysisResult expected = BayesianDifferenceWithPrior(inputs);
+
+                    TMonteCarloSettings settings;
+                    settings.Iterations = inputs.Iterations;
+                    settings.Level = inputs.Level;
+                    settings.Alternative = a;
+                    Uniform_random_stream_seeds(seed, settings.Start.Seed1, settings.Start.Seed2);
+                    const TCovariateDifferenceResult r =
+                        CovariateDifferenceTest(DifferenceWithoutCovariates(c), prior, settings);
+
+                    const std::string what =
+                        std::to_string(seed) + " " +
+                        (prior == TDifferencePrior::Standard ? "standard " : "calibrated ") +
+                        AlternativeName(a) + " " + std::to_string(c.ControlN);
+                    EXPECT_EQ(r.Df, expected.Df) << what;
+                    EXPECT_EQ(r.ZCccX, expected.ZX) << what;
+                    EXPECT_EQ(r.ZCccY, expected.ZY) << what;
+                    EXPECT_EQ(r.ZDccc, expected.ZDcc) << what;
+                    EXPECT_EQ(r.Test.PValue, expected.PValue) << what;
+                    EXPECT_EQ(r.Test.Percent, expected.Percent) << what;
+                    EXPECT_EQ(r.Test.PercentLower, expected.PercentLower) << what;
+                    EXPECT_EQ(r.Test.PercentUpper, expected.PercentUpper) << what;
+                    EXPECT_EQ(r.Test.ZLower, expected.ZLower) << what;
+                    EXPECT_EQ(r.Test.ZUpper, expected.ZUpper) << what;
+                    EXPECT_EQ(r.Test.Above, expected.Side == TBeyondSide::Above) << what;
+                }
             }
         }
     }
