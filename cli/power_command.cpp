@@ -28,6 +28,8 @@
 #include "distrib/argument_checks.h"
 #include "distrib/fp_faults.h"
 #include "distrib/random_stream.h"
+#include "number_arguments.h"
+#include "option_split.h"
 
 namespace {
 
@@ -47,83 +49,9 @@ const std::map<std::string, int> Arity = {
     {"--correlations", 1}, {"--json", 0},       {"--help", 0}, {"-h", 0},
 };
 
-// Option words with their values first, every other argument a value, so
-// that negative numbers are values; after "--" everything is a value.
-bool Split(int argc, char** argv, std::vector<std::string>& options,
-           std::vector<std::string>& values, std::string& error) {
-    bool only_values = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (only_values) {
-            values.push_back(arg);
-            continue;
-        }
-        if (arg == "--") {
-            only_values = true;
-            continue;
-        }
-        if (arg.size() > 2 && arg.substr(0, 2) == "-j" && arg[2] != '-') {
-            options.emplace_back("-j");
-            options.push_back(arg.substr(2));
-            continue;
-        }
-        if (arg.substr(0, 2) != "--" && arg != "-h" && arg != "-j") {
-            values.push_back(arg);
-            continue;
-        }
-        const std::string word = arg.substr(0, arg.find('='));
-        const auto found = Arity.find(word);
-        if (found == Arity.end()) {
-            error = "Unknown option: " + word;
-            return false;
-        }
-        options.push_back(arg);
-        if (word.size() == arg.size()) {
-            for (int k = 0; k < found->second && i + 1 < argc; ++k) {
-                options.emplace_back(argv[++i]);
-            }
-        }
-    }
-    return true;
-}
-
-// A number as typed: the whole text must be a finite number.
-bool ReadNumber(const std::string& text, const std::string& what, double& value) {
-    char* end = nullptr;
-    errno = 0;
-    value = std::strtod(text.c_str(), &end);
-    if (text.empty() || end != text.c_str() + text.size() || errno != 0 || !std::isfinite(value)) {
-        std::cerr << Prefix << what << " must be a number; \"" << text << "\" is not.\n";
-        return false;
-    }
-    return true;
-}
-
-bool ReadWhole(const std::string& text, const std::string& what, double low, double high,
-               long long& value) {
-    double number = 0;
-    if (!ReadNumber(text, what, number)) {
-        return false;
-    }
-    if (number != std::floor(number) || number < low || number > high) {
-        std::cerr << Prefix << what << " must be a whole number from "
-                  << static_cast<long long>(low) << " to " << static_cast<long long>(high)
-                  << "; it is " << text << ".\n";
-        return false;
-    }
-    value = static_cast<long long>(number);
-    return true;
-}
-
 std::string Fixed(double value, int decimals) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-    return buffer;
-}
-
-std::string Plain(double value) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.10g", value);
     return buffer;
 }
 
@@ -264,14 +192,11 @@ int RunPowerCommand(int argc, char** argv) {
 
     std::vector<std::string> options, values;
     std::string split_error;
-    if (!Split(argc, argv, options, values, split_error)) {
+    if (!SplitOptionsAndValues(argc, argv, Arity, options, values, split_error)) {
         return Usage(split_error);
     }
     try {
-        std::vector<std::string> reversed(values.rbegin(), values.rend());
-        reversed.emplace_back("--");
-        reversed.insert(reversed.end(), options.rbegin(), options.rend());
-        app.parse(reversed);
+        app.parse(Cli11Order(options, values));
     } catch (const CLI::Success& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
@@ -319,7 +244,7 @@ int RunPowerCommand(int argc, char** argv) {
                : std::vector<std::string>{"MEAN_X", "SD_X",       "MEAN_Y",    "SD_Y",
                                           "R",      "EXPECTED_X", "EXPECTED_Y"};
     for (std::size_t i = 0; i < expected_values; ++i) {
-        if (!ReadNumber(texts[i], value_names[i], v[i])) {
+        if (!ReadNumberArgument(Prefix, texts[i], value_names[i], v[i])) {
             return ExitBadInput;
         }
     }
@@ -347,9 +272,9 @@ int RunPowerCommand(int argc, char** argv) {
     for (std::size_t c = 0; c < m; ++c) {
         double mean = 0, sd = 0, value = 0;
         const std::string name = "covariate " + std::to_string(c + 1);
-        if (!ReadNumber(covariate_texts[3 * c], name + " MEAN", mean) ||
-            !ReadNumber(covariate_texts[3 * c + 1], name + " SD", sd) ||
-            !ReadNumber(covariate_texts[3 * c + 2], name + " VALUE", value)) {
+        if (!ReadNumberArgument(Prefix, covariate_texts[3 * c], name + " MEAN", mean) ||
+            !ReadNumberArgument(Prefix, covariate_texts[3 * c + 1], name + " SD", sd) ||
+            !ReadNumberArgument(Prefix, covariate_texts[3 * c + 2], name + " VALUE", value)) {
             return ExitBadInput;
         }
         problem.Means.push_back(mean);
@@ -375,7 +300,7 @@ int RunPowerCommand(int argc, char** argv) {
         }
         if (k == 2 && matrix.Values[1] != v[4]) {
             std::cerr << Prefix << "R is " << texts[4] << " but the correlation of the tasks in "
-                      << correlations_file << " is " << Plain(matrix.Values[1]) << ".\n";
+                      << correlations_file << " is " << PlainNumber(matrix.Values[1]) << ".\n";
             return ExitBadInput;
         }
         problem.Correlations = matrix.Values;
@@ -391,7 +316,7 @@ int RunPowerCommand(int argc, char** argv) {
         return Usage("--alternative must be less, greater or two-sided; it is \"" +
                      alternative_text + "\"");
     }
-    if (!alpha_text.empty() && !ReadNumber(alpha_text, "--alpha", problem.Alpha)) {
+    if (!alpha_text.empty() && !ReadNumberArgument(Prefix, alpha_text, "--alpha", problem.Alpha)) {
         return ExitBadInput;
     }
     if (!prior_text.empty()) {
@@ -406,20 +331,21 @@ int RunPowerCommand(int argc, char** argv) {
     }
     long long whole = 0;
     if (!runs_text.empty()) {
-        if (!ReadWhole(runs_text, "--runs", 1, static_cast<double>(MaxPowerRuns), whole)) {
+        if (!ReadWholeArgument(Prefix, runs_text, "--runs", 1, static_cast<double>(MaxPowerRuns),
+                               whole)) {
             return ExitBadInput;
         }
         problem.Runs = whole;
     }
     if (!iterations_text.empty()) {
-        if (!ReadWhole(iterations_text, "--iterations", 1, 100'000'000, whole)) {
+        if (!ReadWholeArgument(Prefix, iterations_text, "--iterations", 1, 100'000'000, whole)) {
             return ExitBadInput;
         }
         problem.Iterations = static_cast<std::int32_t>(whole);
     }
     std::uint32_t seed = 0;
     if (!seed_text.empty()) {
-        if (!ReadWhole(seed_text, "--seed", 1, 4294967295.0, whole)) {
+        if (!ReadWholeArgument(Prefix, seed_text, "--seed", 1, 4294967295.0, whole)) {
             return ExitBadInput;
         }
         seed = static_cast<std::uint32_t>(whole);
@@ -428,18 +354,18 @@ int RunPowerCommand(int argc, char** argv) {
     const unsigned cores = std::thread::hardware_concurrency();
     problem.Threads = cores > 0 ? static_cast<int>(cores) : 1;
     if (!threads_text.empty()) {
-        if (!ReadWhole(threads_text, "-j", 1, 1024, whole)) {
+        if (!ReadWholeArgument(Prefix, threads_text, "-j", 1, 1024, whole)) {
             return ExitBadInput;
         }
         problem.Threads = static_cast<int>(whole);
     }
     long long n = 0;
     double target = 0;
-    if (!n_text.empty() && !ReadWhole(n_text, "--n", 2, 100'000'000, n)) {
+    if (!n_text.empty() && !ReadWholeArgument(Prefix, n_text, "--n", 2, 100'000'000, n)) {
         return ExitBadInput;
     }
     if (!power_text.empty()) {
-        if (!ReadNumber(power_text, "--power", target)) {
+        if (!ReadNumberArgument(Prefix, power_text, "--power", target)) {
             return ExitBadInput;
         }
         if (!(target > 0 && target < 1)) {
@@ -552,23 +478,24 @@ int RunPowerCommand(int argc, char** argv) {
     out << "\n\n";
     for (int i = 0; i < k; ++i) {
         out << " Population of " << problem.Names[static_cast<std::size_t>(i)] << ": mean "
-            << Plain(problem.Means[static_cast<std::size_t>(i)]) << ", SD "
-            << Plain(problem.Sds[static_cast<std::size_t>(i)]) << "; the patient's expected score "
-            << Plain(problem.Expected[static_cast<std::size_t>(i)]) << "\n";
+            << PlainNumber(problem.Means[static_cast<std::size_t>(i)]) << ", SD "
+            << PlainNumber(problem.Sds[static_cast<std::size_t>(i)])
+            << "; the patient's expected score "
+            << PlainNumber(problem.Expected[static_cast<std::size_t>(i)]) << "\n";
     }
     if (k == 2) {
-        out << " Correlation of the tasks: " << Plain(problem.Correlations[1]) << "\n";
+        out << " Correlation of the tasks: " << PlainNumber(problem.Correlations[1]) << "\n";
     }
     for (std::size_t c = 0; c < m; ++c) {
-        out << " Covariate " << problem.Names[k + c] << ": mean " << Plain(problem.Means[k + c])
-            << ", SD " << Plain(problem.Sds[k + c]) << "; the patient's value "
-            << Plain(problem.CovariateValues[c]) << "\n";
+        out << " Covariate " << problem.Names[k + c] << ": mean "
+            << PlainNumber(problem.Means[k + c]) << ", SD " << PlainNumber(problem.Sds[k + c])
+            << "; the patient's value " << PlainNumber(problem.CovariateValues[c]) << "\n";
     }
     if (with_covariates) {
         out << " Correlations from " << correlations_file << "\n";
     }
     out << " Alternative: " << AlternativeName(problem.Alternative) << "; alpha "
-        << Plain(problem.Alpha) << "\n";
+        << PlainNumber(problem.Alpha) << "\n";
     if (simulated) {
         out << " Simulation: " << runs << " runs";
         if (bayesian) {
@@ -595,7 +522,7 @@ int RunPowerCommand(int argc, char** argv) {
     if (!n_text.empty()) {
         out << "Power at " << line(at_n) << "\n";
     } else if (search.BeyondLimit) {
-        out << "No number of controls reaches a power of " << Plain(target)
+        out << "No number of controls reaches a power of " << PlainNumber(target)
             << ": as n grows the power tends to "
             << Fixed(static_cast<double>(search.LimitingPower), 4)
             << ", the power of the same test with the population known.\n";
@@ -606,11 +533,11 @@ int RunPowerCommand(int argc, char** argv) {
         }
         out << "\n";
         if (search.Reached) {
-            out << "The smallest n with power at least " << Plain(target) << ": n = " << search.N
-                << "\n";
+            out << "The smallest n with power at least " << PlainNumber(target)
+                << ": n = " << search.N << "\n";
         } else {
-            out << "No n up to " << search.Tried.back().N << " reaches a power of " << Plain(target)
-                << ".\n";
+            out << "No n up to " << search.Tried.back().N << " reaches a power of "
+                << PlainNumber(target) << ".\n";
         }
         out << "As n grows the power tends to "
             << Fixed(static_cast<double>(search.LimitingPower), 4) << ".\n";
