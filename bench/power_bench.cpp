@@ -2,8 +2,12 @@
 // (calibrated prior, controls 100/15 and 50/10, r = 0.6, n = 20; patient
 // expected at 70 and 50): 1000 runs of 10000 iterations on every core,
 // against one 10000-iteration test on the same kind of sample. The power's
-// target is 1.2 x (1000 x one test) / cores.
+// target is 1.2 x (1000 x one test) / cores. The CPU time of a single test is
+// Google Benchmark's; that of the power, summed over its worker threads, is
+// the counter process_cpu_s.
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 #include <thread>
 
@@ -11,6 +15,14 @@
 #include "analysis/sample_size_search.h"
 
 namespace {
+
+// CPU seconds of the whole process (every thread), user and system.
+double ProcessCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           1e-6 * static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+}
 
 void BM_OneBsdt10000(benchmark::State& state) {
     TDifferenceInputs inputs;
@@ -44,11 +56,18 @@ void BM_PowerBsdt1000x10000(benchmark::State& state) {
     problem.Iterations = 10000;
     const unsigned cores = std::thread::hardware_concurrency();
     problem.Threads = static_cast<int>(cores > 0 ? cores : 1);
+    double cpu = 0;
     for (auto _ : state) {
+        const double before = ProcessCpuSeconds();
         const TPowerEstimate estimate = PowerAtN(problem, 20);
+        cpu += ProcessCpuSeconds() - before;
         benchmark::DoNotOptimize(estimate);
     }
     state.counters["threads"] = problem.Threads;
+    // The CPU time of every worker: on a machine shared with other work the
+    // wall time says little, this says how much work the 1000 runs took
+    // against 1000 single tests.
+    state.counters["process_cpu_s"] = cpu;
 }
 BENCHMARK(BM_PowerBsdt1000x10000)
     ->Unit(benchmark::kSecond)

@@ -87,7 +87,8 @@ int RunCovariateCommand(int argc, char** argv) {
     bool bayesian = false; // accepted: the test with covariates is Bayesian
     app.add_option("--covariate", covariate_texts,
                    "A covariate's control mean and SD and the patient's value (repeat for each)")
-        ->expected(3)
+        ->type_size(3)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
         ->option_text("MEAN SD SCORE");
     app.add_option("--correlations", correlations_file,
                    "A CSV file of the controls' correlation matrix: the task(s) first, then the "

@@ -167,7 +167,8 @@ int RunPowerCommand(int argc, char** argv) {
     app.add_option("--covariate", covariate_texts,
                    "A covariate's population mean and SD and the patient's value (deficit-cov, "
                    "bsdt-cov; repeat for each covariate)")
-        ->expected(3)
+        ->type_size(3)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
         ->option_text("MEAN SD VALUE");
     app.add_option("--correlations", correlations_file,
                    "A CSV file of the population's correlation matrix, tasks first, then the "
@@ -378,6 +379,13 @@ int RunPowerCommand(int argc, char** argv) {
         CheckPowerProblem(problem);
     } catch (const EArgumentError& e) {
         std::cerr << Prefix << e.what() << '\n';
+        return ExitBadInput;
+    }
+    if (!n_text.empty() && n < SmallestPowerN(problem)) {
+        std::cerr << Prefix << "the " << test_name
+                  << (with_covariates ? " test with these covariates" : " test")
+                  << " needs at least " << SmallestPowerN(problem) << " controls; --n is " << n
+                  << ".\n";
         return ExitBadInput;
     }
 
