@@ -11,6 +11,7 @@
 #include "distrib/normal_distribution.h"
 #include "distrib/random_stream.h"
 #include "monte_carlo_summary.h"
+#include "standard_normal_cdf.h"
 
 TDeficitAnalysisResult BayesianDeficitTest(const TDeficitInputs& inputs) {
     using ld = long double;
@@ -37,7 +38,7 @@ TDeficitAnalysisResult BayesianDeficitTest(const TDeficitInputs& inputs) {
         const ld sigma = std::sqrt(sigma_squared);
         const ld mu = m + z * sigma / sqrt_n;
         const double z_i = static_cast<double>((x - mu) / sigma);
-        const double p_i = static_cast<double>(normal->Distribution_function(greater ? -z_i : z_i));
+        const double p_i = StandardNormalCdf(greater ? -z_i : z_i);
         z_sample[static_cast<std::size_t>(i)] = z_i;
         p_sample[static_cast<std::size_t>(i)] = p_i;
         sum = sum + p_i;

@@ -13,8 +13,8 @@
 //   z ~ N(0, 1) (tNormal_distribution(0, 1)),
 // and computes in extended precision sigma^2 = (n - 1) s^2 / psi,
 // sigma = sqrt(sigma^2), mu = m + z sigma / sqrt(n), z_i = (x - mu) / sigma
-// (held as a double) and p_i = Phi(z_i) (Phi(-z_i) for `greater`; held as a
-// double); the p_i are summed in extended precision in draw order.
+// (held as a double) and p_i = StandardNormalCdf(z_i) (of -z_i for
+// `greater`); the p_i are summed in extended precision in draw order.
 //
 // p is the mean of the p_i for a one-sided alternative. For `two-sided` the
 // mean of Phi(z_i) is turned to the patient's side (100 - it when it exceeds

@@ -139,13 +139,16 @@ TDifferenceAnalysisResult BayesianDifferenceWithPrior(const TDifferenceInputs& i
             MatrixMultiply(Et, E, 2, W);
             MatrixMultiply(L, W, 2, H);
             MatrixMultiply(H, Lt, 2, V);
-            InvertOrFail(V, Sigma);
             if (!calibrated) {
+                InvertOrFail(V, Sigma);
                 break;
             }
-            const ld rho = Sigma(1, 2) / std::sqrt(Sigma(1, 1) * Sigma(2, 2));
+            // Sigma = inverse(V) has the correlation -V12 / sqrt(V11 V22), so a
+            // rejected draw needs no inverse.
+            const ld rho = -V(1, 2) / std::sqrt(V(1, 1) * V(2, 2));
             const ld u = Uniform_random();
             if (u * u <= 1 - rho * rho) {
+                InvertOrFail(V, Sigma);
                 break;
             }
             if (--rejections_left < 0) {

@@ -24,9 +24,10 @@
 //
 // Calibrated prior: A is (n - 2) s_x^2 ... (scale (n - 2) S / (n - 1)) and
 // the Wishart has n - 2 df: each attempt draws u1 ~ chi-square(n - 2),
-// u2 ~ chi-square(n - 3), z0 ~ N(0, 1), forms Sigma, then one uniform
-// deviate u (Uniform_random); the draw is kept when u^2 <= 1 - rho^2 (rho
-// Sigma's correlation), otherwise a new attempt starts. A kept draw then
+// u2 ~ chi-square(n - 3), z0 ~ N(0, 1), forms the Wishart draw V, then one
+// uniform deviate u (Uniform_random); the draw is kept when
+// u^2 <= 1 - rho^2, rho = -V12 / sqrt(V11 V22) (the correlation of
+// Sigma = inverse(V), in extended precision), otherwise a new attempt starts. A kept draw then
 // takes z1, z2 for the means as above. Needs n >= 4; Df is n - 2.
 //
 // z_i = (Z_x,i - Z_y,i) / sqrt(2 - 2 rho_i) (standardized) or

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -91,6 +92,21 @@ bool SplitArguments(const TAnalysisEntry& entry, int argc, char** argv,
     return true;
 }
 
+// CLI11's usage line with the values after the options: the values are read
+// apart from CLI11 (see SplitArguments).
+class TUsageFormatter : public CLI::Formatter {
+public:
+    explicit TUsageFormatter(std::string values) : Values(std::move(values)) {}
+    std::string make_usage(const CLI::App* app, std::string name) const override {
+        std::string usage = CLI::Formatter::make_usage(app, std::move(name));
+        const std::size_t end = usage.find_last_not_of('\n');
+        return usage.substr(0, end + 1) + " " + Values + usage.substr(end + 1);
+    }
+
+private:
+    std::string Values;
+};
+
 std::string OptionHelp(const TCatalogueOption& option) {
     std::string help = option.Help;
     if (option.Kind == TOptionKind::Choice) {
@@ -163,9 +179,9 @@ int RunCatalogueCommand(const TAnalysisEntry& entry, int argc, char** argv) {
             ++typed_without_controls;
         }
     }
-    std::vector<std::string> texts;
-    app.add_option("values", texts, usage)->expected(0, static_cast<int>(entry.Fields.size()));
-    app.footer("Values, in order:\n" + field_help + "\nExample:\n  tarvelin-cli " + entry.Example +
+    app.formatter(std::make_shared<TUsageFormatter>(usage));
+    app.footer("Values, in order:\n" + field_help + "\nExample:\n  tarvelin-cli " +
+               entry.Example +
                "\n\nExit status: 0 done, 1 error in the analysis, 2 bad value or usage.");
 
     std::vector<std::string> options;
@@ -176,10 +192,9 @@ int RunCatalogueCommand(const TAnalysisEntry& entry, int argc, char** argv) {
         return ExitBadInput;
     }
     try {
-        // CLI11 takes its arguments in reverse order.
-        std::vector<std::string> reversed(values.rbegin(), values.rend());
-        reversed.emplace_back("--");
-        reversed.insert(reversed.end(), options.rbegin(), options.rend());
+        // CLI11 reads the options only, in reverse order; the values were
+        // set apart above.
+        std::vector<std::string> reversed(options.rbegin(), options.rend());
         app.parse(reversed);
     } catch (const CLI::Success& e) { // --help
         return app.exit(e);
@@ -197,6 +212,7 @@ int RunCatalogueCommand(const TAnalysisEntry& entry, int argc, char** argv) {
                   << "\nRun with --help for more information.\n";
         return ExitBadInput;
     }
+    const std::vector<std::string>& texts = values;
     const std::size_t expected = use_controls ? typed_without_controls : entry.Fields.size();
     if (texts.size() != expected) {
         std::cerr << prefix << "values: " << expected << " required"

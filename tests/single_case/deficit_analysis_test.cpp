@@ -12,6 +12,7 @@
 
 #include "analysis/bayesian_deficit_test.h"
 #include "analysis/run_case_analysis.h"
+#include "analysis/standard_normal_cdf.h"
 #include "distrib/argument_checks.h"
 #include "distrib/gamma_distribution.h"
 #include "distrib/normal_distribution.h"
@@ -166,8 +167,7 @@ TEST(BayesianDeficitTest, FirstIterationFollowsTheDocumentedDrawOrder) {
     const double z_1 = static_cast<double>((70 - mu) / sigma);
     EXPECT_EQ(z_1, static_cast<double>(r.ZLower));
     EXPECT_EQ(z_1, static_cast<double>(r.ZUpper));
-    EXPECT_EQ(static_cast<double>(normal.Distribution_function(z_1)),
-              static_cast<double>(r.PValue));
+    EXPECT_EQ(StandardNormalCdf(z_1), static_cast<double>(r.PValue));
 }
 
 TEST(BayesianDeficitTest, SeedChoosesAReproducibleStream) {
