@@ -9,6 +9,7 @@
 #include "distrib/gamma_distribution.h"
 #include "distrib/normal_distribution.h"
 #include "distrib/uniform_random.h"
+#include "standard_normal_cdf.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ long double Draw(const TCovariateRegression& fit, double task_sd, double patient
         if (!std::isfinite(z_i) && Fp_fault_raised()) {
             Raise_fp_fault();
         }
-        const double p_i = static_cast<double>(normal->Distribution_function(greater ? -z_i : z_i));
+        const double p_i = StandardNormalCdf(greater ? -z_i : z_i);
         sum = sum + p_i;
         if constexpr (Keep) {
             (*p_sample)[static_cast<std::size_t>(i)] = p_i;

@@ -11,7 +11,8 @@
 // sigma^2 (1 + g) / n: mu = x*' B* + z sigma / sqrt(n) sqrt(1 + g) with one
 // standard normal z. (This is the draw of vec(B) from N(vec(B*), sigma^2
 // (X'X)^-1) projected on (1, x*), which is all the test uses.) Then
-// z_i = (y* - mu) / sigma and p_i = Phi(z_i) (Phi(-z_i) for `greater`).
+// z_i = (y* - mu) / sigma and p_i = Phi(z_i) (Phi(-z_i) for `greater`), Phi
+// by StandardNormalCdf.
 //
 // Draw order per iteration: the chi-square deviate, then the normal. With no
 // covariates, g = 0 and x*' B* is the control mean, and the test is the

@@ -81,21 +81,27 @@ long double Draw(const TDrawSetup& setup, TDifferencePrior prior, double patient
     const ld expected_x = fit.Expected[0];
     const ld expected_y = fit.Expected[1];
     const bool greater = alternative == TAlternative::Greater;
-    TMatrix sigma, k;
+    TMatrix sigma, k, v;
     long double sum = 0;
     for (std::int32_t i = 0; i < iterations; ++i) {
-        sampler.DrawInverseWishart(sigma);
-        if (prior == TDifferencePrior::Calibrated) {
+        if (prior == TDifferencePrior::Standard) {
+            sampler.DrawInverseWishart(sigma);
+        } else {
             for (long trial = 1;; ++trial) {
-                const ld rho = sigma(1, 2) / std::sqrt(sigma(1, 1) * sigma(2, 2));
+                // inverse(V) has the correlation -V12 / sqrt(V11 V22), so a
+                // refused draw needs no inverse.
+                sampler.DrawWishart(v);
+                const ld rho = -v(1, 2) / std::sqrt(v(1, 1) * v(2, 2));
                 const ld u = Uniform_random();
                 if (u * u <= 1 - rho * rho) {
+                    if (!TryMatrixInverse(v, 2, sigma)) {
+                        throw EArgumentError(TooExtremeMessage);
+                    }
                     break;
                 }
                 if (trial >= TrialLimit) {
                     throw EArgumentError(TooExtremeMessage);
                 }
-                sampler.DrawInverseWishart(sigma);
             }
         }
         Cholesky2x2(sigma, k);

@@ -9,7 +9,7 @@
 //   calibrated  inverse Wishart with scale (n - m - 2) Sigma* and n - m - 2
 //               degrees of freedom, a draw kept only when u^2 <= 1 - rho^2
 //               for u ~ U(0, 1) and rho the draw's correlation, else drawn
-//               again;
+//               again (rho taken from the Wishart draw before it is inverted);
 // then the patient's expected scores mu = B' (1, x*), which given Sigma are
 // normal with mean B*' (1, x*) and covariance Sigma (1 + g) / n:
 // mu = B*' (1, x*) + K z / sqrt(n) sqrt(1 + g) with K the Cholesky factor of
