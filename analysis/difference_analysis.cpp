@@ -5,6 +5,7 @@
 
 #include "bayesian_difference_with_prior.h"
 #include "deficit_test.h"
+#include "distrib/argument_checks.h"
 #include "distrib/fp_faults.h"
 #include "noncentrality_interval.h"
 #include "revised_difference_test.h"
@@ -48,7 +49,13 @@ TDifferenceAnalysisResult UnstandardizedDifferenceTest(const TDifferenceInputs& 
     const ld percent_below = t >= 0 ? 100 * (1 - smaller_tail) : 100 * smaller_tail;
 
     const double c = static_cast<double>(std::sqrt(static_cast<ld>(n)) * (d / sd));
-    const TNoncentralityInterval interval = NoncentralityInterval(c, n, 100 * inputs.Level);
+    TNoncentralityInterval interval;
+    try {
+        interval = NoncentralityInterval(c, n, 100 * inputs.Level);
+    } catch (const EArgumentError&) {
+        throw EArgumentError("The patient's difference between the tasks lies too far from the "
+                             "controls' for the interval estimate of the percentage beyond it.");
+    }
     Raise_fp_fault();
 
     const TTailSummary tails =

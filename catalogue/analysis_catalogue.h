@@ -6,6 +6,11 @@
 // program's analysis forms and the web page are all generated from this list,
 // so none of them needs code of its own for an analysis.
 //
+// A new analysis is a typed core function (analysis/) plus one entry: a
+// function returning its TAnalysisEntry (catalogue/NAME_entry.cpp), declared
+// in catalogue_entries.h and appended in AnalysisCatalogue(). Front-ends then
+// offer it with no code of their own.
+//
 // Checks run through the input checks' replaceable feedback handler
 // (SetInputFeedback): a front-end sees each message its own way; warnings of
 // the analysis go through SetWarningHandler.

@@ -79,7 +79,13 @@ double CheckedNumber(const TCheckedRequest& request, const std::string& key) {
     }
     // Checked already; read to the nearest double (C locale), so that 0.95
     // is the double nearest 0.95.
-    std::istringstream stream(text);
+    std::string digits;
+    for (char c : text) {
+        if (c != ' ') { // the field parser ignores spaces
+            digits += c;
+        }
+    }
+    std::istringstream stream(digits);
     stream.imbue(std::locale::classic());
     double value = 0;
     stream >> value;

@@ -180,8 +180,7 @@ int RunCatalogueCommand(const TAnalysisEntry& entry, int argc, char** argv) {
         }
     }
     app.formatter(std::make_shared<TUsageFormatter>(usage));
-    app.footer("Values, in order:\n" + field_help + "\nExample:\n  tarvelin-cli " +
-               entry.Example +
+    app.footer("Values, in order:\n" + field_help + "\nExample:\n  tarvelin-cli " + entry.Example +
                "\n\nExit status: 0 done, 1 error in the analysis, 2 bad value or usage.");
 
     std::vector<std::string> options;
