@@ -25,6 +25,7 @@
 #include "case_json.h"
 #include "catalogue/analysis_catalogue.h"
 #include "catalogue_command.h"
+#include "covariate_command.h"
 #include "distrib/argument_checks.h"
 #include "distrib/fp_faults.h"
 #include "input_checks/field_checks.h"
@@ -32,6 +33,7 @@
 #include "input_checks/worksheet_texts.h"
 #include "tarvelin_version.h"
 #include "report_line_ends.h"
+#include "power_command.h"
 
 namespace {
 
@@ -207,6 +209,13 @@ int main(int argc, char** argv) {
         const std::string_view first = argv[1];
         if (first == "batch") {
             return RunBatchCommand(argc - 1, argv + 1);
+        }
+        if (first == "power") {
+            return RunPowerCommand(argc - 1, argv + 1);
+        }
+        if ((first == "deficit" || first == "difference") &&
+            AsksForCovariates(argc - 1, argv + 1)) {
+            return RunCovariateCommand(argc - 1, argv + 1);
         }
         if (first == "help") {
             char program[] = "tarvelin-cli";

@@ -1,0 +1,22 @@
+// Independent Monte Carlo runs on a bounded pool of worker threads, each run
+// deciding yes or no, counted.
+//
+// Runs are handed out by index from a shared counter, so any thread may do
+// any run in any order; the count of yes does not depend on which. A run must
+// take its random deviates from a generator stream derived from its index
+// (see uniform_random_streams.h), never from where another run left off.
+// Memory does not grow with the number of runs: only the count is kept.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+// Calls run(i) for i = 0 .. runs - 1 on `threads` worker threads (at least 1;
+// the calling thread only waits) and returns how many returned true. When
+// runs throw, the exception of the lowest run index that threw is rethrown
+// after every worker has stopped (runs not yet started are skipped), so the
+// error too is the same for any number of threads. progress, when set, is
+// called on the calling thread about ten times a second with the runs done.
+std::int64_t CountParallelRuns(std::int64_t runs, int threads,
+                               const std::function<bool(std::int64_t)>& run,
+                               const std::function<void(std::int64_t done)>& progress);

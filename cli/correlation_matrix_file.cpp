@@ -1,0 +1,109 @@
+#include "correlation_matrix_file.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+namespace {
+
+std::string Trim(const std::string& s) {
+    const auto begin = s.find_first_not_of(" \t\r\"");
+    if (begin == std::string::npos) {
+        return "";
+    }
+    const auto end = s.find_last_not_of(" \t\r\"");
+    return s.substr(begin, end - begin + 1);
+}
+
+std::vector<std::string> Cells(const std::string& line) {
+    std::vector<std::string> cells;
+    std::string cell;
+    for (char c : line) {
+        if (c == ',' || c == ';') {
+            cells.push_back(Trim(cell));
+            cell.clear();
+        } else {
+            cell += c;
+        }
+    }
+    cells.push_back(Trim(cell));
+    return cells;
+}
+
+bool Number(const std::string& text, double& value) {
+    if (text.empty()) {
+        return false;
+    }
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtod(text.c_str(), &end);
+    return end == text.c_str() + text.size() && errno == 0 && std::isfinite(value);
+}
+
+} // namespace
+
+bool ReadCorrelationMatrix(const std::string& text, int expected_size,
+                           TCorrelationMatrixFile& matrix, std::string& error) {
+    matrix = TCorrelationMatrixFile{};
+    std::istringstream in(text);
+    std::string line;
+    int line_number = 0;
+    std::vector<std::vector<double>> rows;
+    while (std::getline(in, line)) {
+        ++line_number;
+        if (Trim(line).empty()) {
+            continue;
+        }
+        const std::vector<std::string> cells = Cells(line);
+        std::vector<double> row;
+        bool numeric = true;
+        for (const std::string& cell : cells) {
+            double value = 0;
+            if (!Number(cell, value)) {
+                numeric = false;
+                break;
+            }
+            row.push_back(value);
+        }
+        if (!numeric) {
+            if (rows.empty() && matrix.Names.empty()) {
+                matrix.Names = cells; // a header
+                continue;
+            }
+            error = "line " + std::to_string(line_number) + " holds a cell that is not a number";
+            return false;
+        }
+        if (!rows.empty() && row.size() != rows.front().size()) {
+            error = "line " + std::to_string(line_number) + " has " + std::to_string(row.size()) +
+                    " values, the first row " + std::to_string(rows.front().size());
+            return false;
+        }
+        rows.push_back(row);
+    }
+    const int size = static_cast<int>(rows.size());
+    if (size == 0) {
+        error = "the file holds no rows of numbers";
+        return false;
+    }
+    if (static_cast<int>(rows.front().size()) != size) {
+        error = "the matrix is not square (" + std::to_string(size) + " rows of " +
+                std::to_string(rows.front().size()) + " values)";
+        return false;
+    }
+    if (size != expected_size) {
+        error = "the matrix has " + std::to_string(size) + " variables, the tasks and covariates " +
+                std::to_string(expected_size);
+        return false;
+    }
+    if (!matrix.Names.empty() && static_cast<int>(matrix.Names.size()) != size) {
+        error = "the header names " + std::to_string(matrix.Names.size()) +
+                " variables, the rows " + std::to_string(size);
+        return false;
+    }
+    matrix.Size = size;
+    for (const auto& row : rows) {
+        matrix.Values.insert(matrix.Values.end(), row.begin(), row.end());
+    }
+    return true;
+}
