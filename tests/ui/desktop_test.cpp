@@ -31,6 +31,7 @@
 
 #include "Metrics_Papers.h"
 #include "analysis/report.h"
+#include "tarvelin_version.h"
 #include "analysis/run_case_analysis.h"
 #include "analysis/user_warning.h"
 #include "distrib/argument_checks.h"
