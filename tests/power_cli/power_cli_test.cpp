@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 
@@ -13,6 +14,12 @@
 
 namespace {
 
+// A file of this test process's own in the temporary folder: ctest runs the
+// tests as parallel processes, which must not share a file.
+std::string ScratchPath(const std::string& name) {
+    return testing::TempDir() + "tarvelin_power_cli_" + std::to_string(getpid()) + "_" + name;
+}
+
 struct TRun {
     int status = -1;
     std::string out;
@@ -21,7 +28,7 @@ struct TRun {
 
 // Runs tarvelin-cli with args through the shell, standard error to a file.
 TRun RunCli(const std::string& args) {
-    const std::string err_path = testing::TempDir() + "power_cli_err.txt";
+    const std::string err_path = ScratchPath("err.txt");
     const std::string command =
         std::string("'") + TARVELIN_CLI_PATH + "' " + args + " 2>'" + err_path + "'";
     TRun run;
@@ -45,7 +52,7 @@ TRun RunCli(const std::string& args) {
 }
 
 std::string WriteFile(const std::string& name, const std::string& text) {
-    const std::string path = testing::TempDir() + name;
+    const std::string path = ScratchPath(name);
     std::ofstream(path) << text;
     return path;
 }
