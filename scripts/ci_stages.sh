@@ -113,6 +113,12 @@ ci_stage_release() {
         QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$CI_JOBS" -E '^debian_package$')
 }
 
+# tarvelin-cli for Windows, cross-compiled with MinGW-w64 and run under wine
+# against the Linux command line of the release stage.
+ci_stage_windows() {
+    TARVELIN_BUILD_DIR=$CI_BUILD_ROOT/release bash scripts/windows-check.sh
+}
+
 # The README's build and test command: everything, every test, the package.
 ci_stage_main() {
     bash scripts/test.sh

@@ -8,7 +8,7 @@ TARVELIN_PACKAGES=(
   qt6-base-dev libgl-dev
   fonts-dejavu-core fonts-liberation
   poppler-utils xvfb xauth desktop-file-utils
-  clang dpkg-dev appstream lintian groff-base gzip
+  clang dpkg-dev appstream lintian groff-base gzip ccache
 )
 
 ensure_packages() {
@@ -23,4 +23,13 @@ ensure_packages() {
   [ "$(id -u)" -ne 0 ] && sudo="sudo"
   $sudo apt-get update -q
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+# Compiles through ccache when it is installed: the build trees of the test
+# script and of CI's stages then reuse each other's unchanged objects. Paths
+# are taken relative to the source folder, so another clone hits the same cache.
+use_compiler_cache() {
+  command -v ccache >/dev/null 2>&1 || return 0
+  export CMAKE_CXX_COMPILER_LAUNCHER=ccache CMAKE_C_COMPILER_LAUNCHER=ccache
+  export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
 }
