@@ -1,8 +1,11 @@
 // tarvelin-cli: runs one case from the command line with the worksheet's
 // checks and prints the same report as the results window, or the results as
-// JSON.
+// JSON; and, as subcommands, every analysis of the catalogue and the batch.
 //
 //   tarvelin-cli [--combined] [--json] MEAN_X SD_X MEAN_Y SD_Y R N SCORE_X SCORE_Y
+//   tarvelin-cli ANALYSIS [OPTIONS] VALUES...   (dissociation, deficit, difference, ...)
+//   tarvelin-cli batch FILE [OPTIONS]
+//   tarvelin-cli help | --help | -h,  tarvelin-cli --version | -V
 //
 // Exit status: 0 done, 1 the analysis raised an error, 2 a bad value or a
 // usage error.
@@ -20,6 +23,8 @@
 #include "analysis/user_warning.h"
 #include "batch_command.h"
 #include "case_json.h"
+#include "catalogue/analysis_catalogue.h"
+#include "catalogue_command.h"
 #include "distrib/argument_checks.h"
 #include "distrib/fp_faults.h"
 #include "input_checks/field_checks.h"
@@ -31,8 +36,12 @@ namespace {
 constexpr int ExitAnalysisError = 1;
 constexpr int ExitBadInput = 2;
 
-// A message of the checks or the analysis for the terminal: each carriage
-// return, a line break in the worksheet's message boxes, becomes a newline.
+// The prefix of every error message, as the batch's messages have one.
+constexpr const char* MessagePrefix = "tarvelin-cli: ";
+
+// A message of the checks or the analysis for the terminal, after the
+// prefix: each carriage return, a line break in the worksheet's message
+// boxes, becomes a newline.
 void PrintMessage(const std::string& message) {
     std::string text = message;
     for (char& c : text) {
@@ -40,7 +49,21 @@ void PrintMessage(const std::string& message) {
             c = '\n';
         }
     }
-    std::cerr << text << '\n';
+    std::cerr << MessagePrefix << text << '\n';
+}
+
+// The subcommands for the main help: each analysis of the catalogue with its
+// title, then the batch.
+std::string SubcommandsHelp() {
+    std::string text = "Subcommands (tarvelin-cli SUBCOMMAND --help tells more):\n";
+    for (const TAnalysisEntry& entry : AnalysisCatalogue()) {
+        std::string name = entry.Name;
+        name.resize(14, ' ');
+        text += "  " + name + entry.Title + "\n";
+    }
+    text += "  batch         Many cases from a CSV file: tarvelin-cli batch FILE [--combined]\n"
+            "                [--format csv|json|report] [-j N] [-o OUT]\n";
+    return text;
 }
 
 // Option words go to the option parser; every other argument is one of the
@@ -57,7 +80,7 @@ std::vector<std::string> OptionsFirst(int argc, char** argv) {
             values.emplace_back(arg);
         } else if (arg == "--") {
             only_values = true;
-        } else if (arg.substr(0, 2) == "--" || arg == "-h") {
+        } else if (arg.substr(0, 2) == "--" || arg == "-h" || arg == "-V") {
             options.emplace_back(arg);
         } else {
             values.emplace_back(arg);
@@ -105,18 +128,17 @@ int RunCaseCommand(int argc, char** argv) {
                    "and the patient's scores on X and Y")
         ->expected(InputsShown)
         ->required();
-    app.set_version_flag("--version", std::string("tarvelin-cli ") + TARVELIN_VERSION);
-    app.footer("Exit status: 0 done, 1 error in the analysis, 2 bad value or usage.\n\n"
-               "Many cases from a CSV file: tarvelin-cli batch FILE [--combined] "
-               "[--format csv|json|report] [-j N] [-o OUT]\n"
-               "(tarvelin-cli batch --help tells more).");
+    app.set_version_flag("-V,--version", std::string("tarvelin-cli ") + TARVELIN_VERSION);
+    app.footer("Without a subcommand: the dissociation analysis of the worksheet.\n"
+               "Exit status: 0 done, 1 error in the analysis, 2 bad value or usage.\n\n" +
+               SubcommandsHelp());
 
     try {
         std::vector<std::string> args = OptionsFirst(argc, argv);
         for (const std::string& arg : args) {
             if (arg.substr(0, 2) == "--" && arg != "--" &&
                 app.get_option_no_throw(arg) == nullptr) {
-                std::cerr << "Unknown option: " << arg
+                std::cerr << MessagePrefix << "Unknown option: " << arg
                           << "\nRun with --help for more information.\n";
                 return ExitBadInput;
             }
@@ -125,7 +147,7 @@ int RunCaseCommand(int argc, char** argv) {
     } catch (const CLI::Success& e) { // --help, --version
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
-        std::cerr << e.what() << "\nRun with --help for more information.\n";
+        std::cerr << MessagePrefix << e.what() << "\nRun with --help for more information.\n";
         return ExitBadInput;
     }
 
@@ -178,8 +200,20 @@ int RunCaseCommand(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     // Subcommands are dispatched here, before the case's own arguments are read.
-    if (argc > 1 && std::string_view(argv[1]) == "batch") {
-        return RunBatchCommand(argc - 1, argv + 1);
+    if (argc > 1) {
+        const std::string_view first = argv[1];
+        if (first == "batch") {
+            return RunBatchCommand(argc - 1, argv + 1);
+        }
+        if (first == "help") {
+            char program[] = "tarvelin-cli";
+            char help[] = "--help";
+            char* help_argv[] = {program, help, nullptr};
+            return RunCaseCommand(2, help_argv);
+        }
+        if (const TAnalysisEntry* entry = FindAnalysis(std::string(first))) {
+            return RunCatalogueCommand(*entry, argc - 1, argv + 1);
+        }
     }
     return RunCaseCommand(argc, argv);
 }

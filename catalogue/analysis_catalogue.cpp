@@ -1,0 +1,318 @@
+// The catalogue's list and its generic run: checks in field order, then the
+// options, then the control data, then the entry's own run.
+#include "analysis_catalogue.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "analysis/control_data.h"
+#include "catalogue_entries.h"
+#include "distrib/argument_checks.h"
+#include "distrib/fp_faults.h"
+#include "input_checks/input_checks.h"
+#include "input_checks/option_checks.h"
+
+#ifndef TARVELIN_VERSION
+#define TARVELIN_VERSION "unknown"
+#endif
+
+namespace {
+
+// Shows message through the feedback handler.
+void ShowFeedback(const std::string& message) {
+    const TInputFeedback feedback = SetInputFeedback({});
+    SetInputFeedback(feedback);
+    if (feedback.ShowMessage) {
+        feedback.ShowMessage(message);
+    }
+}
+
+// While alive, keeps the last message shown through the feedback handler and
+// passes every message on to the handler installed before.
+class TMessageRecorder {
+public:
+    TMessageRecorder() {
+        Previous = SetInputFeedback({});
+        TInputFeedback recording = Previous;
+        recording.ShowMessage = [this](const std::string& message) {
+            Last = message;
+            if (Previous.ShowMessage) {
+                Previous.ShowMessage(message);
+            }
+        };
+        SetInputFeedback(recording);
+    }
+    ~TMessageRecorder() { SetInputFeedback(Previous); }
+    TMessageRecorder(const TMessageRecorder&) = delete;
+    TMessageRecorder& operator=(const TMessageRecorder&) = delete;
+
+    std::string Last;
+
+private:
+    TInputFeedback Previous;
+};
+
+// Whether every condition of option holds for the checked options.
+bool Applies(const TCatalogueOption& option, const std::map<std::string, std::string>& options) {
+    for (const TOptionCondition& condition : option.OnlyWhen) {
+        const auto found = options.find(condition.Key);
+        if (found == options.end() || found->second != condition.Value) {
+            return false;
+        }
+    }
+    return true;
+}
+
+TAnalysisOutcome Refused(const std::string& key, const std::string& message) {
+    TAnalysisOutcome outcome;
+    outcome.Status = TOutcomeStatus::BadInput;
+    outcome.BadKey = key;
+    outcome.Message = message;
+    return outcome;
+}
+
+// A summary of raw data as the report shows it: up to 7 significant digits.
+std::string SummaryText(double value) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.7g", value);
+    return buffer;
+}
+
+// Which summary a field marked FromControls takes: by its check and its
+// position among the fields of that check (first mean is column 1 ...).
+bool SummaryValue(const TAnalysisEntry& entry, const TCatalogueField& field,
+                  const TControlSummary& summary, double& value) {
+    int same_check_before = 0;
+    for (const TCatalogueField& other : entry.Fields) {
+        if (&other == &field) {
+            break;
+        }
+        if (other.FromControls && other.Check == field.Check) {
+            ++same_check_before;
+        }
+    }
+    const auto column = static_cast<std::size_t>(same_check_before);
+    switch (field.Check) {
+    case TFieldCheck::AnyNumber:
+        if (column < summary.Means.size()) {
+            value = summary.Means[column];
+            return true;
+        }
+        return false;
+    case TFieldCheck::PositiveSd:
+        if (column < summary.Sds.size()) {
+            value = summary.Sds[column];
+            return true;
+        }
+        return false;
+    case TFieldCheck::Correlation:
+        value = summary.Correlation;
+        return summary.Columns.size() >= 2;
+    case TFieldCheck::SampleSize:
+        value = summary.N;
+        return true;
+    }
+    return false;
+}
+
+TAnalysisOutcome RunChecked(const TAnalysisEntry& entry, const TAnalysisRequest& request);
+
+} // namespace
+
+const char* ProgramVersion() {
+    return TARVELIN_VERSION;
+}
+
+const std::vector<TAnalysisEntry>& AnalysisCatalogue() {
+    static const std::vector<TAnalysisEntry> catalogue = [] {
+        std::vector<TAnalysisEntry> entries;
+        entries.push_back(DissociationEntry());
+        entries.push_back(DeficitEntry());
+        entries.push_back(DifferenceEntry());
+        return entries;
+    }();
+    return catalogue;
+}
+
+const TAnalysisEntry* FindAnalysis(const std::string& name) {
+    for (const TAnalysisEntry& entry : AnalysisCatalogue()) {
+        if (entry.Name == name) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
+bool CheckCatalogueField(const TCatalogueField& field, const std::string& text, double& value) {
+    value = ParseFieldValue(text, field.Caption);
+    if (InputError) {
+        return false;
+    }
+    switch (field.Check) {
+    case TFieldCheck::AnyNumber:
+        return true;
+    case TFieldCheck::PositiveSd:
+        return CheckPositiveSD(field.Caption, value);
+    case TFieldCheck::Correlation:
+        return CheckCorrelation(field.Caption, value);
+    case TFieldCheck::SampleSize:
+        return CheckSampleSize(field.Caption, value);
+    }
+    return true;
+}
+
+bool CheckCatalogueOption(const TCatalogueOption& option, const std::string& text) {
+    switch (option.Kind) {
+    case TOptionKind::Choice: {
+        std::vector<std::string> values;
+        for (const TOptionChoice& choice : option.Choices) {
+            values.push_back(choice.Value);
+        }
+        return CheckChoice(option.Caption, text, values);
+    }
+    case TOptionKind::Flag:
+        return CheckChoice(option.Caption, text, {"false", "true"});
+    case TOptionKind::Number: {
+        const double value = ParseFieldValue(text, option.Caption);
+        return !InputError &&
+               CheckOpenRange(option.Caption, text, value, option.Minimum, option.Maximum);
+    }
+    case TOptionKind::Integer: {
+        const double value = ParseFieldValue(text, option.Caption);
+        return !InputError &&
+               CheckWholeRange(option.Caption, text, value, option.Minimum, option.Maximum);
+    }
+    }
+    return false;
+}
+
+TAnalysisOutcome RunAnalysis(const TAnalysisEntry& entry, const TAnalysisRequest& request) {
+    TMessageRecorder recorder;
+    TAnalysisOutcome outcome = RunChecked(entry, request);
+    if (outcome.Status == TOutcomeStatus::BadInput && outcome.Message.empty()) {
+        outcome.Message = recorder.Last;
+    }
+    return outcome;
+}
+
+namespace {
+
+TAnalysisOutcome RunChecked(const TAnalysisEntry& entry, const TAnalysisRequest& request) {
+    TCheckedRequest checked;
+    checked.DecimalSeparator = request.DecimalSeparator;
+    const bool from_controls = request.UseControls && entry.ControlColumnCount > 0;
+    if (request.UseControls && entry.ControlColumnCount == 0) {
+        const std::string message = "The " + entry.Name + " analysis takes no raw control data.";
+        ShowFeedback(message);
+        return Refused("controls", message);
+    }
+
+    // The typed fields, in order.
+    for (const TCatalogueField& field : entry.Fields) {
+        if (from_controls && field.FromControls) {
+            continue;
+        }
+        const auto found = request.FieldTexts.find(field.Key);
+        const std::string text = found == request.FieldTexts.end() ? "" : found->second;
+        double value = 0;
+        if (!CheckCatalogueField(field, text, value)) {
+            return Refused(field.Key, "");
+        }
+        checked.Values[field.Key] = value;
+        checked.Texts[field.Key] = text;
+    }
+
+    // The options, in order; a missing one takes its default. An option with
+    // an empty default (the seed) may stay unset.
+    for (const TCatalogueOption& option : entry.Options) {
+        const auto found = request.OptionTexts.find(option.Key);
+        const bool given = found != request.OptionTexts.end();
+        const std::string text = given ? found->second : option.Default;
+        if (!(text.empty() && option.Default.empty()) && !CheckCatalogueOption(option, text)) {
+            return Refused(option.Key, "");
+        }
+        checked.Options[option.Key] = text;
+    }
+    for (const auto& [key, text] : request.OptionTexts) {
+        const TCatalogueOption* option = nullptr;
+        for (const TCatalogueOption& candidate : entry.Options) {
+            if (candidate.Key == key) {
+                option = &candidate;
+            }
+        }
+        if (option == nullptr) {
+            const std::string message =
+                "The " + entry.Name + " analysis has no option \"" + key + "\".";
+            ShowFeedback(message);
+            return Refused(key, message);
+        }
+        // An option set to something other than its default where it does
+        // not apply would be silently ignored: refuse it instead.
+        if (text != option->Default && !Applies(*option, checked.Options)) {
+            std::string conditions;
+            for (const TOptionCondition& condition : option->OnlyWhen) {
+                conditions +=
+                    (conditions.empty() ? "" : " and ") + condition.Key + " " + condition.Value;
+            }
+            const std::string message =
+                "The option \"" + option->Caption + "\" applies only with " + conditions + ".";
+            ShowFeedback(message);
+            return Refused(key, message);
+        }
+    }
+
+    // The control data's summaries in place of the fields they replace.
+    if (from_controls) {
+        if (static_cast<int>(request.ControlColumns.size()) != entry.ControlColumnCount) {
+            const std::string message = "The " + entry.Name + " analysis needs " +
+                                        std::to_string(entry.ControlColumnCount) + " task column" +
+                                        (entry.ControlColumnCount == 1 ? "" : "s") +
+                                        " of the controls file.";
+            ShowFeedback(message);
+            return Refused("controls", message);
+        }
+        TControlSummary summary;
+        try {
+            summary = SummarizeControlData(request.ControlsCsv, request.ControlColumns);
+        } catch (const EControlDataError& e) {
+            ShowFeedback(e.what());
+            return Refused("controls", e.what());
+        }
+        for (const TCatalogueField& field : entry.Fields) {
+            if (!field.FromControls) {
+                continue;
+            }
+            double value = 0;
+            if (!SummaryValue(entry, field, summary, value)) {
+                const std::string message =
+                    "The controls file gives no value for \"" + field.Caption + "\".";
+                ShowFeedback(message);
+                return Refused("controls", message);
+            }
+            checked.Values[field.Key] = value;
+            checked.Texts[field.Key] = field.Check == TFieldCheck::SampleSize
+                                           ? std::to_string(summary.N)
+                                           : SummaryText(value);
+        }
+        checked.FromControls = true;
+        checked.ControlsName = request.ControlsName;
+        checked.ControlColumns = request.ControlColumns;
+        checked.ControlRowsLeftOut = summary.RowsLeftOut;
+    }
+
+    try {
+        return entry.Run(checked);
+    } catch (const EArgumentError& e) {
+        TAnalysisOutcome outcome;
+        outcome.Status = TOutcomeStatus::AnalysisError;
+        outcome.Message = e.what();
+        return outcome;
+    } catch (const EMathError& e) {
+        TAnalysisOutcome outcome;
+        outcome.Status = TOutcomeStatus::AnalysisError;
+        outcome.Message = e.what();
+        return outcome;
+    }
+}
+
+} // namespace

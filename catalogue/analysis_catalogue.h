@@ -1,0 +1,152 @@
+// The catalogue of analyses: each analysis the program offers, described once
+// for every front-end. An entry names the analysis, its input fields (caption,
+// what each accepts, its check and message), its options (choices with a
+// default, or a number with its range), which fields raw control data replaces,
+// and one generic way to run it. The command line's subcommands, the desktop
+// program's analysis forms and the web page are all generated from this list,
+// so none of them needs code of its own for an analysis.
+//
+// Checks run through the input checks' replaceable feedback handler
+// (SetInputFeedback): a front-end sees each message its own way; warnings of
+// the analysis go through SetWarningHandler.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "result_value.h"
+
+// The check applied to a field's number after ParseFieldValue has read it.
+enum class TFieldCheck {
+    AnyNumber,   // any number
+    PositiveSd,  // CheckPositiveSD: > 0
+    Correlation, // CheckCorrelation: -1 < r < 1
+    SampleSize,  // CheckSampleSize: a whole number greater than 2
+};
+
+struct TCatalogueField {
+    std::string Key;     // the record's name for the value, e.g. "ControlMean"
+    std::string Caption; // the label on a form, also quoted in check messages
+    std::string Accepts; // what the field accepts, in words
+    TFieldCheck Check = TFieldCheck::AnyNumber;
+    std::string Usage;         // the command line's name for the value, e.g. "MEAN"
+    bool FromControls = false; // replaced by the summaries of raw control data
+};
+
+enum class TOptionKind {
+    Choice,  // one of Choices
+    Flag,    // on or off ("true" / "false"); default off
+    Number,  // a real number within (Minimum, Maximum), ends excluded
+    Integer, // a whole number within [Minimum, Maximum]
+};
+
+struct TOptionChoice {
+    std::string Value;   // as typed on the command line, e.g. "two-sided"
+    std::string Caption; // as shown on a form
+};
+
+// An option applies only while another option has a given value (e.g. the
+// iterations only while the Bayesian test is chosen). Key empty: always.
+struct TOptionCondition {
+    std::string Key;
+    std::string Value;
+};
+
+struct TCatalogueOption {
+    std::string Key;     // the command line's option word without "--", e.g. "level"
+    std::string Caption; // as shown on a form
+    std::string Help;    // one sentence for --help and a form's tooltip
+    TOptionKind Kind = TOptionKind::Choice;
+    std::vector<TOptionChoice> Choices; // Choice
+    std::string Default;                // as text: a choice's Value, "false", "0.95" ...
+    double Minimum = 0;                 // Number, Integer
+    double Maximum = 0;
+    std::string ValueName;                  // the command line's placeholder, e.g. "L"
+    std::vector<TOptionCondition> OnlyWhen; // all must hold
+};
+
+// The summaries of raw control data use one task column (a single-task
+// analysis: --task) or two (--tasks X Y), or none (no raw data).
+struct TAnalysisEntry;
+
+// A request to run an analysis: the fields' texts as typed and the options'
+// values as text, by key; missing options take their defaults. With raw
+// control data, the fields marked FromControls are left out and the summaries
+// of ControlsCsv's ControlColumns take their place.
+struct TAnalysisRequest {
+    std::map<std::string, std::string> FieldTexts;
+    std::map<std::string, std::string> OptionTexts;
+    bool UseControls = false;
+    std::string ControlsCsv;                 // the file's text
+    std::string ControlsName;                // the file's name, for the report
+    std::vector<std::string> ControlColumns; // ControlColumnCount names
+    char DecimalSeparator = '.';             // of the report's numbers
+};
+
+// The checked request that an entry's Run receives: every field's value
+// (typed or from the summaries) and text, every option's value.
+struct TCheckedRequest {
+    std::map<std::string, double> Values;
+    std::map<std::string, std::string> Texts;   // as typed, or formatted summaries
+    std::map<std::string, std::string> Options; // every option, checked
+    bool FromControls = false;
+    std::string ControlsName;
+    std::vector<std::string> ControlColumns;
+    std::int32_t ControlRowsLeftOut = 0;
+    char DecimalSeparator = '.';
+};
+
+enum class TOutcomeStatus {
+    Done = 0,
+    AnalysisError = 1, // the analysis raised an error; Message says why
+    BadInput = 2,      // a field, option or the control data was refused
+};
+
+struct TAnalysisOutcome {
+    TOutcomeStatus Status = TOutcomeStatus::Done;
+    std::string Message; // AnalysisError and BadInput: the message (also shown through the
+                         // feedback handler for BadInput)
+    std::string BadKey;  // BadInput: the field or option key refused ("controls" for the file)
+    std::vector<std::string> ReportLines; // Done: the report
+    std::vector<TResultValue> Values;     // Done: the results, in order
+};
+
+struct TAnalysisEntry {
+    std::string Name;        // the command line's subcommand, e.g. "deficit"
+    std::string Title;       // e.g. "Deficit on one task"
+    std::string Description; // a paragraph for --help and a form's heading
+    std::string Example;     // a command line after the program's name, e.g. "deficit 100 15 28 70"
+    std::vector<TCatalogueField> Fields;   // in the order typed
+    std::vector<TCatalogueOption> Options; // in the order shown
+    int ControlColumnCount = 0;            // 0: no raw control data; 1 or 2 task columns
+    // Runs the analysis on a checked request; fills ReportLines and Values,
+    // or raises EArgumentError / EMathError.
+    std::function<TAnalysisOutcome(const TCheckedRequest&)> Run;
+};
+
+// Every analysis, the dissociation of the worksheet first.
+const std::vector<TAnalysisEntry>& AnalysisCatalogue();
+
+// The entry named name; nullptr when there is none.
+const TAnalysisEntry* FindAnalysis(const std::string& name);
+
+// Checks the request's fields in order (ParseFieldValue, then the field's
+// check), then its options, then reads the control data; the first refusal
+// is shown through the feedback handler and ends the run with BadInput. Then
+// runs the entry and catches its errors (AnalysisError). Never throws for
+// bad input.
+TAnalysisOutcome RunAnalysis(const TAnalysisEntry& entry, const TAnalysisRequest& request);
+
+// Checks one field's text as RunAnalysis does; on a refusal the message has
+// gone to the feedback handler and the result is false.
+bool CheckCatalogueField(const TCatalogueField& field, const std::string& text, double& value);
+
+// Checks one option's text; on a refusal shows the message through the
+// feedback handler and returns false.
+bool CheckCatalogueOption(const TCatalogueOption& option, const std::string& text);
+
+// The program's version, e.g. "1.0.0".
+const char* ProgramVersion();

@@ -1,0 +1,147 @@
+// The worksheet's analysis as a catalogue entry: the eight fields with the
+// worksheet's captions and checks, the combined criteria as an option, run by
+// RunCaseAnalysis and reported by WriteReport exactly as the worksheet does.
+#include <cmath>
+#include <cstdint>
+
+#include "analysis/classify_dissociation.h"
+#include "analysis/report.h"
+#include "analysis/run_case_analysis.h"
+#include "catalogue_entries.h"
+#include "input_checks/field_checks.h"
+#include "input_checks/worksheet_texts.h"
+
+namespace {
+
+const char* const FieldKeys[InputsShown] = {
+    "ControlMeanX",       "ControlSdX", "ControlMeanY", "ControlSdY",
+    "ControlCorrelation", "ControlN",   "PatientX",     "PatientY",
+};
+
+const char* const FieldUsage[InputsShown] = {"MEAN_X", "SD_X", "MEAN_Y",  "SD_Y",
+                                             "R",      "N",    "SCORE_X", "SCORE_Y"};
+
+TResultValue DeficitGroup(const std::string& key, const TDeficitResult& deficit, long df) {
+    return GroupValue(
+        key, {
+                 NumberValue("T", static_cast<double>(deficit.T)),
+                 IntegerValue("Df", df),
+                 NumberValue("PValue", static_cast<double>(deficit.POneTailed)),
+                 NumberValue("Percent", static_cast<double>(deficit.PercentBelow)),
+                 IntervalValue("PercentInterval", static_cast<double>(deficit.PercentLower),
+                               static_cast<double>(deficit.PercentUpper)),
+                 FlagValue("MeetsDeficit", deficit.MeetsDeficit),
+             });
+}
+
+TAnalysisOutcome RunDissociation(const TAnalysisEntry& entry, const TCheckedRequest& request) {
+    double values[InputsShown] = {};
+    for (int field = 0; field < InputsShown; ++field) {
+        values[field] = request.Values.at(FieldKeys[field]);
+    }
+    const bool combined = CheckedFlag(request, "combined");
+    const TCaseInputs inputs = CaseInputsFromFields(values, combined ? coCombined : coBayesian);
+    const TCaseResults results = RunCaseAnalysis(inputs);
+
+    TReportTexts texts;
+    texts.ProgramTitle = ProgramTitle;
+    texts.NotesCaption = NotesCaption;
+    for (int field = 0; field < InputsShown; ++field) {
+        texts.FieldCaptions[field] = FieldCaptions[field];
+        texts.FieldTexts[field] = request.Texts.at(FieldKeys[field]);
+    }
+    TAnalysisOutcome outcome;
+    WriteReport(inputs, results, texts, outcome.ReportLines, request.DecimalSeparator);
+    for (const std::string& line : ControlsLines(request)) {
+        outcome.ReportLines.push_back(line);
+    }
+
+    const long df = static_cast<long>(inputs.ControlN) - 1;
+    std::vector<TResultValue>& v = outcome.Values;
+    v.push_back(TextValue("Analysis", "dissociation"));
+    v.push_back(TextValue("Criteria", combined ? "combined" : "bayesian"));
+    v.push_back(NumberValue("ZX", results.ZX));
+    v.push_back(NumberValue("ZY", results.ZY));
+    v.push_back(DeficitGroup("DeficitX", results.DeficitX, df));
+    v.push_back(DeficitGroup("DeficitY", results.DeficitY, df));
+    v.push_back(GroupValue(
+        "Bsdt",
+        {
+            IntegerValue("Iterations", BsdtIterations),
+            NumberValue("PValue", results.Bsdt.PValue),
+            NumberValue("Percent", static_cast<double>(results.Bsdt.PercentEstimate)),
+            IntervalValue("PercentInterval", results.Bsdt.PercentLower, results.Bsdt.PercentUpper),
+        }));
+    if (combined) {
+        v.push_back(GroupValue(
+            "Rsdt", {
+                        NumberValue("T", static_cast<double>(results.Rsdt.Psi)),
+                        IntegerValue("Df", df),
+                        NumberValue("PValue", static_cast<double>(results.Rsdt.PTwoTailed)),
+                    }));
+    }
+    v.push_back(TextValue("Classification", ClassificationName(results.Classification)));
+    v.push_back(InputsValue(entry, request));
+    v.push_back(TextValue("Version", ProgramVersion()));
+    return outcome;
+}
+
+} // namespace
+
+TAnalysisEntry DissociationEntry() {
+    TAnalysisEntry entry;
+    entry.Name = "dissociation";
+    entry.Title = "Dissociation between two tasks";
+    entry.Description =
+        "The worksheet's analysis: tests one patient's scores on tasks X and Y against a control "
+        "sample for a deficit on each task and for a difference between the standardized scores, "
+        "and classifies the pattern as a strong or classical dissociation or neither.";
+    entry.Example = "dissociation 100 15 50 10 0.6 20 70 48";
+    for (int field = 0; field < InputsShown; ++field) {
+        TCatalogueField f;
+        f.Key = FieldKeys[field];
+        f.Caption = FieldCaptions[field];
+        f.Usage = FieldUsage[field];
+        switch (field) {
+        case 1:
+        case 3:
+            f.Check = TFieldCheck::PositiveSd;
+            f.Accepts = "a number greater than 0";
+            f.FromControls = true;
+            break;
+        case 4:
+            f.Check = TFieldCheck::Correlation;
+            f.Accepts = "a number between -1 and 1";
+            f.FromControls = true;
+            break;
+        case 5:
+            f.Check = TFieldCheck::SampleSize;
+            f.Accepts = "a whole number greater than 2";
+            f.FromControls = true;
+            break;
+        case 0:
+        case 2:
+            f.Check = TFieldCheck::AnyNumber;
+            f.Accepts = "a number";
+            f.FromControls = true;
+            break;
+        default:
+            f.Check = TFieldCheck::AnyNumber;
+            f.Accepts = "a number";
+            break;
+        }
+        entry.Fields.push_back(f);
+    }
+    TCatalogueOption combined;
+    combined.Key = "combined";
+    combined.Caption = "Apply the combined Bayesian / frequentist criteria";
+    combined.Help = "Apply the combined Bayesian / frequentist criteria (default: Bayesian)";
+    combined.Kind = TOptionKind::Flag;
+    combined.Default = "false";
+    entry.Options.push_back(combined);
+    entry.ControlColumnCount = 2;
+    entry.Run = [entry_name = entry.Name](const TCheckedRequest& request) {
+        return RunDissociation(*FindAnalysis(entry_name), request);
+    };
+    return entry;
+}

@@ -1,0 +1,142 @@
+// The options that several analyses share, and the helpers their entries use
+// to read a checked request and describe its inputs.
+#include <cmath>
+#include <cstdint>
+#include <locale>
+#include <sstream>
+
+#include "analysis/report.h"
+#include "catalogue_entries.h"
+
+TCatalogueOption AlternativeOption(TAlternative default_alternative, const std::string& less_help,
+                                   const std::string& greater_help) {
+    TCatalogueOption option;
+    option.Key = "alternative";
+    option.Caption = "Alternative hypothesis";
+    option.Help = "less: " + less_help + "; greater: " + greater_help +
+                  "; two-sided: either (twice the smaller tail)";
+    option.Kind = TOptionKind::Choice;
+    option.Choices = {{"less", "Less (" + less_help + ")"},
+                      {"greater", "Greater (" + greater_help + ")"},
+                      {"two-sided", "Two-sided"}};
+    option.Default = AlternativeName(default_alternative);
+    option.ValueName = "A";
+    return option;
+}
+
+TCatalogueOption LevelOption() {
+    TCatalogueOption option;
+    option.Key = "level";
+    option.Caption = "Level of the intervals";
+    option.Help = "Level of every interval, between 0.5 and 1 (default 0.95)";
+    option.Kind = TOptionKind::Number;
+    option.Default = "0.95";
+    option.Minimum = 0.5;
+    option.Maximum = 1;
+    option.ValueName = "L";
+    return option;
+}
+
+TCatalogueOption IterationsOption(std::vector<TOptionCondition> only_when) {
+    TCatalogueOption option;
+    option.Key = "iterations";
+    option.Caption = "Monte Carlo iterations";
+    option.Help = "Monte Carlo iterations of the Bayesian test, 1000 to 10000000 (default 100000)";
+    option.Kind = TOptionKind::Integer;
+    option.Default = "100000";
+    option.Minimum = 1000;
+    option.Maximum = 10000000;
+    option.ValueName = "K";
+    option.OnlyWhen = std::move(only_when);
+    return option;
+}
+
+TCatalogueOption SeedOption(std::vector<TOptionCondition> only_when) {
+    TCatalogueOption option;
+    option.Key = "seed";
+    option.Caption = "Seed";
+    option.Help = "Start the random generator from stream S (a whole number from 1) instead of its "
+                  "fixed start, to see the Monte Carlo error; the same seed gives the same digits";
+    option.Kind = TOptionKind::Integer;
+    option.Default = "";
+    option.Minimum = 1;
+    option.Maximum = 4294967295.0;
+    option.ValueName = "S";
+    option.OnlyWhen = std::move(only_when);
+    return option;
+}
+
+TAlternative CheckedAlternative(const TCheckedRequest& request) {
+    TAlternative alternative = TAlternative::TwoSided;
+    AlternativeFromName(request.Options.at("alternative"), alternative);
+    return alternative;
+}
+
+double CheckedNumber(const TCheckedRequest& request, const std::string& key) {
+    const std::string& text = request.Options.at(key);
+    if (text.empty()) {
+        return 0;
+    }
+    // Checked already; read to the nearest double (C locale), so that 0.95
+    // is the double nearest 0.95.
+    std::istringstream stream(text);
+    stream.imbue(std::locale::classic());
+    double value = 0;
+    stream >> value;
+    return value;
+}
+
+bool CheckedFlag(const TCheckedRequest& request, const std::string& key) {
+    return request.Options.at(key) == "true";
+}
+
+std::vector<std::string> ControlsLines(const TCheckedRequest& request) {
+    std::vector<std::string> lines;
+    if (request.FromControls) {
+        std::string columns;
+        for (const std::string& column : request.ControlColumns) {
+            columns += (columns.empty() ? "" : " and ") + column;
+        }
+        lines.push_back(" Control statistics from the raw scores in " + request.ControlsName +
+                        ", column" + (request.ControlColumns.size() > 1 ? "s " : " ") + columns +
+                        ";");
+        lines.push_back(" " + std::to_string(request.ControlRowsLeftOut) + " row" +
+                        (request.ControlRowsLeftOut == 1 ? "" : "s") +
+                        " left out for a missing value");
+    }
+    return lines;
+}
+
+std::vector<std::string> InputLines(const TAnalysisEntry& entry, const TCheckedRequest& request) {
+    std::vector<std::string> lines;
+    for (const TCatalogueField& field : entry.Fields) {
+        lines.push_back(FormatInputLine(field.Caption, request.Texts.at(field.Key)));
+    }
+    for (const std::string& line : ControlsLines(request)) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+TResultValue InputsValue(const TAnalysisEntry& entry, const TCheckedRequest& request) {
+    std::vector<TResultValue> members;
+    for (const TCatalogueField& field : entry.Fields) {
+        const double value = request.Values.at(field.Key);
+        if (field.Check == TFieldCheck::SampleSize) {
+            members.push_back(
+                IntegerValue(field.Key, static_cast<std::int64_t>(std::trunc(value))));
+        } else {
+            members.push_back(NumberValue(field.Key, value));
+        }
+    }
+    if (request.FromControls) {
+        members.push_back(TextValue("ControlsFile", request.ControlsName));
+        std::string columns;
+        for (const std::string& column : request.ControlColumns) {
+            columns += (columns.empty() ? "" : ",") + column;
+        }
+        members.push_back(TextValue("ControlColumns", columns));
+        members.push_back(IntegerValue("RowsLeftOut", request.ControlRowsLeftOut));
+    }
+    return GroupValue("Inputs", std::move(members));
+}

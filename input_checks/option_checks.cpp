@@ -1,0 +1,72 @@
+// The option checks and their messages, in the layout of the field checks'
+// range messages.
+#include "option_checks.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "input_checks.h"
+
+namespace {
+
+void Refuse(const std::string& caption, const std::string& text, const std::string& sentence) {
+    // The field checks' handler: an empty ShowMessage shows nothing.
+    const TInputFeedback feedback = SetInputFeedback({});
+    SetInputFeedback(feedback);
+    if (feedback.ShowMessage) {
+        feedback.ShowMessage("INPUT ERROR\r(  " + caption + "  " + text + "  )\r" + sentence);
+    }
+}
+
+} // namespace
+
+std::string FormatLimit(double value) {
+    char buffer[64];
+    if (value == std::trunc(value) && std::fabs(value) < 1e15) {
+        std::snprintf(buffer, sizeof buffer, "%.0f", value);
+        return buffer;
+    }
+    for (int digits = 1; digits <= 17; ++digits) {
+        std::snprintf(buffer, sizeof buffer, "%.*g", digits, value);
+        if (std::strtod(buffer, nullptr) == value) {
+            break;
+        }
+    }
+    return buffer;
+}
+
+bool CheckOpenRange(const std::string& caption, const std::string& text, double value,
+                    double minimum, double maximum) {
+    if (value > minimum && value < maximum) {
+        return true;
+    }
+    Refuse(caption, text,
+           "The value must lie between " + FormatLimit(minimum) + " and " + FormatLimit(maximum) +
+               " (both excluded).");
+    return false;
+}
+
+bool CheckWholeRange(const std::string& caption, const std::string& text, double value,
+                     double minimum, double maximum) {
+    if (value == std::trunc(value) && value >= minimum && value <= maximum) {
+        return true;
+    }
+    Refuse(caption, text,
+           "The value must be a whole number from " + FormatLimit(minimum) + " to " +
+               FormatLimit(maximum) + ".");
+    return false;
+}
+
+bool CheckChoice(const std::string& caption, const std::string& text,
+                 const std::vector<std::string>& choices) {
+    std::string list;
+    for (const std::string& choice : choices) {
+        if (choice == text) {
+            return true;
+        }
+        list += (list.empty() ? "" : ", ") + choice;
+    }
+    Refuse(caption, text, "Choose one of: " + list + ".");
+    return false;
+}
