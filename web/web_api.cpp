@@ -1,34 +1,35 @@
 // The web page's entry points into the core: a plain C interface whose
-// arguments and results are JSON texts, called from the page's worker.
+// arguments and results are JSON texts, called from the page's worker. The
+// page is generated from the catalogue of analyses, as the command line's
+// subcommands are, and runs each analysis through the catalogue.
 //
-//   tarvelin_catalogue()        the analyses the page offers, with their fields,
-//                               options and the texts of the field checks;
-//   tarvelin_check_field(req)   one field's text checked as Compute checks it;
-//   tarvelin_run(req)           one analysis run: the report text, the results,
-//                               and a message for each field that failed its check.
+//   tarvelin_catalogue()  every analysis with its fields, options and checks,
+//                         and the worksheet's keystroke rules and messages;
+//   tarvelin_run(req)     one run: the report text, the results (the command
+//                         line's JSON), the picture of the case as SVG, or a
+//                         message for each refused field or option by its key.
 //
-// A returned text stays valid until the next call from the same thread.
-#include <cstdint>
+// A request to run is {"analysis": NAME, "fields": {KEY: TEXT}, "options":
+// {KEY: TEXT}, "controls": {"csv": TEXT, "name": FILE, "columns": [COLUMN...]}}
+// ("controls" only for raw control data). A returned text stays valid until
+// the next call from the same thread.
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "analysis/report.h"
-#include "analysis/run_case_analysis.h"
 #include "analysis/user_warning.h"
-#include "cli/case_json.h"
-#include "distrib/argument_checks.h"
-#include "distrib/fp_faults.h"
-#include "input_checks/field_checks.h"
+#include "catalogue/analysis_catalogue.h"
+#include "cli/result_json.h"
 #include "input_checks/input_checks.h"
 #include "input_checks/worksheet_texts.h"
+#include "picture/case_picture.h"
+#include "picture/svg_writer.h"
 
 namespace {
 
 using nlohmann::json;
-
-constexpr const char* DissociationId = "dissociation";
 
 // The worksheet's messages use "\r" as a line break; the page gets "\n".
 std::string PageText(std::string text) {
@@ -50,78 +51,106 @@ template <class F> std::vector<std::string> CollectInputMessages(F&& f) {
     return messages;
 }
 
-// The message of the keystroke filter and of the length limit, taken from
-// the checks themselves so that the page cannot word them differently.
+std::string FirstOf(const std::vector<std::string>& messages) {
+    return messages.empty() ? std::string() : messages.front();
+}
+
+// The keystroke filter's characters and messages and the length limit's,
+// taken from the checks themselves so that the page cannot word them otherwise.
 json InputRules() {
-    const std::vector<std::string> key = CollectInputMessages([] { (void)FilterNumericKey('a'); });
-    const std::vector<std::string> length =
-        CollectInputMessages([] { (void)LimitInputLength("1234567"); });
     std::string allowed;
-    (void)CollectInputMessages([&allowed] {
+    const std::vector<std::string> key = CollectInputMessages([&allowed] {
         for (int c = 32; c < 127; ++c) {
             if (FilterNumericKey(static_cast<char>(c)) != '\0') {
                 allowed += static_cast<char>(c);
             }
         }
     });
+    const std::vector<std::string> length =
+        CollectInputMessages([] { (void)LimitInputLength("1234567"); });
     return {{"allowed", allowed},
             {"maxLength", MaxInputLength},
-            {"keyMessage", key.empty() ? "" : key.front()},
-            {"lengthMessage", length.empty() ? "" : length.front()}};
+            {"keyMessage", FirstOf(key)},
+            {"lengthMessage", FirstOf(length)}};
 }
 
-json DissociationEntry() {
-    json fields = json::array();
-    const char* const ids[InputsShown] = {"mean_x", "sd_x", "mean_y",  "sd_y",
-                                          "r",      "n",    "score_x", "score_y"};
-    for (int field = 0; field < InputsShown; ++field) {
-        fields.push_back({{"id", ids[field]}, {"caption", FieldCaptions[field]}});
+const char* CheckName(TFieldCheck check) {
+    switch (check) {
+    case TFieldCheck::PositiveSd:
+        return "positive-sd";
+    case TFieldCheck::Correlation:
+        return "correlation";
+    case TFieldCheck::SampleSize:
+        return "sample-size";
+    case TFieldCheck::AnyNumber:
+        break;
     }
-    json criteria = {
-        {"id", "criteria"},
-        {"caption", "Criteria for a dissociation"},
-        {"choices", json::array({{{"value", "bayesian"}, {"label", "Apply Bayesian criteria"}},
-                                 {{"value", "combined"},
-                                  {"label", "Apply combined Bayesian / frequentist criteria"}}})},
-        {"default", "bayesian"}};
-    return {{"id", DissociationId},
-            {"title", "Dissociation between two tasks"},
-            {"description", "The worksheet's analysis: deficit tests on tasks X and Y, the "
-                            "Bayesian (and, under the combined criteria, the revised) "
-                            "standardized difference test, and the classification."},
+    return "number";
+}
+
+const char* KindName(TOptionKind kind) {
+    switch (kind) {
+    case TOptionKind::Flag:
+        return "flag";
+    case TOptionKind::Number:
+        return "number";
+    case TOptionKind::Integer:
+        return "integer";
+    case TOptionKind::Choice:
+        break;
+    }
+    return "choice";
+}
+
+json EntryJson(const TAnalysisEntry& entry) {
+    json fields = json::array();
+    for (const TCatalogueField& f : entry.Fields) {
+        fields.push_back({{"key", f.Key},
+                          {"caption", f.Caption},
+                          {"accepts", f.Accepts},
+                          {"check", CheckName(f.Check)},
+                          {"usage", f.Usage},
+                          {"fromControls", f.FromControls}});
+    }
+    json options = json::array();
+    for (const TCatalogueOption& o : entry.Options) {
+        json choices = json::array();
+        for (const TOptionChoice& c : o.Choices) {
+            choices.push_back({{"value", c.Value}, {"caption", c.Caption}});
+        }
+        json only_when = json::array();
+        for (const TOptionCondition& c : o.OnlyWhen) {
+            only_when.push_back({{"key", c.Key}, {"value", c.Value}});
+        }
+        options.push_back({{"key", o.Key},
+                           {"caption", o.Caption},
+                           {"help", o.Help},
+                           {"kind", KindName(o.Kind)},
+                           {"choices", choices},
+                           {"default", o.Default},
+                           {"minimum", o.Minimum},
+                           {"maximum", o.Maximum},
+                           {"valueName", o.ValueName},
+                           {"onlyWhen", only_when}});
+    }
+    return {{"name", entry.Name},
+            {"title", entry.Title},
+            {"description", entry.Description},
+            {"example", entry.Example},
+            {"controlColumns", entry.ControlColumnCount},
             {"fields", fields},
-            {"options", json::array({criteria})},
-            {"notes", NotesCaption},
-            {"picture", "dissociation"}};
+            {"options", options}};
 }
 
 json Catalogue() {
-    return {{"version", TARVELIN_VERSION},
+    json analyses = json::array();
+    for (const TAnalysisEntry& entry : AnalysisCatalogue()) {
+        analyses.push_back(EntryJson(entry));
+    }
+    return {{"version", ProgramVersion()},
             {"title", ProgramTitle},
             {"input", InputRules()},
-            {"analyses", json::array({DissociationEntry()})}};
-}
-
-// Splits the notes into lines as the worksheet's notes field holds them.
-std::vector<std::string> NotesLines(const std::string& notes) {
-    std::vector<std::string> lines;
-    if (notes.empty()) {
-        return lines;
-    }
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t end = notes.find('\n', start);
-        std::string line = notes.substr(start, end == std::string::npos ? end : end - start);
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        lines.push_back(line);
-        if (end == std::string::npos) {
-            break;
-        }
-        start = end + 1;
-    }
-    return lines;
+            {"analyses", analyses}};
 }
 
 std::string JoinLines(const std::vector<std::string>& lines) {
@@ -133,95 +162,146 @@ std::string JoinLines(const std::vector<std::string>& lines) {
     return text;
 }
 
-json RunDissociation(const json& request) {
-    const json& texts = request.at("fields");
-    if (!texts.is_array() || texts.size() != InputsShown) {
-        return {{"ok", false}, {"error", "The request must hold the eight field texts."}};
+// A number of the results, or NaN when there is none.
+double ResultNumber(const std::vector<TResultValue>& values, const std::string& key) {
+    const TResultValue* v = FindResult(values, key);
+    if (v == nullptr) {
+        return std::nan("");
     }
-    std::string field_texts[InputsShown];
-    double values[InputsShown] = {};
-    json field_messages = json::object();
-    for (int field = 0; field < InputsShown; ++field) {
-        field_texts[field] = texts[static_cast<std::size_t>(field)].get<std::string>();
+    return v->Kind == TResultKind::Integer ? static_cast<double>(v->Integer) : v->Number;
+}
+
+// One task of the picture from the inputs' keys and a group holding Percent
+// and PercentInterval as the percentage of controls below the patient.
+TTaskPicture TaskPicture(const std::string& name, const std::vector<TResultValue>& inputs,
+                         const std::string& mean, const std::string& sd, const std::string& patient,
+                         double percent_below, double lower, double upper) {
+    TTaskPicture task;
+    task.Name = name;
+    task.ControlMean = ResultNumber(inputs, mean);
+    task.ControlSd = ResultNumber(inputs, sd);
+    task.ControlN = static_cast<int>(ResultNumber(inputs, "ControlN"));
+    task.Patient = ResultNumber(inputs, patient);
+    task.PercentBelow = percent_below;
+    task.PercentLower = lower;
+    task.PercentUpper = upper;
+    return task;
+}
+
+// The picture of the case: for the dissociation, both tasks and the pair;
+// for the deficit test, its task (a percentage above the patient is turned
+// to the one below). The other analyses have none yet: "".
+std::string PictureOf(const std::string& analysis, const std::vector<TResultValue>& values) {
+    const TResultValue* inputs = FindResult(values, "Inputs");
+    if (inputs == nullptr) {
+        return "";
+    }
+    TCasePictureData data;
+    if (analysis == "dissociation") {
+        for (const char* task : {"X", "Y"}) {
+            const TResultValue* deficit = FindResult(values, std::string("Deficit") + task);
+            const TResultValue* interval =
+                deficit == nullptr ? nullptr : FindResult(deficit->Members, "PercentInterval");
+            if (interval == nullptr) {
+                return "";
+            }
+            data.Tasks.push_back(TaskPicture(
+                std::string("Task ") + task, inputs->Members, std::string("ControlMean") + task,
+                std::string("ControlSd") + task, std::string("Patient") + task,
+                ResultNumber(deficit->Members, "Percent"), interval->Number, interval->Upper));
+        }
+        data.HasPair = true;
+        data.Correlation = ResultNumber(inputs->Members, "ControlCorrelation");
+        data.ZX = ResultNumber(values, "ZX");
+        data.ZY = ResultNumber(values, "ZY");
+    } else if (analysis == "deficit") {
+        const TResultValue* side = FindResult(values, "PercentSide");
+        const TResultValue* interval = FindResult(values, "PercentInterval");
+        if (side == nullptr || interval == nullptr) {
+            return "";
+        }
+        double percent = ResultNumber(values, "Percent");
+        double lower = interval->Number;
+        double upper = interval->Upper;
+        if (side->Text == "above") {
+            percent = 100 - percent;
+            const double old_lower = lower;
+            lower = 100 - upper;
+            upper = 100 - old_lower;
+        }
+        data.Tasks.push_back(TaskPicture("Task", inputs->Members, "ControlMean", "ControlSd",
+                                         "PatientScore", percent, lower, upper));
+    } else {
+        return "";
+    }
+    return PictureSvg(CasePicture(data));
+}
+
+json Run(const json& request) {
+    const std::string name = request.value("analysis", "");
+    const TAnalysisEntry* entry = FindAnalysis(name);
+    if (entry == nullptr) {
+        return {{"ok", false}, {"error", "No such analysis: " + name}};
+    }
+    TAnalysisRequest r;
+    const json fields = request.value("fields", json::object());
+    for (const auto& [key, text] : fields.items()) {
+        r.FieldTexts[key] = text.get<std::string>();
+    }
+    const json options = request.value("options", json::object());
+    for (const auto& [key, text] : options.items()) {
+        r.OptionTexts[key] = text.get<std::string>();
+    }
+    const json controls = request.value("controls", json());
+    if (controls.is_object()) {
+        r.UseControls = true;
+        r.ControlsCsv = controls.value("csv", "");
+        r.ControlsName = controls.value("name", "");
+        r.ControlColumns = controls.value("columns", std::vector<std::string>());
+    }
+
+    // Every typed field is checked, so that each refused one gets its message
+    // beside it at once; the run then checks them again, and the options.
+    json messages = json::object();
+    for (const TCatalogueField& field : entry->Fields) {
+        if (r.UseControls && field.FromControls && entry->ControlColumnCount > 0) {
+            continue;
+        }
+        const auto found = r.FieldTexts.find(field.Key);
+        const std::string text = found == r.FieldTexts.end() ? "" : found->second;
+        double value = 0;
         bool valid = false;
-        const std::vector<std::string> messages = CollectInputMessages(
-            [&] { valid = CheckFieldText(field + 1, field_texts[field], values[field]); });
+        const std::vector<std::string> shown =
+            CollectInputMessages([&] { valid = CheckCatalogueField(field, text, value); });
         if (!valid) {
-            field_messages[std::to_string(field)] = messages.empty() ? "" : messages.front();
+            messages[field.Key] = FirstOf(shown);
         }
     }
-    if (!field_messages.empty()) {
-        return {{"ok", false}, {"fieldMessages", field_messages}};
+    if (!messages.empty()) {
+        return {{"ok", false}, {"messages", messages}};
     }
-    const std::string criteria = request.value("options", json::object()).value("criteria", "");
-    const TCaseInputs inputs =
-        CaseInputsFromFields(values, criteria == "combined" ? coCombined : coBayesian);
 
     json warnings = json::array();
-    const TWarningHandler previous_warning =
-        SetWarningHandler([&warnings](const std::string& text) { warnings.push_back(text); });
-    TCaseResults results;
-    try {
-        results = RunCaseAnalysis(inputs);
-    } catch (const EArgumentError& e) {
-        SetWarningHandler(previous_warning);
-        return {{"ok", false}, {"error", PageText(e.what())}, {"warnings", warnings}};
-    } catch (const EMathError& e) {
-        SetWarningHandler(previous_warning);
-        return {{"ok", false}, {"error", PageText(e.what())}, {"warnings", warnings}};
-    }
+    const TWarningHandler previous_warning = SetWarningHandler(
+        [&warnings](const std::string& text) { warnings.push_back(PageText(text)); });
+    TAnalysisOutcome outcome;
+    (void)CollectInputMessages([&] { outcome = RunAnalysis(*entry, r); });
     SetWarningHandler(previous_warning);
 
-    TReportTexts report_texts;
-    report_texts.ProgramTitle = ProgramTitle;
-    report_texts.NotesCaption = NotesCaption;
-    report_texts.NotesLines = NotesLines(request.value("notes", ""));
-    for (int field = 0; field < InputsShown; ++field) {
-        report_texts.FieldCaptions[field] = FieldCaptions[field];
-        report_texts.FieldTexts[field] = field_texts[field];
-    }
-    std::vector<std::string> lines;
-    WriteReport(inputs, results, report_texts, lines);
-    json values_used = json::array();
-    for (const double v : values) {
-        values_used.push_back(v);
+    switch (outcome.Status) {
+    case TOutcomeStatus::BadInput:
+        messages[outcome.BadKey] = PageText(outcome.Message);
+        return {{"ok", false}, {"messages", messages}, {"warnings", warnings}};
+    case TOutcomeStatus::AnalysisError:
+        return {{"ok", false}, {"error", PageText(outcome.Message)}, {"warnings", warnings}};
+    case TOutcomeStatus::Done:
+        break;
     }
     return {{"ok", true},
-            {"report", JoinLines(lines)},
-            {"results", CaseResultsJson(inputs, results)},
-            {"values", values_used},
+            {"report", JoinLines(outcome.ReportLines)},
+            {"results", ResultValuesJson(outcome.Values)},
+            {"picture", PictureOf(name, outcome.Values)},
             {"warnings", warnings}};
-}
-
-json CheckField(const json& request) {
-    const std::string analysis = request.value("analysis", "");
-    const int field = request.value("field", -1);
-    const std::string text = request.value("text", "");
-    if (analysis != DissociationId || field < 0 || field >= InputsShown) {
-        return {{"ok", false}, {"error", "No such field."}};
-    }
-    double value = 0;
-    bool valid = false;
-    const std::vector<std::string> messages =
-        CollectInputMessages([&] { valid = CheckFieldText(field + 1, text, value); });
-    if (valid) {
-        return {{"ok", true}};
-    }
-    return {{"ok", false}, {"message", messages.empty() ? "" : messages.front()}};
-}
-
-// Parses the request, hands it to f, and keeps the answer's text.
-template <class F> const char* Answer(const char* request_text, F&& f) {
-    thread_local std::string answer;
-    json result;
-    try {
-        const json request = request_text == nullptr ? json::object() : json::parse(request_text);
-        result = f(request);
-    } catch (const json::exception& e) {
-        result = {{"ok", false}, {"error", std::string("Malformed request: ") + e.what()}};
-    }
-    answer = result.dump();
-    return answer.c_str();
 }
 
 } // namespace
@@ -234,17 +314,15 @@ const char* tarvelin_catalogue() {
     return text.c_str();
 }
 
-const char* tarvelin_check_field(const char* request) {
-    return Answer(request, CheckField);
-}
-
-const char* tarvelin_run(const char* request) {
-    return Answer(request, [](const json& r) -> json {
-        const std::string analysis = r.value("analysis", "");
-        if (analysis == DissociationId) {
-            return RunDissociation(r);
-        }
-        return {{"ok", false}, {"error", "No such analysis: " + analysis}};
-    });
+const char* tarvelin_run(const char* request_text) {
+    thread_local std::string answer;
+    json result;
+    try {
+        result = Run(json::parse(request_text == nullptr ? "{}" : request_text));
+    } catch (const json::exception& e) {
+        result = {{"ok", false}, {"error", std::string("Malformed request: ") + e.what()}};
+    }
+    answer = result.dump();
+    return answer.c_str();
 }
 }

@@ -49,9 +49,14 @@
   }
 
   // ---- The forms ---------------------------------------------------------
+  // Generated from the core's catalogue: each analysis's fields in order, its
+  // options (choices as radio buttons, a flag as a check box, a number as a
+  // text field), and, where the analysis takes them, raw control data.
   let catalogue = null;
   let current = null; // the catalogue entry shown
   const typed = {};   // field texts per analysis, kept when switching forms
+  const chosen = {};  // option values per analysis
+  let controlsFile = null; // {name, csv, columns}
   let lastReport = '';
 
   function element(tag, attributes, text) {
@@ -61,21 +66,30 @@
     return e;
   }
 
-  function fieldInput(index) {
-    return $('field-' + index);
+  function messageBox(key) {
+    return document.querySelector(`.field-message[data-key="${CSS.escape(key)}"]`);
   }
 
-  function showFieldMessage(index, message) {
-    const box = $('field-message-' + index);
-    const input = fieldInput(index);
+  // Shows message beside the field (or option, or controls file) named key.
+  function showMessage(key, message) {
+    const box = messageBox(key);
+    if (!box) return false;
     box.textContent = message || '';
     box.hidden = !message;
-    if (message) input.setAttribute('aria-invalid', 'true');
-    else input.removeAttribute('aria-invalid');
+    const input = document.querySelector(`[data-input-key="${CSS.escape(key)}"]`);
+    if (input) {
+      if (message) input.setAttribute('aria-invalid', 'true');
+      else input.removeAttribute('aria-invalid');
+    }
+    return true;
   }
 
   function clearMessages() {
-    current.fields.forEach((_, i) => showFieldMessage(i, ''));
+    for (const box of document.querySelectorAll('.field-message')) {
+      box.textContent = '';
+      box.hidden = true;
+    }
+    for (const input of document.querySelectorAll('[aria-invalid]')) input.removeAttribute('aria-invalid');
     $('run-error').hidden = true;
     $('run-error').textContent = '';
   }
@@ -83,17 +97,17 @@
   // The worksheet's keystroke filter and length limit: a refused character
   // or a text cut to the limit leaves the field as it was, with the
   // worksheet's message beside it.
-  function guardInput(input, index) {
+  function guardInput(input, key) {
     const rules = catalogue.input;
     input.addEventListener('beforeinput', (event) => {
       if (!event.inputType.startsWith('insert')) return;
-      const data = event.data !== null && event.data !== undefined ? event.data
-        : (event.dataTransfer ? event.dataTransfer.getData('text/plain') : '');
+      let data = event.data;
+      if ((data === null || data === undefined) && event.dataTransfer) data = event.dataTransfer.getData('text/plain');
       if (data === null || data === undefined) return;
       for (const c of data) {
         if (!rules.allowed.includes(c)) {
           event.preventDefault();
-          showFieldMessage(index, rules.keyMessage);
+          showMessage(key, rules.keyMessage);
           return;
         }
       }
@@ -105,95 +119,181 @@
         const cut = [...next].slice(0, rules.maxLength).join('');
         if (cut !== input.value) {
           input.value = cut;
-          typed[current.id][index] = cut;
+          typed[current.name][key] = cut;
         }
-        showFieldMessage(index, rules.lengthMessage);
+        showMessage(key, rules.lengthMessage);
         return;
       }
-      showFieldMessage(index, '');
+      showMessage(key, '');
     });
     input.addEventListener('input', () => {
-      typed[current.id][index] = input.value;
+      typed[current.name][key] = input.value;
     });
   }
 
   function buildNav() {
     const nav = $('analyses');
     nav.textContent = '';
-    catalogue.analyses.forEach((entry) => {
-      const b = element('button', { type: 'button', 'data-analysis': entry.id }, entry.title);
-      b.addEventListener('click', () => showAnalysis(entry.id));
+    for (const entry of catalogue.analyses) {
+      const b = element('button', { type: 'button', 'data-analysis': entry.name }, entry.title);
+      b.addEventListener('click', () => showAnalysis(entry.name));
       nav.appendChild(b);
-    });
+    }
   }
 
-  function showAnalysis(id) {
-    current = catalogue.analyses.find((a) => a.id === id);
-    if (!typed[id]) typed[id] = current.fields.map(() => '');
+  let fieldCount = 0;
+  function fieldRow(key, caption, input, hint) {
+    const id = 'input-' + (++fieldCount);
+    input.id = id;
+    input.setAttribute('data-input-key', key);
+    input.setAttribute('aria-describedby', id + '-message');
+    const row = element('div', { class: 'field', 'data-key': key });
+    const label = element('label', { for: id }, caption);
+    if (hint) label.title = hint;
+    const message = element('div', { id: id + '-message', class: 'field-message', role: 'alert', 'data-key': key });
+    message.hidden = true;
+    row.append(label, input, message);
+    return row;
+  }
+
+  function optionApplies(option) {
+    return (option.onlyWhen || []).every((c) => chosen[current.name][c.key] === c.value);
+  }
+
+  function refreshOptions() {
+    for (const option of current.options) {
+      const row = document.querySelector(`#options [data-option="${CSS.escape(option.key)}"]`);
+      if (row) row.hidden = !optionApplies(option);
+    }
+    const usingControls = controlsFile !== null && current.controlColumns > 0;
+    for (const field of current.fields) {
+      const row = document.querySelector(`#fields .field[data-key="${CSS.escape(field.key)}"]`);
+      if (row) row.hidden = usingControls && field.fromControls;
+    }
+  }
+
+  function buildOptions() {
+    const options = $('options');
+    options.textContent = '';
+    for (const option of current.options) {
+      const value = chosen[current.name][option.key];
+      let row;
+      if (option.kind === 'choice') {
+        row = element('fieldset', { class: 'option', 'data-option': option.key });
+        row.appendChild(element('legend', {}, option.caption));
+        for (const choice of option.choices) {
+          const label = element('label', { class: 'choice' });
+          const radio = element('input', { type: 'radio', name: 'option-' + option.key, value: choice.value });
+          radio.checked = choice.value === value;
+          radio.addEventListener('change', () => { chosen[current.name][option.key] = choice.value; refreshOptions(); });
+          label.append(radio, document.createTextNode(' ' + choice.caption));
+          row.appendChild(label);
+        }
+        const message = element('div', { class: 'field-message', role: 'alert', 'data-key': option.key });
+        message.hidden = true;
+        row.appendChild(message);
+        if (option.help) row.title = option.help;
+      } else if (option.kind === 'flag') {
+        row = element('div', { class: 'option flag', 'data-option': option.key });
+        const label = element('label', { class: 'choice' });
+        const box = element('input', { type: 'checkbox', name: 'option-' + option.key });
+        box.checked = value === 'true';
+        box.addEventListener('change', () => { chosen[current.name][option.key] = box.checked ? 'true' : 'false'; refreshOptions(); });
+        label.append(box, document.createTextNode(' ' + option.caption));
+        if (option.help) label.title = option.help;
+        const message = element('div', { class: 'field-message', role: 'alert', 'data-key': option.key });
+        message.hidden = true;
+        row.append(label, message);
+      } else {
+        const input = element('input', { type: 'text', name: 'option-' + option.key, inputmode: 'decimal', autocomplete: 'off', spellcheck: 'false' });
+        input.value = value;
+        input.placeholder = option.default === '' ? '(none)' : '';
+        input.addEventListener('input', () => { chosen[current.name][option.key] = input.value; });
+        row = fieldRow(option.key, option.caption, input, option.help);
+        row.classList.add('option');
+        row.setAttribute('data-option', option.key);
+      }
+      options.appendChild(row);
+    }
+  }
+
+  // Raw control data: a CSV file read in the browser (it never leaves it)
+  // and the task column(s) chosen from its header.
+  function buildControls() {
+    const box = $('controls-box');
+    box.textContent = '';
+    controlsFile = null;
+    if (!current.controlColumns) return;
+    const details = element('details', { class: 'controls' });
+    details.appendChild(element('summary', {}, 'Controls from a CSV file of raw scores (optional)'));
+    const file = element('input', { type: 'file', accept: '.csv,text/csv,text/plain', 'data-input-key': 'controls' });
+    const columns = element('div', { class: 'columns' });
+    const message = element('div', { class: 'field-message', role: 'alert', 'data-key': 'controls' });
+    message.hidden = true;
+    const clear = element('button', { type: 'button', hidden: '' }, 'Type the control values instead');
+    file.addEventListener('change', async () => {
+      const f = file.files[0];
+      if (!f) return;
+      const csv = await f.text();
+      const header = (csv.split(/\r?\n/)[0] || '').split(',').map((h) => h.trim().replace(/^"|"$/g, ''));
+      controlsFile = { name: f.name, csv, columns: [] };
+      columns.textContent = '';
+      const names = current.controlColumns === 1 ? ['Task column'] : ['Task X column', 'Task Y column'];
+      names.forEach((name, i) => {
+        const select = element('select', { 'aria-label': name });
+        for (const h of header) select.appendChild(element('option', { value: h }, h));
+        select.selectedIndex = Math.min(i, header.length - 1);
+        controlsFile.columns[i] = select.value;
+        select.addEventListener('change', () => { controlsFile.columns[i] = select.value; });
+        const label = element('label', {}, name + ' ');
+        label.appendChild(select);
+        columns.appendChild(label);
+      });
+      clear.hidden = false;
+      refreshOptions();
+    });
+    clear.addEventListener('click', () => {
+      controlsFile = null;
+      file.value = '';
+      columns.textContent = '';
+      clear.hidden = true;
+      refreshOptions();
+    });
+    details.append(file, columns, clear, message);
+    box.appendChild(details);
+  }
+
+  function showAnalysis(name) {
+    current = catalogue.analyses.find((a) => a.name === name);
+    if (!typed[name]) typed[name] = Object.fromEntries(current.fields.map((f) => [f.key, '']));
+    if (!chosen[name]) chosen[name] = Object.fromEntries(current.options.map((o) => [o.key, o.default]));
     for (const b of $('analyses').querySelectorAll('button')) {
-      b.setAttribute('aria-pressed', String(b.dataset.analysis === id));
+      b.setAttribute('aria-pressed', String(b.dataset.analysis === name));
     }
     $('form-title').textContent = current.title;
     $('form-description').textContent = current.description || '';
 
     const fields = $('fields');
     fields.textContent = '';
-    current.fields.forEach((field, i) => {
-      const row = element('div', { class: 'field' });
-      const label = element('label', { for: 'field-' + i }, field.caption);
+    for (const field of current.fields) {
       const input = element('input', {
-        id: 'field-' + i, name: field.id, type: 'text', inputmode: 'decimal',
-        autocomplete: 'off', spellcheck: 'false', 'aria-describedby': 'field-message-' + i,
+        name: field.key, type: 'text', inputmode: 'decimal', autocomplete: 'off', spellcheck: 'false',
       });
-      input.value = typed[id][i];
-      guardInput(input, i);
-      const message = element('div', { id: 'field-message-' + i, class: 'field-message', role: 'alert' });
-      message.hidden = true;
-      row.append(label, input, message);
-      fields.appendChild(row);
-    });
-
-    const options = $('options');
-    options.textContent = '';
-    for (const option of current.options || []) {
-      const set = element('fieldset', { class: 'option' });
-      set.appendChild(element('legend', {}, option.caption));
-      if (option.choices) {
-        for (const choice of option.choices) {
-          const label = element('label', { class: 'choice' });
-          const radio = element('input', { type: 'radio', name: 'option-' + option.id, value: choice.value });
-          radio.checked = choice.value === option.default;
-          label.append(radio, document.createTextNode(' ' + choice.label));
-          set.appendChild(label);
-        }
-      } else {
-        const label = element('label', { class: 'choice' }, '');
-        const input = element('input', {
-          type: 'text', name: 'option-' + option.id, value: String(option.default ?? ''),
-          inputmode: 'decimal', autocomplete: 'off',
-        });
-        label.append(input);
-        set.appendChild(label);
-      }
-      options.appendChild(set);
+      input.value = typed[name][field.key];
+      guardInput(input, field.key);
+      fields.appendChild(fieldRow(field.key, field.caption, input, field.accepts));
     }
-
-    const notes = $('notes-box');
-    notes.textContent = '';
-    if (current.notes) {
-      notes.append(element('label', { for: 'notes' }, current.notes),
-        element('textarea', { id: 'notes', rows: '2' }));
-    }
-    $('run-error').hidden = true;
+    buildOptions();
+    buildControls();
+    refreshOptions();
+    clearMessages();
   }
 
   function optionValues() {
     const values = {};
-    for (const option of current.options || []) {
-      const inputs = document.getElementsByName('option-' + option.id);
-      for (const input of inputs) {
-        if (input.type !== 'radio' || input.checked) values[option.id] = input.value;
-      }
+    for (const option of current.options) {
+      const value = chosen[current.name][option.key];
+      if (optionApplies(option) && value !== option.default) values[option.key] = value;
     }
     return values;
   }
@@ -224,12 +324,13 @@
     event.preventDefault();
     if (running) return;
     clearMessages();
-    const request = {
-      analysis: current.id,
-      fields: current.fields.map((_, i) => fieldInput(i).value),
-      options: optionValues(),
-      notes: $('notes') ? $('notes').value : '',
-    };
+    const usingControls = controlsFile !== null && current.controlColumns > 0;
+    const fields = {};
+    for (const field of current.fields) {
+      if (!(usingControls && field.fromControls)) fields[field.key] = typed[current.name][field.key];
+    }
+    const request = { analysis: current.name, fields, options: optionValues() };
+    if (usingControls) request.controls = controlsFile;
     setRunning(true);
     let answer;
     try {
@@ -241,14 +342,15 @@
       return;
     }
     setRunning(false);
-    if (answer.fieldMessages) {
+    if (answer.messages) {
       let first = null;
-      for (const [index, message] of Object.entries(answer.fieldMessages)) {
-        showFieldMessage(Number(index), message);
-        if (first === null || Number(index) < first) first = Number(index);
+      for (const [key, message] of Object.entries(answer.messages)) {
+        if (!showMessage(key, message)) showRunError(message);
+        if (first === null) first = key;
       }
       $('progress').textContent = 'Please correct the marked fields.';
-      if (first !== null) fieldInput(first).focus();
+      const input = first === null ? null : document.querySelector(`[data-input-key="${CSS.escape(first)}"]`);
+      if (input) input.focus();
       return;
     }
     if (!answer.ok) {
@@ -275,7 +377,16 @@
     const picture = $('picture');
     picture.textContent = '';
     if (answer.picture) {
-      picture.innerHTML = answer.picture; // SVG written by the core
+      // The SVG document written by the core, shown as an image (no script
+      // of it can run) and offered for saving.
+      const url = URL.createObjectURL(new Blob([answer.picture], { type: 'image/svg+xml' }));
+      const img = element('img', { alt: 'Picture of the case: the controls\' distributions with the patient\'s scores marked' });
+      img.src = url;
+      const save = element('a', { download: 'tarvelin-picture.svg', href: url, class: 'save-picture' }, 'Save picture as SVG');
+      picture.append(img, save);
+    }
+    if (answer.warnings && answer.warnings.length) {
+      showRunError(answer.warnings.join('\n'));
     }
   }
 
@@ -324,7 +435,7 @@
     $('title').textContent = catalogue.title;
     document.title = 'Tarvelin ' + catalogue.version + ': single-case analyses';
     buildNav();
-    showAnalysis(catalogue.analyses[0].id);
+    showAnalysis(catalogue.analyses[0].name);
     $('compute').disabled = false;
     document.body.dataset.ready = 'true';
   }

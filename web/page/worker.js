@@ -1,6 +1,6 @@
 // The analysis worker: loads the WebAssembly core and answers the page's
 // requests, so that a long analysis never freezes the page. Each message is
-// {id, type: "catalogue" | "check" | "run", request}; each answer is
+// {id, type: "catalogue" | "run", request}; each answer is
 // {id, type, answer} (answer is the core's JSON, parsed), or {id, type: "failed", error}.
 // This file is bundled after the module's own script inside one function
 // (see bundle_worker.cmake), where createTarvelinModule is defined.
@@ -19,8 +19,6 @@ self.onmessage = async (event) => {
     let answer;
     if (type === 'catalogue') {
       answer = callCore(core, 'tarvelin_catalogue');
-    } else if (type === 'check') {
-      answer = callCore(core, 'tarvelin_check_field', request);
     } else if (type === 'run') {
       const start = performance.now();
       answer = callCore(core, 'tarvelin_run', request);

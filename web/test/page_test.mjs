@@ -147,7 +147,7 @@ try {
       report === native, report === native ? '' : (progress + '\n' + firstDifference(report, native)));
     if (c.timed) timings.push(`${c.name}: ${seconds.toFixed(2)} s`);
     if (c.picture) {
-      const svg = await page.locator('#picture svg').count();
+      const svg = await page.locator('#picture img').count();
       check(`${c.name}: the picture of the case is shown`, svg === 1);
     }
   }
