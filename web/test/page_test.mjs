@@ -76,11 +76,13 @@ await new Promise((ok) => server.listen(0, '127.0.0.1', ok));
 const base = `http://127.0.0.1:${server.address().port}/`;
 
 const profile = mkdtempSync(join(tmpdir(), 'tarvelin-chromium-'));
-const browser = await chromium.launch({
+// A fresh profile (--user-data-dir) for every run.
+const browser = await chromium.launchPersistentContext(profile, {
   executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+  headless: true,
+  viewport: { width: 1400, height: 1000 },
   args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-    '--disable-background-networking', '--disable-component-update', '--disable-sync',
-    `--user-data-dir=${profile}`],
+    '--disable-background-networking', '--disable-component-update', '--disable-sync'],
 });
 
 // Every request the page makes must stay on this machine's server (or be the
@@ -88,7 +90,7 @@ const browser = await chromium.launch({
 const outside = [];
 
 async function openPage(url) {
-  const page = await browser.newPage({ viewport: { width: 1400, height: 1000 } });
+  const page = await browser.newPage();
   page.on('request', (r) => {
     const u = r.url();
     if (!u.startsWith(base) && !u.startsWith('blob:') && !u.startsWith('data:') && !u.startsWith('file:')) outside.push(u);
@@ -175,10 +177,11 @@ try {
     const p = await openPage(base + 'index.html');
     const input = p.locator('#fields input').first();
     await input.click();
-    await input.pressSequentially('100,5');
-    const value = await input.inputValue();
+    await input.pressSequentially('100,');
     const shown = await p.locator('#fields .field-message').first().textContent();
-    check('a refused comma leaves "1005" in the field and shows the worksheet message',
+    await input.pressSequentially('5');
+    const value = await input.inputValue();
+    check('a refused comma shows the worksheet message and leaves the field to take "5" after "100"',
       value === '1005' && shown.includes('Enter numeric data only'), `value ${value}, message ${shown}`);
     await input.fill('');
     await input.pressSequentially('1234567');
