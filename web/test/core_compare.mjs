@@ -49,7 +49,7 @@ for (const [analysis, words, options, values] of cases) {
   const answer = JSON.parse(core.ccall('tarvelin_run', 'string', ['string'], [JSON.stringify(request)]));
   const shown = answer.ok ? answer.report : (answer.error ?? Object.values(answer.messages || {})[0] ?? '');
   const native = spawnSync(resolve(cliArg), [analysis, ...words, '--', ...values], { encoding: 'utf8' });
-  const expected = native.status === 0 ? native.stdout : native.stderr.replace(/^tarvelin-cli: /, '').trimEnd();
+  const expected = native.status === 0 ? native.stdout : native.stderr.replace(/^tarvelin-cli( [a-z]+)?: /, '').trimEnd();
   const name = `${analysis} ${words.join(' ')} ${values.join(' ')}`;
   if (shown.trimEnd() === expected.trimEnd() && answer.ok === (native.status === 0)) {
     passed++;
