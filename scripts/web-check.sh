@@ -38,12 +38,16 @@ export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 build=${TARVELIN_BUILD_DIR:-build}
 web_build=${TARVELIN_WEB_BUILD_DIR:-build-web}
 
-# The native command line that the page's reports are compared with.
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+# The native command line that the page's reports are compared with, from
+# the build folder as it is configured (a new one in RelWithDebInfo).
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+fi
 cmake --build "$build" -j"$(nproc)" --target tarvelin-cli
 
 # The page.
-emcmake cmake -S . -B "$web_build" -DCMAKE_BUILD_TYPE=Release > /dev/null
+env -u CMAKE_CXX_COMPILER_LAUNCHER -u CMAKE_C_COMPILER_LAUNCHER \
+  emcmake cmake -S . -B "$web_build" -DCMAKE_BUILD_TYPE=Release > /dev/null
 cmake --build "$web_build" -j"$(nproc)" --target tarvelin-web
 
 # The browser driver, exactly as locked.
