@@ -57,13 +57,16 @@ void PrintMessage(const std::string& message) {
 }
 
 // The subcommands for the main help: each analysis of the catalogue with its
-// title, then the batch.
+// title, then power and sample size and the batch.
 std::string SubcommandsHelp() {
     std::string text = "Subcommands (tarvelin-cli SUBCOMMAND --help tells more):\n";
     for (const TAnalysisEntry& entry : AnalysisCatalogue()) {
         std::string name = entry.Name;
         name.resize(14, ' ');
         text += "  " + name + entry.Title + "\n";
+    }
+    if (FindAnalysis("power") == nullptr) {
+        text += "  power         Power and sample size of a test: tarvelin-cli power TEST ...\n";
     }
     text += "  batch         Many cases from a CSV file: tarvelin-cli batch FILE [--combined]\n"
             "                [--format csv|json|report] [-j N] [-o OUT]\n";

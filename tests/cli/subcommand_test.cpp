@@ -104,6 +104,7 @@ TEST(TarvelinCliSubcommands, HelpListsTheSubcommandsAndEachHasItsOwn) {
         EXPECT_EQ("", own.err);
     }
     EXPECT_TRUE(Contains(help.out, "  batch "));
+    EXPECT_TRUE(Contains(help.out, "  power "));
     const TRun word = RunCli({"help"});
     EXPECT_EQ(0, word.status);
     EXPECT_EQ(help.out, word.out);
