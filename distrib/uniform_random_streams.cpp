@@ -37,16 +37,24 @@ TUniformState AdvanceUniformState(TUniformState state, std::uint64_t steps) {
                          Advance(state.Seed2, steps, Multiplier2, Modulus2)};
 }
 
-TUniformState UniformStreamStart(TUniformState base, std::uint64_t stream) {
-    // (a^stride)^stream rather than a^(stride * stream), whose exponent could
-    // exceed 64 bits for very large stream numbers.
-    const std::uint64_t factor1 =
-        PowerMod(PowerMod(Multiplier1, UniformStreamStride, Modulus1), stream, Modulus1);
-    const std::uint64_t factor2 =
-        PowerMod(PowerMod(Multiplier2, UniformStreamStride, Modulus2), stream, Modulus2);
+TUniformState JumpUniformState(TUniformState base, int stride_log2, std::uint64_t count) {
+    // a^(2^stride_log2) by squaring, then its count-th power: the exponent
+    // stride * count could exceed 64 bits for large counts.
+    std::uint64_t factor1 = Multiplier1;
+    std::uint64_t factor2 = Multiplier2;
+    for (int i = 0; i < stride_log2; ++i) {
+        factor1 = factor1 * factor1 % Modulus1;
+        factor2 = factor2 * factor2 % Modulus2;
+    }
+    factor1 = PowerMod(factor1, count, Modulus1);
+    factor2 = PowerMod(factor2, count, Modulus2);
     return TUniformState{
         static_cast<std::int32_t>(factor1 * static_cast<std::uint64_t>(base.Seed1) % Modulus1),
         static_cast<std::int32_t>(factor2 * static_cast<std::uint64_t>(base.Seed2) % Modulus2)};
+}
+
+TUniformState UniformStreamStart(TUniformState base, std::uint64_t stream) {
+    return JumpUniformState(base, UniformStreamStrideLog2, stream);
 }
 
 TUniformState CurrentUniformState() {

@@ -15,6 +15,7 @@
 // up to 3.3e7 streams fit before the sequence wraps.
 #pragma once
 
+#include "uniform_random.h"
 #include <cstdint>
 
 // The two state words of the generator (see uniform_random.h).
@@ -25,13 +26,18 @@ struct TUniformState {
     friend bool operator==(const TUniformState&, const TUniformState&) = default;
 };
 
-inline constexpr std::uint64_t UniformStreamStride = std::uint64_t{1} << 36;
+inline constexpr int UniformStreamStrideLog2 = 36;
+inline constexpr std::uint64_t UniformStreamStride = std::uint64_t{1} << UniformStreamStrideLog2;
 
 // The fixed start of the generator.
-inline constexpr TUniformState UniformStartState{897183450, 1841323562};
+inline constexpr TUniformState UniformStartState{Seed_1_start, Seed_2_start};
 
 // The state that steps draws of Uniform_random would reach from state.
 TUniformState AdvanceUniformState(TUniformState state, std::uint64_t steps);
+
+// base advanced by 2^stride_log2 * count deviates, computed as
+// (a^(2^stride_log2))^count so that the jump may exceed 2^64 draws.
+TUniformState JumpUniformState(TUniformState base, int stride_log2, std::uint64_t count);
 
 // The start of stream `stream` after base: base advanced by
 // UniformStreamStride * stream deviates.
