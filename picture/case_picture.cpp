@@ -8,7 +8,8 @@
 namespace {
 
 constexpr double PanelHeight = 180;
-constexpr double PairHeight = 350;
+// The pair panel: its title, the square plot and the x axis's label under it.
+constexpr double PairHeight = 364;
 constexpr double Margin = 14;
 constexpr int CurvePoints = 161;
 // Half the width of a task panel's scale, in predictive standard
