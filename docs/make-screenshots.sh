@@ -4,7 +4,8 @@
 # Runs the real program on a virtual X display (xvfb-run), from a scratch
 # folder that holds the saved control data of an example case, types an
 # example patient's scores, opens an analysis form, presses Compute and saves
-# the worksheet, the form and the results viewer with its picture: at scale 1
+# the worksheet, the form, the results viewer with the form's case and its
+# picture, and the results viewer with the worksheet's case: at scale 1
 # on a 1280 x 1024 screen in docs/, and at scale 2 (QT_SCALE_FACTOR=2) on a
 # 1920 x 1080 screen in docs/scale2/.
 set -euo pipefail
@@ -28,4 +29,4 @@ shoot() { # scale screen folder
 
 shoot 1 1280x1024 docs
 shoot 2 1920x1080 docs/scale2
-echo "Saved docs/{worksheet,analysis-form,results}.png and the same in docs/scale2/"
+echo "Saved docs/{worksheet,analysis-form,analysis-results,results}.png and the same in docs/scale2/"

@@ -8,7 +8,8 @@
 namespace {
 
 constexpr double PanelHeight = 180;
-constexpr double PairHeight = 350;
+// The pair panel: its title, the square plot and the x axis's label under it.
+constexpr double PairHeight = 364;
 constexpr double Margin = 14;
 constexpr int CurvePoints = 161;
 // Half the width of a task panel's scale, in predictive standard
@@ -16,9 +17,6 @@ constexpr int CurvePoints = 161;
 // it widens to.
 constexpr double HalfRange = 4;
 constexpr double MostHalfRange = 12;
-// The 95% point of the chi-square distribution on 2 degrees of freedom,
-// -2 ln 0.05: the squared radius of the 95% ellipse in standardized scores.
-const double Chi2Two95 = -2 * std::log(0.05);
 
 const std::string ControlColour = "#2b6cb0";
 const std::string ShadeColour = "#a9cbe8";
@@ -36,6 +34,11 @@ std::string Format(const char* format, double value) {
 // A percentage as the picture writes it: two decimals below 1%, one above.
 std::string Percent(double value) {
     return Format(value < 1 || value > 99 ? "%.2f" : "%.1f", value) + "%";
+}
+
+// A level as the picture writes it: 0.95 as "95%", 0.999 as "99.9%".
+std::string LevelText(double level) {
+    return Format("%.4g", 100 * level) + "%";
 }
 
 TPictureItem Text(double x, double y, const std::string& text, double size, TTextAnchor anchor,
@@ -69,8 +72,9 @@ double Predictive(const TTaskPicture& task) {
 }
 
 bool Finite(const TTaskPicture& task) {
-    return std::isfinite(task.ControlMean) && std::isfinite(task.ControlSd) && task.ControlSd > 0 &&
-           task.ControlN >= 3 && std::isfinite(task.Patient) && std::isfinite(task.PercentBelow) &&
+    return std::isfinite(task.Level) && task.Level > 0 && task.Level < 1 &&
+           std::isfinite(task.ControlMean) && std::isfinite(task.ControlSd) && task.ControlSd > 0 &&
+           task.ControlN >= 3 && std::isfinite(task.Patient) && std::isfinite(task.Percent) &&
            std::isfinite(task.PercentLower) && std::isfinite(task.PercentUpper);
 }
 
@@ -97,18 +101,21 @@ void AddTaskPanel(TDisplayList& list, const TTaskPicture& task, double top) {
     list.Items.push_back(
         Text(left, top + 14, task.Name + ": controls' distribution", 11, taStart, "title", true));
 
-    // The area below the patient's score, under the curve.
+    // The area under the curve on the side the percentage counts: from the
+    // scale's left end to the patient's score, or from it to the right end.
     const double shown = std::clamp(task.Patient, low, high);
+    const double from = task.Above ? shown : low;
+    const double to = task.Above ? high : shown;
     TPictureItem shade;
     shade.Kind = pkPolygon;
     shade.Fill = ShadeColour;
     shade.Role = "shaded-area";
-    shade.Points.push_back({X(low), base});
+    shade.Points.push_back({X(from), base});
     for (int k = 0; k < CurvePoints; ++k) {
-        const double score = low + (shown - low) * k / (CurvePoints - 1);
+        const double score = from + (to - from) * k / (CurvePoints - 1);
         shade.Points.push_back({X(score), Y(PredictiveDensity(task, score))});
     }
-    shade.Points.push_back({X(shown), base});
+    shade.Points.push_back({X(to), base});
     list.Items.push_back(shade);
 
     TPictureItem curve;
@@ -147,18 +154,27 @@ void AddTaskPanel(TDisplayList& list, const TTaskPicture& task, double top) {
         Text(labelX, peakTop - 2,
              "Patient " + Format("%.6g", task.Patient) + (offScale ? " (beyond the scale)" : ""),
              10, anchor, "patient-label", true, PatientColour));
-    list.Items.push_back(Text(left, base + 29,
-                              Percent(task.PercentBelow) + " of controls below the patient (95% " +
-                                  "interval " + Percent(task.PercentLower) + " to " +
-                                  Percent(task.PercentUpper) + ")",
-                              9.5, taStart, "percent-label"));
+    list.Items.push_back(
+        Text(left, base + 29,
+             Percent(task.Percent) + " of controls " + (task.Above ? "above" : "below") +
+                 " the patient (" + LevelText(task.Level) + " interval " +
+                 Percent(task.PercentLower) + " to " + Percent(task.PercentUpper) + ")",
+             9.5, taStart, "percent-label"));
+}
+
+// The room the pair's note takes under its title.
+double PairNoteHeight(const TCasePictureData& data) {
+    return data.PairNote.empty() ? 0 : 16;
 }
 
 void AddPairPanel(TDisplayList& list, const TCasePictureData& data, double top) {
     const double size = list.Width - 2 * Margin - 30;
     const double left = Margin + 30;
-    const double plotTop = top + 28;
-    const double radius = std::sqrt(Chi2Two95);
+    const double plotTop = top + 28 + PairNoteHeight(data);
+    // The point of the chi-square distribution on 2 degrees of freedom at
+    // the level, -2 ln(1 - level) in closed form: the squared radius of the
+    // ellipse that holds that share of the controls in standardized scores.
+    const double radius = std::sqrt(-2 * std::log1p(-data.EllipseLevel));
     const double reach =
         std::min(10.0, std::max({radius + 0.5, std::abs(data.ZX) + 0.5, std::abs(data.ZY) + 0.5}));
     const double range = std::ceil(reach);
@@ -166,8 +182,12 @@ void AddPairPanel(TDisplayList& list, const TCasePictureData& data, double top) 
     const auto Y = [&](double z) { return plotTop + (range - z) / (2 * range) * size; };
 
     list.Items.push_back(Text(Margin, top + 14,
-                              "Both tasks: controls' 95% ellipse (standardized scores)", 11,
-                              taStart, "title", true));
+                              "Both tasks: controls' " + LevelText(data.EllipseLevel) +
+                                  " ellipse (standardized scores)",
+                              11, taStart, "title", true));
+    if (!data.PairNote.empty()) {
+        list.Items.push_back(Text(Margin, top + 28, data.PairNote, 9.5, taStart, "pair-note"));
+    }
     TPictureItem frame;
     frame.Kind = pkPolygon;
     frame.Stroke = AxisColour;
@@ -270,7 +290,8 @@ TDisplayList CasePicture(const TCasePictureData& data) {
     }
     if (data.HasPair) {
         finite = finite && std::isfinite(data.ZX) && std::isfinite(data.ZY) &&
-                 std::isfinite(data.Correlation) && std::abs(data.Correlation) < 1;
+                 std::isfinite(data.Correlation) && std::abs(data.Correlation) < 1 &&
+                 data.EllipseLevel > 0 && data.EllipseLevel < 1;
     }
     if (!finite) {
         list.Height = 60;
@@ -285,7 +306,7 @@ TDisplayList CasePicture(const TCasePictureData& data) {
     }
     if (data.HasPair) {
         AddPairPanel(list, data, top);
-        top += PairHeight;
+        top += PairHeight + PairNoteHeight(data);
     }
     list.Height = top;
     return list;

@@ -11,26 +11,34 @@
 #include "picture/display_list.h"
 
 // One task: the control sample's summary statistics, the patient's score and
-// the deficit test's estimate of the percentage of controls below it.
+// the deficit test's estimate of the percentage of controls below it (or
+// above it), with its interval at Level.
 struct TTaskPicture {
     std::string Name; // "Task X"
     double ControlMean = 0;
     double ControlSd = 1;
     int ControlN = 3;
     double Patient = 0;
-    double PercentBelow = 50;
+    double Percent = 50; // of controls below the patient, or above it when Above
     double PercentLower = 0;
     double PercentUpper = 100;
+    bool Above = false;  // the percentage counts (and the panel shades) controls above the patient
+    double Level = 0.95; // of the interval
 };
 
 struct TCasePictureData {
     std::vector<TTaskPicture> Tasks; // one or two
     // For two tasks: the controls' correlation and the patient's
-    // standardized scores, drawn as a point against the 95% ellipse.
+    // standardized scores, drawn as a point against the ellipse that holds
+    // EllipseLevel of the controls (95% by default).
     bool HasPair = false;
     double Correlation = 0;
     double ZX = 0;
     double ZY = 0;
+    double EllipseLevel = 0.95;
+    // A line written under the pair's title (e.g. the difference test's
+    // percentage); empty: none.
+    std::string PairNote;
 };
 
 // The data of the dissociation analysis's picture: both tasks and the pair.
@@ -43,10 +51,11 @@ TCasePictureData CasePictureData(const TCaseInputs& inputs, const TCaseResults& 
 double PredictiveDensity(const TTaskPicture& task, double score);
 
 // The picture, PictureWidth units wide. Items with role "patient-mark" (one
-// per task, a vertical line at the patient's score), "shaded-area",
+// per task, a vertical line at the patient's score), "shaded-area" (below the
+// patient, or above when the task's Above),
 // "density", "percent-label" and "tick" (a text holding the score it marks,
-// at that score's x) per task panel; "ellipse" and "patient-point" for the
-// pair. Values that are not finite give a picture saying so.
+// at that score's x) per task panel; "ellipse", "patient-point" and, when
+// there is a note, "pair-note" for the pair. Values that are not finite give a picture saying so.
 TDisplayList CasePicture(const TCasePictureData& data);
 
 inline constexpr double PictureWidth = 360;

@@ -16,11 +16,13 @@
 #include <QShowEvent>
 #include <QSpinBox>
 #include <limits>
+#include <optional>
 
 #include "TemplateResults.h"
 #include "analysis/report.h"
 #include "input_checks/input_checks.h"
 #include "numeric_field.h"
+#include "picture/analysis_picture.h"
 #include "platform_services.h"
 #include "program_icon.h"
 
@@ -306,5 +308,11 @@ void TAnalysisForm::cmdComputeClick() {
         lines.insert(lines.begin(), ReportRule);
     }
     results->AppendLines(lines);
-    results->ClearPicture();
+    // The picture of this case, built from the outcome's named results as
+    // every front end builds it; an analysis that draws none clears it.
+    if (const std::optional<TDisplayList> picture = AnalysisPicture(entry.Name, outcome.Values)) {
+        results->SetPicture(*picture);
+    } else {
+        results->ClearPicture();
+    }
 }

@@ -21,7 +21,8 @@ namespace {
 
 // Pictures of both windows for the documentation: the worksheet with an
 // example patient's scores and a note typed in, then the results window after
-// Compute, showing the start of the report. Ends the program.
+// Compute, showing the start of the report (after an analysis form's Compute
+// too). Ends the program.
 void TakeScreenshots(const QString& folder, TfrmTemplate& worksheet, TfrmTemplateResults& results) {
     const QDir dir(folder);
     worksheet.memoComments->setPlainText(QStringLiteral("Example case, first visit"));
@@ -39,6 +40,21 @@ void TakeScreenshots(const QString& folder, TfrmTemplate& worksheet, TfrmTemplat
         form->show();
         QCoreApplication::processEvents();
         saved = form->grab().save(dir.filePath(QStringLiteral("analysis-form.png"))) && saved;
+        // Its Compute: the results viewer with the report and the picture of
+        // that case; then cleared, so the worksheet's report stands alone.
+        form->cmdCompute->click();
+        QCoreApplication::processEvents();
+        if (results.isVisible()) {
+            results.memoResults->moveCursor(QTextCursor::Start);
+            results.memoResults->ensureCursorVisible();
+            QCoreApplication::processEvents();
+            saved =
+                results.grab().save(dir.filePath(QStringLiteral("analysis-results.png"))) && saved;
+        } else {
+            saved = false;
+        }
+        results.cmdClearResults->click();
+        results.hide();
         form->hide();
         worksheet.show();
         QCoreApplication::processEvents();

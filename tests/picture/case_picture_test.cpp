@@ -9,6 +9,7 @@
 #include "analysis/deficit_test.h"
 #include "picture/case_picture.h"
 #include "picture/svg_writer.h"
+#include "picture_test_support.h"
 
 namespace {
 
@@ -23,37 +24,6 @@ TCasePictureData Case(double patientX, double patientY, int n, double r) {
     results.ZX = (patientX - 100) / 15;
     results.ZY = (patientY - 50) / 10;
     return CasePictureData(inputs, results);
-}
-
-// The items of one role, in order.
-std::vector<const TPictureItem*> All(const TDisplayList& list, const std::string& role) {
-    std::vector<const TPictureItem*> items;
-    for (const TPictureItem& item : list.Items) {
-        if (item.Role == role) {
-            items.push_back(&item);
-        }
-    }
-    return items;
-}
-
-// Area of a closed polygon (shoelace formula).
-double Area(const std::vector<TPicturePoint>& points) {
-    double twice = 0;
-    for (std::size_t k = 0; k < points.size(); ++k) {
-        const TPicturePoint& a = points[k];
-        const TPicturePoint& b = points[(k + 1) % points.size()];
-        twice += a.X * b.Y - b.X * a.Y;
-    }
-    return std::abs(twice) / 2;
-}
-
-// The score at picture x, read off the panel's first and last tick texts.
-double ScoreAt(const std::vector<const TPictureItem*>& ticks, double x) {
-    const TPictureItem& a = *ticks.front();
-    const TPictureItem& b = *ticks.back();
-    const double sa = std::stod(a.Text);
-    const double sb = std::stod(b.Text);
-    return sa + (x - a.Points[0].X) / (b.Points[0].X - a.Points[0].X) * (sb - sa);
 }
 
 } // namespace
@@ -75,7 +45,7 @@ TEST(CasePicture, ShadedShareIsThePercentageBelow) {
         // Student's t on 2 df leaves about 1.3% beyond 4 predictive sds on
         // each side; the share is taken within the drawn scale.
         const double tail = n == 3 ? 3.0 : 0.6;
-        EXPECT_NEAR(share, data.Tasks[0].PercentBelow, tail) << patient << " n=" << n;
+        EXPECT_NEAR(share, data.Tasks[0].Percent, tail) << patient << " n=" << n;
     }
 }
 
@@ -118,7 +88,7 @@ TEST(CasePicture, PatientMarkWhereTheScaleSays) {
     const auto labels = All(list, "percent-label");
     ASSERT_EQ(labels.size(), 2u);
     char expected[32];
-    std::snprintf(expected, sizeof expected, "%.1f%%", data.Tasks[0].PercentBelow);
+    std::snprintf(expected, sizeof expected, "%.1f%%", data.Tasks[0].Percent);
     EXPECT_EQ(labels[0]->Text.rfind(expected, 0), 0u) << labels[0]->Text;
     EXPECT_NE(labels[0]->Text.find("(95% interval 0.80% to 12.4%)"), std::string::npos)
         << labels[0]->Text;
@@ -172,7 +142,7 @@ TEST(CasePicture, ExtremeAndBrokenValues) {
     EXPECT_NEAR(far.Find("patient-mark")->Points[0].X, 14, 1e-9);
 
     TCasePictureData broken = Case(70, 50, 20, 0.5);
-    broken.Tasks[1].PercentBelow = std::nan("");
+    broken.Tasks[1].Percent = std::nan("");
     const TDisplayList none = CasePicture(broken);
     EXPECT_EQ(none.Find("patient-mark"), nullptr);
     EXPECT_NE(PictureSvg(none).find("No picture"), std::string::npos);

@@ -10,11 +10,13 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
 
 #include "Metrics_Papers.h"
 #include "analysis_form.h"
+#include "case_picture_view.h"
 #include "catalogue/analysis_catalogue.h"
 #include "ui_test_support.h"
 
@@ -161,6 +163,90 @@ private Q_SLOTS:
         QVERIFY(form->isVisible());
         form->cmdReturn->click();
         QVERIFY(p.worksheet.isVisible() && !form->isVisible());
+    }
+
+    // A form's Compute draws its case beside the report: rendered offscreen,
+    // the deficit form's red patient mark stands where the scale's printed
+    // ticks put the patient's score, and the greater-than alternative shades
+    // the area above it. A difference form then redraws both tasks and the
+    // ellipse.
+    void formDrawsThePictureOfItsCase() {
+        TProgram p;
+        TAnalysisForm* form = Open(p, *FindAnalysis("deficit"));
+        QVERIFY(form != nullptr);
+        const QStringList values{"100", "15", "20", "124"};
+        for (qsizetype k = 0; k < values.size(); ++k) {
+            form->InputFields()[static_cast<std::size_t>(k)]->setText(values[k]);
+        }
+        for (QRadioButton* radio : form->findChildren<QRadioButton*>()) {
+            if (radio->text().remove('&').contains("above")) {
+                radio->setChecked(true);
+            }
+        }
+        QCOMPARE(form->OptionTexts().at("alternative"), std::string("greater"));
+        form->cmdCompute->click();
+        QVERIFY(p.results.isVisible());
+        TCasePictureView* view = p.results.PictureView();
+        QVERIFY(view->HasPicture() && view->isVisible());
+        const TDisplayList& list = view->DisplayList();
+        const TPictureItem* mark = list.Find("patient-mark");
+        const TPictureItem* shade = list.Find("shaded-area");
+        QVERIFY(mark != nullptr && shade != nullptr);
+        QVERIFY(std::abs(shade->Points.front().X - mark->Points[0].X) < 1e-9);
+        QVERIFY(list.Find("percent-label")->Text.find("of controls above the patient") !=
+                std::string::npos);
+
+        const double base = mark->Points[1].Y;
+        QList<const TPictureItem*> ticks;
+        for (const TPictureItem& item : list.Items) {
+            if (item.Role == "tick" && item.Points[0].Y > base && item.Points[0].Y < base + 20) {
+                ticks << &item;
+            }
+        }
+        QVERIFY(ticks.size() >= 2);
+        const double s0 = std::stod(ticks.first()->Text), s1 = std::stod(ticks.last()->Text);
+        const double x0 = ticks.first()->Points[0].X, x1 = ticks.last()->Points[0].X;
+        const double expectedUnits = x0 + (124 - s0) / (s1 - s0) * (x1 - x0);
+        const int width = 720;
+        const QImage image = view->Image(width);
+        const double scale = width / list.Width;
+        const int row = qRound((base - 20) * scale);
+        double sum = 0;
+        int count = 0;
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, row);
+            if (c.red() > 150 && c.green() < 100 && c.blue() < 100) {
+                sum += x + 0.5;
+                ++count;
+            }
+        }
+        QVERIFY(count > 0);
+        QVERIFY2(std::abs(sum / count - expectedUnits * scale) < 1.5,
+                 qPrintable(QStringLiteral("%1 %2").arg(sum / count).arg(expectedUnits * scale)));
+
+        // The difference form's Compute replaces it with both tasks and the pair.
+        p.results.cmdReturn->click();
+        form->cmdReturn->click();
+        TAnalysisForm* difference = Open(p, *FindAnalysis("difference"));
+        QVERIFY(difference != nullptr);
+        const QStringList pair{"100", "15", "50", "10", "0.6", "20", "70", "48"};
+        for (qsizetype k = 0; k < pair.size(); ++k) {
+            difference->InputFields()[static_cast<std::size_t>(k)]->setText(pair[k]);
+        }
+        for (QRadioButton* radio : difference->findChildren<QRadioButton*>()) {
+            if (radio->text().contains("UDT")) {
+                radio->setChecked(true);
+            }
+        }
+        difference->cmdCompute->click();
+        QVERIFY(recorder.Errors.isEmpty() && recorder.Warnings.isEmpty());
+        int marks = 0;
+        for (const TPictureItem& item : view->DisplayList().Items) {
+            marks += item.Role == "patient-mark" ? 1 : 0;
+        }
+        QCOMPARE(marks, 2);
+        QVERIFY(view->DisplayList().Find("ellipse") != nullptr);
+        QVERIFY(view->DisplayList().Find("patient-point") != nullptr);
     }
 
     // An option that applies only under another's value is greyed until then.
