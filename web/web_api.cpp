@@ -14,6 +14,7 @@
 // ("controls" only for raw control data). A returned text stays valid until
 // the next call from the same thread.
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "cli/result_json.h"
 #include "input_checks/input_checks.h"
 #include "input_checks/worksheet_texts.h"
+#include "picture/analysis_picture.h"
 #include "picture/case_picture.h"
 #include "picture/svg_writer.h"
 
@@ -182,15 +184,15 @@ TTaskPicture TaskPicture(const std::string& name, const std::vector<TResultValue
     task.ControlSd = ResultNumber(inputs, sd);
     task.ControlN = static_cast<int>(ResultNumber(inputs, "ControlN"));
     task.Patient = ResultNumber(inputs, patient);
-    task.PercentBelow = percent_below;
+    task.Percent = percent_below;
     task.PercentLower = lower;
     task.PercentUpper = upper;
     return task;
 }
 
-// The picture of the case: for the dissociation, both tasks and the pair;
-// for the deficit test, its task (a percentage above the patient is turned
-// to the one below). The other analyses have none yet: "".
+// The picture of the case as SVG: for the dissociation, both tasks and the
+// pair; for the other analyses, the picture their desktop forms draw
+// (AnalysisPicture); "" when an analysis has none.
 std::string PictureOf(const std::string& analysis, const std::vector<TResultValue>& values) {
     const TResultValue* inputs = FindResult(values, "Inputs");
     if (inputs == nullptr) {
@@ -214,25 +216,10 @@ std::string PictureOf(const std::string& analysis, const std::vector<TResultValu
         data.Correlation = ResultNumber(inputs->Members, "ControlCorrelation");
         data.ZX = ResultNumber(values, "ZX");
         data.ZY = ResultNumber(values, "ZY");
-    } else if (analysis == "deficit") {
-        const TResultValue* side = FindResult(values, "PercentSide");
-        const TResultValue* interval = FindResult(values, "PercentInterval");
-        if (side == nullptr || interval == nullptr) {
-            return "";
-        }
-        double percent = ResultNumber(values, "Percent");
-        double lower = interval->Number;
-        double upper = interval->Upper;
-        if (side->Text == "above") {
-            percent = 100 - percent;
-            const double old_lower = lower;
-            lower = 100 - upper;
-            upper = 100 - old_lower;
-        }
-        data.Tasks.push_back(TaskPicture("Task", inputs->Members, "ControlMean", "ControlSd",
-                                         "PatientScore", percent, lower, upper));
     } else {
-        return "";
+        // Every other analysis: the picture its desktop form draws.
+        const std::optional<TDisplayList> picture = AnalysisPicture(analysis, values);
+        return picture ? PictureSvg(*picture) : "";
     }
     return PictureSvg(CasePicture(data));
 }
