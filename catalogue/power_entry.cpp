@@ -1,11 +1,10 @@
 // Power and sample size as two catalogue entries: for the tests of a deficit
 // on one task (power-deficit) and for the tests of a difference between two
 // tasks (power-difference). The fields are the population the controls come
-// from and the patient's expected scores; the options choose the test, alpha,
-// the alternative, whether to find the power at n controls or the smallest n
-// reaching a power, and the simulation's settings where the test is
-// simulated. The report and the named results are those of the power
-// subcommand.
+// from and the patient's expected scores; the options choose the test (and
+// the Bayesian test's prior), alpha, the alternative, whether to find the
+// power at n controls or the smallest n reaching a power, and the simulation's settings where the
+// test is simulated. The report and the named results are those of the power subcommand.
 #include <cmath>
 #include <cstdint>
 #include <thread>
@@ -65,18 +64,20 @@ void AddQuestionOptions(TAnalysisEntry& entry, std::vector<TOptionCondition> sim
     entry.Options.push_back(Numeric("alpha", "Significance level (alpha)",
                                     "The significance level, between 0 and 1 (default 0.05)",
                                     TOptionKind::Number, "0.05", 0, 1, "X", {}));
-    entry.Options.push_back(
-        Choice("find", "Find",
-               "power: the power at n controls; n: the smallest number of "
-               "controls that reaches a power",
-               {{"power", "The power at n controls"}, {"n", "The smallest n reaching a power"}},
-               "power", "WHAT"));
+    TCatalogueOption search;
+    search.Key = "sample-size";
+    search.Caption = "Find the smallest n for a power";
+    search.Help = "Find the smallest number of controls that reaches the target power instead of "
+                  "the power at n controls";
+    search.Kind = TOptionKind::Flag;
+    search.Default = "false";
+    entry.Options.push_back(search);
     entry.Options.push_back(
         Numeric("n", "Number of controls", "The number of controls at which to find the power",
-                TOptionKind::Integer, "20", 3, 100'000'000, "N", {{"find", "power"}}));
-    entry.Options.push_back(Numeric("power", "Target power",
-                                    "The power the smallest n must reach, between 0 and 1",
-                                    TOptionKind::Number, "0.8", 0, 1, "P", {{"find", "n"}}));
+                TOptionKind::Integer, "20", 3, 100'000'000, "N", {{"sample-size", "false"}}));
+    entry.Options.push_back(
+        Numeric("power", "Target power", "The power the smallest n must reach, between 0 and 1",
+                TOptionKind::Number, "0.8", 0, 1, "P", {{"sample-size", "true"}}));
     entry.Options.push_back(Numeric("runs", "Simulated runs",
                                     "Simulated runs (default 1000; 10000 for the revised "
                                     "standardized difference test)",
@@ -111,7 +112,7 @@ TAnalysisOutcome RunPower(const TAnalysisEntry& entry, const TCheckedRequest& re
         problem.Correlations = {1, r, r, 1};
         problem.Expected = {value("ExpectedX"), value("ExpectedY")};
         problem.Names = {"task X", "task Y"};
-        if (request.Options.count("prior") != 0 && request.Options.at("prior") == "standard") {
+        if (CheckedFlag(request, "standard-prior")) {
             problem.Prior = TDifferencePrior::Standard;
         }
     }
@@ -129,7 +130,7 @@ TAnalysisOutcome RunPower(const TAnalysisEntry& entry, const TCheckedRequest& re
     TPowerReportInput report;
     report.Problem = &problem;
     report.Seed = seed;
-    report.AtN = request.Options.at("find") == "power";
+    report.AtN = !CheckedFlag(request, "sample-size");
     if (report.AtN) {
         const auto n = static_cast<std::int32_t>(CheckedNumber(request, "n"));
         if (n < SmallestPowerN(problem)) {
@@ -266,11 +267,12 @@ TAnalysisEntry PowerDifferenceEntry() {
                                     {"rsdt", "Revised standardized difference (simulated)"},
                                     {"bsdt", "Bayesian standardized difference (simulated)"}},
                                    "rsdt", "TEST"));
-    TCatalogueOption prior =
-        Choice("prior", "Prior",
-               "calibrated or standard: the prior of the Bayesian test "
-               "(default calibrated)",
-               {{"calibrated", "Calibrated"}, {"standard", "Standard"}}, "calibrated", "PRIOR");
+    TCatalogueOption prior;
+    prior.Key = "standard-prior";
+    prior.Caption = "Standard prior";
+    prior.Help = "The Bayesian test under the standard prior instead of the calibrated one";
+    prior.Kind = TOptionKind::Flag;
+    prior.Default = "false";
     prior.OnlyWhen = {{"test", "bsdt"}};
     entry.Options.push_back(prior);
     entry.Options.push_back(AlternativeOption(TAlternative::TwoSided, "X below Y", "X above Y"));

@@ -376,17 +376,18 @@ TEST(PowerCommand, CatalogueEntriesGiveTheSubcommandsReportAndValues) {
     const Case cases[] = {
         {"power deficit --n 16 100 15 70", "power-deficit --n 16 100 15 70"},
         {"power deficit --power 0.6 --alpha 0.1 100 15 70",
-         "power-deficit --find n --power 0.6 --alpha 0.1 100 15 70"},
-        {"power deficit --power 0.999 100 15 95", "power-deficit --find n --power 0.999 100 15 95"},
+         "power-deficit --sample-size --power 0.6 --alpha 0.1 100 15 70"},
+        {"power deficit --power 0.999 100 15 95",
+         "power-deficit --sample-size --power 0.999 100 15 95"},
         {"power bayesian-deficit --n 10 --runs 60 --iterations 1000 --seed 4 100 15 70",
          "power-deficit --test bayesian-deficit --n 10 --runs 60 --iterations 1000 --seed 4 "
          "100 15 70"},
         {"power udt --n 20 --alternative less 100 15 50 10 0.6 70 50",
          "power-difference --test udt --n 20 --alternative less 100 15 50 10 0.6 70 50"},
         {"power rsdt --power 0.3 --runs 200 0 1 0 1 0.5 -2 0",
-         "power-difference --find n --power 0.3 --runs 200 0 1 0 1 0.5 -2 0"},
+         "power-difference --sample-size --power 0.3 --runs 200 0 1 0 1 0.5 -2 0"},
         {"power bsdt --prior standard --n 12 --runs 40 --iterations 1000 0 1 0 1 0.5 -2 0",
-         "power-difference --test bsdt --prior standard --n 12 --runs 40 --iterations 1000 "
+         "power-difference --test bsdt --standard-prior --n 12 --runs 40 --iterations 1000 "
          "0 1 0 1 0.5 -2 0"},
     };
     for (const Case& c : cases) {

@@ -253,7 +253,7 @@ TEST(AnalysisCatalogue, PowerEntriesFindPowerAndSampleSize) {
     EXPECT_EQ("Power at n = 16: power 0.5819579", outcome.ReportLines.back());
 
     // The smallest n reaching 0.6 is 17 or more, since n = 16 gives 0.58.
-    request.OptionTexts = {{"find", "n"}, {"power", "0.6"}};
+    request.OptionTexts = {{"sample-size", "true"}, {"power", "0.6"}};
     outcome = RunAnalysis(deficit, request);
     ASSERT_EQ(TOutcomeStatus::Done, outcome.Status) << outcome.Message;
     EXPECT_TRUE(Value(outcome, "Reached").Flag);
@@ -282,7 +282,8 @@ TEST(AnalysisCatalogue, PowerEntriesFindPowerAndSampleSize) {
          "The option \"Monte Carlo iterations per run\" applies only when \"Test\" is bsdt."},
         {{{"power", "0.9"}},
          "power",
-         "The option \"Target power\" applies only when \"Find\" is n."},
+         "The option \"Target power\" applies only when \"Find the smallest n for a power\" is "
+         "on."},
     };
     for (const Case& c : cases) {
         TRecordedFeedback feedback;
