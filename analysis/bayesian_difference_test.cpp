@@ -127,9 +127,13 @@ TBsdtResult BayesianDifferenceTest(const TCaseInputs& inputs) {
         // A fault in this draw (which leaves zD infinite or NaN) ends the
         // test here rather than as an argument error of the distribution
         // function fed a NaN; any other fault ends the run after the test.
+#if TARVELIN_FP_FLAGS
         if (!std::isfinite(zd) && Fp_fault_raised()) {
             Raise_fp_fault();
         }
+#else
+        Raise_fp_fault_in(zd);
+#endif
 
         const double p = static_cast<double>(normal->Distribution_function(zd));
         sample(i) = p;

@@ -181,9 +181,13 @@ TDifferenceAnalysisResult BayesianDifferenceWithPrior(const TDifferenceInputs& i
             zd = static_cast<double>(difference /
                                      std::sqrt(Sigma(1, 1) + Sigma(2, 2) - 2 * Sigma(1, 2)));
         }
+#if TARVELIN_FP_FLAGS
         if (!std::isfinite(zd) && Fp_fault_raised()) {
             Raise_fp_fault();
         }
+#else
+        Raise_fp_fault_in(zd);
+#endif
         const double p = static_cast<double>(normal->Distribution_function(greater ? -zd : zd));
         z_sample[static_cast<std::size_t>(i)] = zd;
         p_sample[static_cast<std::size_t>(i)] = p;

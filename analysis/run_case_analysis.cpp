@@ -16,13 +16,14 @@
 namespace {
 
 // The deficit test on one task with its two-sided 95% interval. A
-// floating-point fault in either ends the run.
+// floating-point fault in either ends the run (where the platform has no fault
+// flags: a result that is not finite).
 TDeficitResult TestTask(double score, double control_mean, double control_sd, double n) {
     TDeficitResult result = DeficitTest(score, control_mean, control_sd, n);
-    Raise_fp_fault();
+    Raise_fp_fault_in(result.T, result.POneTailed, result.PercentBelow);
     DeficitInterval(true, result.PercentUpper, result.PercentLower, score, control_mean, control_sd,
                     n, 95);
-    Raise_fp_fault();
+    Raise_fp_fault_in(result.PercentLower, result.PercentUpper);
     return result;
 }
 
@@ -123,7 +124,7 @@ TCaseResults RunCaseAnalysis(const TCaseInputs& inputs) {
                 results.Rsdt = RevisedDifferenceTest(
                     inputs.PatientX, inputs.PatientY, inputs.ControlMeanX, inputs.ControlSdX,
                     inputs.ControlMeanY, inputs.ControlSdY, n, inputs.ControlCorrelation);
-                Raise_fp_fault();
+                Raise_fp_fault_in(results.Rsdt.Psi, results.Rsdt.PTwoTailed);
             },
             [&] {
                 return "The difference between the tasks is too extreme for the revised "
@@ -136,7 +137,8 @@ TCaseResults RunCaseAnalysis(const TCaseInputs& inputs) {
     RunStep(
         [&] {
             results.Bsdt = BayesianDifferenceTest(inputs);
-            Raise_fp_fault();
+            Raise_fp_fault_in(results.Bsdt.PercentEstimate, results.Bsdt.PValue,
+                              results.Bsdt.PercentLower, results.Bsdt.PercentUpper);
         },
         [&] {
             return "The difference between the tasks is too extreme for the Bayesian "
@@ -151,7 +153,7 @@ TCaseResults RunCaseAnalysis(const TCaseInputs& inputs) {
                 (static_cast<ld>(inputs.PatientX) - inputs.ControlMeanX) / inputs.ControlSdX);
             results.ZY = static_cast<double>(
                 (static_cast<ld>(inputs.PatientY) - inputs.ControlMeanY) / inputs.ControlSdY);
-            Raise_fp_fault();
+            Raise_fp_fault_in(results.ZX, results.ZY);
         },
         [&] {
             return "The patient's scores lie too far from the control means for their z scores "

@@ -197,6 +197,20 @@ TAnalysisOutcome RunAnalysis(const TAnalysisEntry& entry, const TAnalysisRequest
 
 namespace {
 
+#if !TARVELIN_FP_FLAGS
+void RaiseForNonFiniteResults(const std::vector<TResultValue>& values) {
+    for (const TResultValue& v : values) {
+        if (v.Kind == TResultKind::Number) {
+            Raise_fp_fault_in(v.Number);
+        } else if (v.Kind == TResultKind::Interval) {
+            Raise_fp_fault_in(v.Number, v.Upper);
+        } else if (v.Kind == TResultKind::Group) {
+            RaiseForNonFiniteResults(v.Members);
+        }
+    }
+}
+#endif
+
 TAnalysisOutcome RunChecked(const TAnalysisEntry& entry, const TAnalysisRequest& request) {
     TCheckedRequest checked;
     checked.DecimalSeparator = request.DecimalSeparator;
@@ -310,7 +324,15 @@ TAnalysisOutcome RunChecked(const TAnalysisEntry& entry, const TAnalysisRequest&
     }
 
     try {
+#if TARVELIN_FP_FLAGS
         return entry.Run(checked);
+#else
+        // Without fault flags (see fp_faults.h) a fault that the flags would
+        // have ended the run with shows as a result that is not finite.
+        TAnalysisOutcome outcome = entry.Run(checked);
+        RaiseForNonFiniteResults(outcome.Values);
+        return outcome;
+#endif
     } catch (const EArgumentError& e) {
         TAnalysisOutcome outcome;
         outcome.Status = TOutcomeStatus::AnalysisError;

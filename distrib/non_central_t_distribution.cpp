@@ -70,7 +70,18 @@ tSeries_start Start_series(long double x, long double nu, long double delta) {
 
 // Largest argument of exp that stays finite in extended precision (about
 // 11356.5), less a margin.
+#if defined(__EMSCRIPTEN__)
+// Under Emscripten long double is a 128-bit software type whose exp, log and
+// pow work in double range: exp overflows beyond about 709.8 and y^a
+// underflows below about 1e-308. The factors are combined as one logarithm
+// once the coefficient alone passes e^300, so that neither the coefficient
+// overflows nor a power that underflows to 0 loses a term that matters (a
+// term with the coefficient below e^300 and a power below 1e-308 is below
+// 1e-178).
+constexpr long double Max_exp_argument = 300.0L;
+#else
 constexpr long double Max_exp_argument = 11000.0L;
+#endif
 
 // exp(log_coefficient) * y^a * (1 - y)^b: a starting term of the series, the
 // coefficient being a ratio of gamma functions. It is evaluated as written

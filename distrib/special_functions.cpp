@@ -24,7 +24,9 @@ namespace {
 // error, not a hang.
 constexpr std::int64_t Fraction_level_limit = 1'000'000;
 
+#if TARVELIN_FP_FLAGS
 constexpr int Fault_flags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
+#endif
 
 std::string Value_text(long double x) {
     if (std::isnan(x)) {
@@ -307,6 +309,7 @@ long double Beta_i(long double x, long double a, long double b) {
     if (x >= 1) {
         return 1;
     }
+#if TARVELIN_FP_FLAGS
     const bool raised_before = std::fetestexcept(Fault_flags) != 0;
     std::fexcept_t saved{};
     if (raised_before) {
@@ -329,4 +332,14 @@ long double Beta_i(long double x, long double a, long double b) {
         std::fesetexceptflag(&saved, Fault_flags);
     }
     return result;
+#else
+    // Without fault flags a fault shows in the result: an overflow of the
+    // leading factor gives an infinity, or a NaN where it meets a zero.
+    try {
+        const long double result = Beta_i_series(x, a, b);
+        return std::isfinite(result) ? result : 1;
+    } catch (const EMathError&) {
+        return 1;
+    }
+#endif
 }

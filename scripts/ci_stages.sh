@@ -119,6 +119,13 @@ ci_stage_windows() {
     TARVELIN_BUILD_DIR=$CI_BUILD_ROOT/release bash scripts/windows-check.sh
 }
 
+# The web page, built with Emscripten and tested in headless Chromium against
+# the Linux command line of the release stage.
+ci_stage_web() {
+    TARVELIN_BUILD_DIR=$CI_BUILD_ROOT/release TARVELIN_WEB_BUILD_DIR=$CI_BUILD_ROOT/web \
+        bash scripts/web-check.sh
+}
+
 # The README's build and test command: everything, every test, the package.
 ci_stage_main() {
     bash scripts/test.sh

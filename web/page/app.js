@@ -1,0 +1,444 @@
+// The page: builds a form for each analysis of the core's catalogue, sends
+// Compute to the analysis worker, and shows the report, the messages of the
+// field checks beside their fields, and the picture of the case.
+'use strict';
+
+(function () {
+  const $ = (id) => document.getElementById(id);
+
+  // ---- The worker -------------------------------------------------------
+  // Started from the source text of the bundled function, through a Blob:
+  // this also works when the page is opened from a folder.
+  let worker = null;
+  let nextId = 1;
+  const pending = new Map();
+
+  function startWorker() {
+    const source = '(' + tarvelinWorkerMain.toString() + ')();';
+    const url = URL.createObjectURL(new Blob([source], { type: 'text/javascript' }));
+    worker = new Worker(url);
+    URL.revokeObjectURL(url);
+    worker.onmessage = (event) => {
+      const { id, type, answer, error } = event.data;
+      const entry = pending.get(id);
+      if (!entry) return;
+      pending.delete(id);
+      if (type === 'failed') entry.reject(new Error(error));
+      else entry.resolve(answer);
+    };
+    worker.onerror = (event) => {
+      for (const entry of pending.values()) entry.reject(new Error(event.message || 'The analysis worker failed.'));
+      pending.clear();
+    };
+  }
+
+  function ask(type, request) {
+    return new Promise((resolve, reject) => {
+      const id = nextId++;
+      pending.set(id, { resolve, reject });
+      worker.postMessage({ id, type, request });
+    });
+  }
+
+  // Ends a running analysis: the worker is replaced by a fresh one.
+  function restartWorker() {
+    worker.terminate();
+    for (const entry of pending.values()) entry.reject(new Error('cancelled'));
+    pending.clear();
+    startWorker();
+  }
+
+  // ---- The forms ---------------------------------------------------------
+  // Generated from the core's catalogue: each analysis's fields in order, its
+  // options (choices as radio buttons, a flag as a check box, a number as a
+  // text field), and, where the analysis takes them, raw control data.
+  let catalogue = null;
+  let current = null; // the catalogue entry shown
+  const typed = {};   // field texts per analysis, kept when switching forms
+  const chosen = {};  // option values per analysis
+  let controlsFile = null; // {name, csv, columns}
+  let lastReport = '';
+
+  function element(tag, attributes, text) {
+    const e = document.createElement(tag);
+    for (const [k, v] of Object.entries(attributes || {})) e.setAttribute(k, v);
+    if (text !== undefined) e.textContent = text;
+    return e;
+  }
+
+  function messageBox(key) {
+    return document.querySelector(`.field-message[data-key="${CSS.escape(key)}"]`);
+  }
+
+  // Shows message beside the field (or option, or controls file) named key.
+  function showMessage(key, message) {
+    const box = messageBox(key);
+    if (!box) return false;
+    box.textContent = message || '';
+    box.hidden = !message;
+    const input = document.querySelector(`[data-input-key="${CSS.escape(key)}"]`);
+    if (input) {
+      if (message) input.setAttribute('aria-invalid', 'true');
+      else input.removeAttribute('aria-invalid');
+    }
+    return true;
+  }
+
+  function clearMessages() {
+    for (const box of document.querySelectorAll('.field-message')) {
+      box.textContent = '';
+      box.hidden = true;
+    }
+    for (const input of document.querySelectorAll('[aria-invalid]')) input.removeAttribute('aria-invalid');
+    $('run-error').hidden = true;
+    $('run-error').textContent = '';
+  }
+
+  // The worksheet's keystroke filter and length limit: a refused character
+  // or a text cut to the limit leaves the field as it was, with the
+  // worksheet's message beside it.
+  function guardInput(input, key) {
+    const rules = catalogue.input;
+    input.addEventListener('beforeinput', (event) => {
+      if (!event.inputType.startsWith('insert')) return;
+      let data = event.data;
+      if ((data === null || data === undefined) && event.dataTransfer) data = event.dataTransfer.getData('text/plain');
+      if (data === null || data === undefined) return;
+      for (const c of data) {
+        if (!rules.allowed.includes(c)) {
+          event.preventDefault();
+          showMessage(key, rules.keyMessage);
+          return;
+        }
+      }
+      const start = input.selectionStart ?? input.value.length;
+      const end = input.selectionEnd ?? input.value.length;
+      const next = input.value.slice(0, start) + data + input.value.slice(end);
+      if ([...next].length > rules.maxLength) {
+        event.preventDefault();
+        const cut = [...next].slice(0, rules.maxLength).join('');
+        if (cut !== input.value) {
+          input.value = cut;
+          typed[current.name][key] = cut;
+        }
+        showMessage(key, rules.lengthMessage);
+        return;
+      }
+      showMessage(key, '');
+    });
+    input.addEventListener('input', () => {
+      typed[current.name][key] = input.value;
+    });
+  }
+
+  function buildNav() {
+    const nav = $('analyses');
+    nav.textContent = '';
+    for (const entry of catalogue.analyses) {
+      const b = element('button', { type: 'button', 'data-analysis': entry.name }, entry.title);
+      b.addEventListener('click', () => showAnalysis(entry.name));
+      nav.appendChild(b);
+    }
+  }
+
+  let fieldCount = 0;
+  function fieldRow(key, caption, input, hint) {
+    const id = 'input-' + (++fieldCount);
+    input.id = id;
+    input.setAttribute('data-input-key', key);
+    input.setAttribute('aria-describedby', id + '-message');
+    const row = element('div', { class: 'field', 'data-key': key });
+    const label = element('label', { for: id }, caption);
+    if (hint) label.title = hint;
+    const message = element('div', { id: id + '-message', class: 'field-message', role: 'alert', 'data-key': key });
+    message.hidden = true;
+    row.append(label, input, message);
+    return row;
+  }
+
+  function optionApplies(option) {
+    return (option.onlyWhen || []).every((c) => chosen[current.name][c.key] === c.value);
+  }
+
+  function refreshOptions() {
+    for (const option of current.options) {
+      const row = document.querySelector(`#options [data-option="${CSS.escape(option.key)}"]`);
+      if (row) row.hidden = !optionApplies(option);
+    }
+    const usingControls = controlsFile !== null && current.controlColumns > 0;
+    for (const field of current.fields) {
+      const row = document.querySelector(`#fields .field[data-key="${CSS.escape(field.key)}"]`);
+      if (row) row.hidden = usingControls && field.fromControls;
+    }
+  }
+
+  function buildOptions() {
+    const options = $('options');
+    options.textContent = '';
+    for (const option of current.options) {
+      const value = chosen[current.name][option.key];
+      let row;
+      if (option.kind === 'choice') {
+        row = element('fieldset', { class: 'option', 'data-option': option.key });
+        row.appendChild(element('legend', {}, option.caption));
+        for (const choice of option.choices) {
+          const label = element('label', { class: 'choice' });
+          const radio = element('input', { type: 'radio', name: 'option-' + option.key, value: choice.value });
+          radio.checked = choice.value === value;
+          radio.addEventListener('change', () => { chosen[current.name][option.key] = choice.value; refreshOptions(); });
+          label.append(radio, document.createTextNode(' ' + choice.caption));
+          row.appendChild(label);
+        }
+        const message = element('div', { class: 'field-message', role: 'alert', 'data-key': option.key });
+        message.hidden = true;
+        row.appendChild(message);
+        if (option.help) row.title = option.help;
+      } else if (option.kind === 'flag') {
+        row = element('div', { class: 'option flag', 'data-option': option.key });
+        const label = element('label', { class: 'choice' });
+        const box = element('input', { type: 'checkbox', name: 'option-' + option.key });
+        box.checked = value === 'true';
+        box.addEventListener('change', () => { chosen[current.name][option.key] = box.checked ? 'true' : 'false'; refreshOptions(); });
+        label.append(box, document.createTextNode(' ' + option.caption));
+        if (option.help) label.title = option.help;
+        const message = element('div', { class: 'field-message', role: 'alert', 'data-key': option.key });
+        message.hidden = true;
+        row.append(label, message);
+      } else {
+        const input = element('input', { type: 'text', name: 'option-' + option.key, inputmode: 'decimal', autocomplete: 'off', spellcheck: 'false' });
+        input.value = value;
+        input.placeholder = option.default === '' ? '(none)' : '';
+        input.addEventListener('input', () => { chosen[current.name][option.key] = input.value; });
+        row = fieldRow(option.key, option.caption, input, option.help);
+        row.classList.add('option');
+        row.setAttribute('data-option', option.key);
+      }
+      options.appendChild(row);
+    }
+  }
+
+  // Raw control data: a CSV file read in the browser (it never leaves it)
+  // and the task column(s) chosen from its header.
+  function buildControls() {
+    const box = $('controls-box');
+    box.textContent = '';
+    controlsFile = null;
+    if (!current.controlColumns) return;
+    const details = element('details', { class: 'controls' });
+    details.appendChild(element('summary', {}, 'Controls from a CSV file of raw scores (optional)'));
+    const file = element('input', { type: 'file', accept: '.csv,text/csv,text/plain', 'data-input-key': 'controls' });
+    const columns = element('div', { class: 'columns' });
+    const message = element('div', { class: 'field-message', role: 'alert', 'data-key': 'controls' });
+    message.hidden = true;
+    const clear = element('button', { type: 'button', hidden: '' }, 'Type the control values instead');
+    file.addEventListener('change', async () => {
+      const f = file.files[0];
+      if (!f) return;
+      const csv = await f.text();
+      const header = (csv.split(/\r?\n/)[0] || '').split(',').map((h) => h.trim().replace(/^"|"$/g, ''));
+      controlsFile = { name: f.name, csv, columns: [] };
+      columns.textContent = '';
+      const names = current.controlColumns === 1 ? ['Task column'] : ['Task X column', 'Task Y column'];
+      names.forEach((name, i) => {
+        const select = element('select', { 'aria-label': name });
+        for (const h of header) select.appendChild(element('option', { value: h }, h));
+        select.selectedIndex = Math.min(i, header.length - 1);
+        controlsFile.columns[i] = select.value;
+        select.addEventListener('change', () => { controlsFile.columns[i] = select.value; });
+        const label = element('label', {}, name + ' ');
+        label.appendChild(select);
+        columns.appendChild(label);
+      });
+      clear.hidden = false;
+      refreshOptions();
+    });
+    clear.addEventListener('click', () => {
+      controlsFile = null;
+      file.value = '';
+      columns.textContent = '';
+      clear.hidden = true;
+      refreshOptions();
+    });
+    details.append(file, columns, clear, message);
+    box.appendChild(details);
+  }
+
+  function showAnalysis(name) {
+    current = catalogue.analyses.find((a) => a.name === name);
+    if (!typed[name]) typed[name] = Object.fromEntries(current.fields.map((f) => [f.key, '']));
+    if (!chosen[name]) chosen[name] = Object.fromEntries(current.options.map((o) => [o.key, o.default]));
+    for (const b of $('analyses').querySelectorAll('button')) {
+      b.setAttribute('aria-pressed', String(b.dataset.analysis === name));
+    }
+    $('form-title').textContent = current.title;
+    $('form-description').textContent = current.description || '';
+
+    const fields = $('fields');
+    fields.textContent = '';
+    for (const field of current.fields) {
+      const input = element('input', {
+        name: field.key, type: 'text', inputmode: 'decimal', autocomplete: 'off', spellcheck: 'false',
+      });
+      input.value = typed[name][field.key];
+      guardInput(input, field.key);
+      fields.appendChild(fieldRow(field.key, field.caption, input, field.accepts));
+    }
+    buildOptions();
+    buildControls();
+    refreshOptions();
+    clearMessages();
+  }
+
+  function optionValues() {
+    const values = {};
+    for (const option of current.options) {
+      const value = chosen[current.name][option.key];
+      if (optionApplies(option) && value !== option.default) values[option.key] = value;
+    }
+    return values;
+  }
+
+  // ---- Compute -----------------------------------------------------------
+  let running = false;
+  let timer = null;
+
+  function setRunning(on) {
+    running = on;
+    $('compute').disabled = on;
+    $('cancel').hidden = !on;
+    const progress = $('progress');
+    clearInterval(timer);
+    if (on) {
+      const start = performance.now();
+      progress.className = 'busy';
+      progress.textContent = 'Computing…';
+      timer = setInterval(() => {
+        progress.textContent = 'Computing… ' + ((performance.now() - start) / 1000).toFixed(1) + ' s';
+      }, 100);
+    } else {
+      progress.className = '';
+    }
+  }
+
+  async function compute(event) {
+    event.preventDefault();
+    if (running) return;
+    clearMessages();
+    const usingControls = controlsFile !== null && current.controlColumns > 0;
+    const fields = {};
+    for (const field of current.fields) {
+      if (!(usingControls && field.fromControls)) fields[field.key] = typed[current.name][field.key];
+    }
+    const request = { analysis: current.name, fields, options: optionValues() };
+    if (usingControls) request.controls = controlsFile;
+    setRunning(true);
+    let answer;
+    try {
+      answer = await ask('run', request);
+    } catch (error) {
+      setRunning(false);
+      if (error.message !== 'cancelled') showRunError(error.message);
+      else $('progress').textContent = 'Cancelled.';
+      return;
+    }
+    setRunning(false);
+    if (answer.messages) {
+      let first = null;
+      for (const [key, message] of Object.entries(answer.messages)) {
+        if (!showMessage(key, message)) showRunError(message);
+        if (first === null) first = key;
+      }
+      $('progress').textContent = 'Please correct the marked fields.';
+      const input = first === null ? null : document.querySelector(`[data-input-key="${CSS.escape(first)}"]`);
+      if (input) input.focus();
+      return;
+    }
+    if (!answer.ok) {
+      $('progress').textContent = '';
+      showRunError(answer.error);
+      return;
+    }
+    $('progress').textContent = 'Done in ' + (answer.elapsedMs / 1000).toFixed(2) + ' s.';
+    showReport(answer);
+  }
+
+  function showRunError(text) {
+    const box = $('run-error');
+    box.textContent = text;
+    box.hidden = false;
+  }
+
+  function showReport(answer) {
+    lastReport = answer.report;
+    const pre = $('report');
+    pre.textContent = answer.report;
+    pre.scrollTop = 0;
+    for (const id of ['copy', 'save', 'print']) $(id).disabled = false;
+    const picture = $('picture');
+    picture.textContent = '';
+    if (answer.picture) {
+      // The SVG document written by the core, shown as an image (no script
+      // of it can run) and offered for saving.
+      const url = URL.createObjectURL(new Blob([answer.picture], { type: 'image/svg+xml' }));
+      const img = element('img', { alt: 'Picture of the case: the controls\' distributions with the patient\'s scores marked' });
+      img.src = url;
+      const save = element('a', { download: 'tarvelin-picture.svg', href: url, class: 'save-picture' }, 'Save picture as SVG');
+      picture.append(img, save);
+    }
+    if (answer.warnings && answer.warnings.length) {
+      showRunError(answer.warnings.join('\n'));
+    }
+  }
+
+  // ---- Copy, save, print -------------------------------------------------
+  async function copyReport() {
+    try {
+      await navigator.clipboard.writeText(lastReport);
+    } catch (_) {
+      const range = document.createRange();
+      range.selectNodeContents($('report'));
+      const selection = window.getSelection();
+      selection.removeAllRanges();
+      selection.addRange(range);
+      document.execCommand('copy');
+      selection.removeAllRanges();
+    }
+    $('progress').textContent = 'Report copied.';
+  }
+
+  function saveReport() {
+    const blob = new Blob([lastReport], { type: 'text/plain;charset=utf-8' });
+    const link = element('a', { download: 'tarvelin-report.txt' });
+    link.href = URL.createObjectURL(blob);
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+  }
+
+  // ---- Start -------------------------------------------------------------
+  async function start() {
+    startWorker();
+    $('analysis-form').addEventListener('submit', compute);
+    $('cancel').addEventListener('click', () => {
+      restartWorker();
+    });
+    $('copy').addEventListener('click', copyReport);
+    $('save').addEventListener('click', saveReport);
+    $('print').addEventListener('click', () => window.print());
+    try {
+      catalogue = await ask('catalogue');
+    } catch (error) {
+      $('form-title').textContent = 'The analyses could not be loaded: ' + error.message;
+      return;
+    }
+    $('title').textContent = catalogue.title;
+    document.title = 'Tarvelin ' + catalogue.version + ': single-case analyses';
+    buildNav();
+    showAnalysis(catalogue.analyses[0].name);
+    $('compute').disabled = false;
+    document.body.dataset.ready = 'true';
+  }
+
+  start();
+})();

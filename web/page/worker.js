@@ -1,0 +1,33 @@
+// The analysis worker: loads the WebAssembly core and answers the page's
+// requests, so that a long analysis never freezes the page. Each message is
+// {id, type: "catalogue" | "run", request}; each answer is
+// {id, type, answer} (answer is the core's JSON, parsed), or {id, type: "failed", error}.
+// This file is bundled after the module's own script inside one function
+// (see bundle_worker.cmake), where createTarvelinModule is defined.
+const tarvelinModule = createTarvelinModule();
+
+function callCore(core, name, request) {
+  const args = request === undefined ? [] : [JSON.stringify(request)];
+  const types = request === undefined ? [] : ['string'];
+  return JSON.parse(core.ccall(name, 'string', types, args));
+}
+
+self.onmessage = async (event) => {
+  const { id, type, request } = event.data;
+  try {
+    const core = await tarvelinModule;
+    let answer;
+    if (type === 'catalogue') {
+      answer = callCore(core, 'tarvelin_catalogue');
+    } else if (type === 'run') {
+      const start = performance.now();
+      answer = callCore(core, 'tarvelin_run', request);
+      answer.elapsedMs = performance.now() - start;
+    } else {
+      throw new Error('Unknown request: ' + type);
+    }
+    self.postMessage({ id, type, answer });
+  } catch (error) {
+    self.postMessage({ id, type: 'failed', error: String(error && error.message ? error.message : error) });
+  }
+};

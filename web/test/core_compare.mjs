@@ -1,0 +1,63 @@
+// The WebAssembly core against the native tarvelin-cli on a table of cases,
+// ordinary and extreme: for each, the report (or the error message) that the
+// page would show must equal the command's, character for character. Run
+// with node; prints one line per case and "N passed, M failed".
+//
+//   node core_compare.mjs CORE_JS TARVELIN_CLI
+import { spawnSync } from 'node:child_process';
+import { createRequire } from 'node:module';
+import { resolve } from 'node:path';
+
+const [coreArg, cliArg] = process.argv.slice(2);
+const require = createRequire(import.meta.url);
+const core = await require(resolve(coreArg))();
+
+const two = ['ControlMeanX', 'ControlSdX', 'ControlMeanY', 'ControlSdY', 'ControlCorrelation', 'ControlN', 'PatientX', 'PatientY'];
+const one = ['ControlMean', 'ControlSd', 'ControlN', 'PatientScore'];
+
+// [analysis, option words for the command line, options for the page, values]
+const cases = [
+  ['dissociation', [], {}, ['100', '15', '100', '15', '0.6', '20', '70', '95']],
+  ['dissociation', ['--combined'], { combined: 'true' }, ['0', '1', '0', '1', '0.9999', '3', '-1000', '1000']],
+  ['dissociation', [], {}, ['50', '10', '20', '5', '-0.5', '400', '20', '22']],
+  ['deficit', [], {}, ['0', '1', '28', '-1.754857']],
+  ['deficit', [], {}, ['100', '15', '300', '131']],
+  ['deficit', [], {}, ['100', '15', '800', '60']],
+  ['deficit', [], {}, ['100', '15', '5000', '40']],
+  ['deficit', [], {}, ['0', '1', '1000000', '-3']],
+  ['deficit', [], {}, ['0', '1', '3', '-1000']],
+  ['deficit', [], {}, ['0', '0.000001', '50', '999999']],
+  ['deficit', ['--level', '0.9999'], { level: '0.9999' }, ['0', '1', '20', '-2']],
+  ['deficit', ['--alternative', 'two-sided', '--level', '0.6'], { alternative: 'two-sided', level: '0.6' }, ['10', '2', '12', '14.5']],
+  ['deficit', ['--bayesian', '--iterations', '2000'], { bayesian: 'true', iterations: '2000' }, ['100', '15', '28', '70']],
+  ['deficit', ['--bayesian', '--iterations', '2000', '--seed', '7'], { bayesian: 'true', iterations: '2000', seed: '7' }, ['0', '1', '1000000', '-1000']],
+  ['difference', ['--test', 'udt'], { test: 'udt' }, ['0', '1', '0', '1', '0.68', '20', '-3.857', '-1.875']],
+  ['difference', ['--test', 'rsdt'], { test: 'rsdt' }, ['0', '1', '0', '1', '0.584064', '28', '-1.7548574', '-0.7836956']],
+  ['difference', ['--test', 'rsdt'], { test: 'rsdt' }, ['0', '1', '0', '1', '-0.9999', '500', '-1000', '1000']],
+  ['difference', ['--test', 'udt', '--alternative', 'less'], { test: 'udt', alternative: 'less' }, ['0', '1', '0', '1', '0.9999', '3', '5', '-5']],
+  ['difference', ['--iterations', '2000'], { iterations: '2000' }, ['100', '15', '100', '15', '0.6', '20', '70', '95']],
+  ['difference', ['--iterations', '2000', '--prior', 'standard'], { iterations: '2000', prior: 'standard' }, ['100', '15', '100', '15', '0.6', '300', '70', '95']],
+  ['difference', ['--iterations', '2000', '--unstandardized'], { iterations: '2000', unstandardized: 'true' }, ['0', '1', '0', '1', '0.9999', '10', '-3', '3']],
+  ['difference', ['--iterations', '2000'], { iterations: '2000' }, ['0', '1', '0', '1', '0.5', '1000000', '-1000', '1000']],
+];
+
+let passed = 0;
+let failed = 0;
+for (const [analysis, words, options, values] of cases) {
+  const keys = analysis === 'deficit' ? one : two;
+  const request = { analysis, fields: Object.fromEntries(keys.map((k, i) => [k, values[i]])), options };
+  const answer = JSON.parse(core.ccall('tarvelin_run', 'string', ['string'], [JSON.stringify(request)]));
+  const shown = answer.ok ? answer.report : (answer.error ?? Object.values(answer.messages || {})[0] ?? '');
+  const native = spawnSync(resolve(cliArg), [analysis, ...words, '--', ...values], { encoding: 'utf8' });
+  const expected = native.status === 0 ? native.stdout : native.stderr.replace(/^tarvelin-cli( [a-z]+)?: /, '').trimEnd();
+  const name = `${analysis} ${words.join(' ')} ${values.join(' ')}`;
+  if (shown.trimEnd() === expected.trimEnd() && answer.ok === (native.status === 0)) {
+    passed++;
+    console.log('ok     ' + name + (answer.ok ? '' : '  (error: ' + shown.split('\n')[0] + ')'));
+  } else {
+    failed++;
+    console.log('FAILED ' + name + '\n  wasm:   ' + JSON.stringify(shown.slice(0, 300)) + '\n  native: ' + JSON.stringify(expected.slice(0, 300)));
+  }
+}
+console.log(`${passed} passed, ${failed} failed`);
+process.exit(failed === 0 ? 0 : 1);

@@ -1,0 +1,328 @@
+// The web page's entry points into the core: a plain C interface whose
+// arguments and results are JSON texts, called from the page's worker. The
+// page is generated from the catalogue of analyses, as the command line's
+// subcommands are, and runs each analysis through the catalogue.
+//
+//   tarvelin_catalogue()  every analysis with its fields, options and checks,
+//                         and the worksheet's keystroke rules and messages;
+//   tarvelin_run(req)     one run: the report text, the results (the command
+//                         line's JSON), the picture of the case as SVG, or a
+//                         message for each refused field or option by its key.
+//
+// A request to run is {"analysis": NAME, "fields": {KEY: TEXT}, "options":
+// {KEY: TEXT}, "controls": {"csv": TEXT, "name": FILE, "columns": [COLUMN...]}}
+// ("controls" only for raw control data). A returned text stays valid until
+// the next call from the same thread.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "analysis/user_warning.h"
+#include "catalogue/analysis_catalogue.h"
+#include "cli/result_json.h"
+#include "input_checks/input_checks.h"
+#include "input_checks/worksheet_texts.h"
+#include "picture/case_picture.h"
+#include "picture/svg_writer.h"
+
+namespace {
+
+using nlohmann::json;
+
+// The worksheet's messages use "\r" as a line break; the page gets "\n".
+std::string PageText(std::string text) {
+    for (char& c : text) {
+        if (c == '\r') {
+            c = '\n';
+        }
+    }
+    return text;
+}
+
+// Runs f with the input checks' messages collected instead of shown; returns them.
+template <class F> std::vector<std::string> CollectInputMessages(F&& f) {
+    std::vector<std::string> messages;
+    const TInputFeedback previous = SetInputFeedback(
+        {[&messages](const std::string& m) { messages.push_back(PageText(m)); }, nullptr});
+    f();
+    SetInputFeedback(previous);
+    return messages;
+}
+
+std::string FirstOf(const std::vector<std::string>& messages) {
+    return messages.empty() ? std::string() : messages.front();
+}
+
+// The keystroke filter's characters and messages and the length limit's,
+// taken from the checks themselves so that the page cannot word them otherwise.
+json InputRules() {
+    std::string allowed;
+    const std::vector<std::string> key = CollectInputMessages([&allowed] {
+        for (int c = 32; c < 127; ++c) {
+            if (FilterNumericKey(static_cast<char>(c)) != '\0') {
+                allowed += static_cast<char>(c);
+            }
+        }
+    });
+    const std::vector<std::string> length =
+        CollectInputMessages([] { (void)LimitInputLength("1234567"); });
+    return {{"allowed", allowed},
+            {"maxLength", MaxInputLength},
+            {"keyMessage", FirstOf(key)},
+            {"lengthMessage", FirstOf(length)}};
+}
+
+const char* CheckName(TFieldCheck check) {
+    switch (check) {
+    case TFieldCheck::PositiveSd:
+        return "positive-sd";
+    case TFieldCheck::Correlation:
+        return "correlation";
+    case TFieldCheck::SampleSize:
+        return "sample-size";
+    case TFieldCheck::AnyNumber:
+        break;
+    }
+    return "number";
+}
+
+const char* KindName(TOptionKind kind) {
+    switch (kind) {
+    case TOptionKind::Flag:
+        return "flag";
+    case TOptionKind::Number:
+        return "number";
+    case TOptionKind::Integer:
+        return "integer";
+    case TOptionKind::Choice:
+        break;
+    }
+    return "choice";
+}
+
+json EntryJson(const TAnalysisEntry& entry) {
+    json fields = json::array();
+    for (const TCatalogueField& f : entry.Fields) {
+        fields.push_back({{"key", f.Key},
+                          {"caption", f.Caption},
+                          {"accepts", f.Accepts},
+                          {"check", CheckName(f.Check)},
+                          {"usage", f.Usage},
+                          {"fromControls", f.FromControls}});
+    }
+    json options = json::array();
+    for (const TCatalogueOption& o : entry.Options) {
+        json choices = json::array();
+        for (const TOptionChoice& c : o.Choices) {
+            choices.push_back({{"value", c.Value}, {"caption", c.Caption}});
+        }
+        json only_when = json::array();
+        for (const TOptionCondition& c : o.OnlyWhen) {
+            only_when.push_back({{"key", c.Key}, {"value", c.Value}});
+        }
+        options.push_back({{"key", o.Key},
+                           {"caption", o.Caption},
+                           {"help", o.Help},
+                           {"kind", KindName(o.Kind)},
+                           {"choices", choices},
+                           {"default", o.Default},
+                           {"minimum", o.Minimum},
+                           {"maximum", o.Maximum},
+                           {"valueName", o.ValueName},
+                           {"onlyWhen", only_when}});
+    }
+    return {{"name", entry.Name},
+            {"title", entry.Title},
+            {"description", entry.Description},
+            {"example", entry.Example},
+            {"controlColumns", entry.ControlColumnCount},
+            {"fields", fields},
+            {"options", options}};
+}
+
+json Catalogue() {
+    json analyses = json::array();
+    for (const TAnalysisEntry& entry : AnalysisCatalogue()) {
+        analyses.push_back(EntryJson(entry));
+    }
+    return {{"version", ProgramVersion()},
+            {"title", ProgramTitle},
+            {"input", InputRules()},
+            {"analyses", analyses}};
+}
+
+std::string JoinLines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line;
+        text += '\n';
+    }
+    return text;
+}
+
+// A number of the results, or NaN when there is none.
+double ResultNumber(const std::vector<TResultValue>& values, const std::string& key) {
+    const TResultValue* v = FindResult(values, key);
+    if (v == nullptr) {
+        return std::nan("");
+    }
+    return v->Kind == TResultKind::Integer ? static_cast<double>(v->Integer) : v->Number;
+}
+
+// One task of the picture from the inputs' keys and a group holding Percent
+// and PercentInterval as the percentage of controls below the patient.
+TTaskPicture TaskPicture(const std::string& name, const std::vector<TResultValue>& inputs,
+                         const std::string& mean, const std::string& sd, const std::string& patient,
+                         double percent_below, double lower, double upper) {
+    TTaskPicture task;
+    task.Name = name;
+    task.ControlMean = ResultNumber(inputs, mean);
+    task.ControlSd = ResultNumber(inputs, sd);
+    task.ControlN = static_cast<int>(ResultNumber(inputs, "ControlN"));
+    task.Patient = ResultNumber(inputs, patient);
+    task.PercentBelow = percent_below;
+    task.PercentLower = lower;
+    task.PercentUpper = upper;
+    return task;
+}
+
+// The picture of the case: for the dissociation, both tasks and the pair;
+// for the deficit test, its task (a percentage above the patient is turned
+// to the one below). The other analyses have none yet: "".
+std::string PictureOf(const std::string& analysis, const std::vector<TResultValue>& values) {
+    const TResultValue* inputs = FindResult(values, "Inputs");
+    if (inputs == nullptr) {
+        return "";
+    }
+    TCasePictureData data;
+    if (analysis == "dissociation") {
+        for (const char* task : {"X", "Y"}) {
+            const TResultValue* deficit = FindResult(values, std::string("Deficit") + task);
+            const TResultValue* interval =
+                deficit == nullptr ? nullptr : FindResult(deficit->Members, "PercentInterval");
+            if (interval == nullptr) {
+                return "";
+            }
+            data.Tasks.push_back(TaskPicture(
+                std::string("Task ") + task, inputs->Members, std::string("ControlMean") + task,
+                std::string("ControlSd") + task, std::string("Patient") + task,
+                ResultNumber(deficit->Members, "Percent"), interval->Number, interval->Upper));
+        }
+        data.HasPair = true;
+        data.Correlation = ResultNumber(inputs->Members, "ControlCorrelation");
+        data.ZX = ResultNumber(values, "ZX");
+        data.ZY = ResultNumber(values, "ZY");
+    } else if (analysis == "deficit") {
+        const TResultValue* side = FindResult(values, "PercentSide");
+        const TResultValue* interval = FindResult(values, "PercentInterval");
+        if (side == nullptr || interval == nullptr) {
+            return "";
+        }
+        double percent = ResultNumber(values, "Percent");
+        double lower = interval->Number;
+        double upper = interval->Upper;
+        if (side->Text == "above") {
+            percent = 100 - percent;
+            const double old_lower = lower;
+            lower = 100 - upper;
+            upper = 100 - old_lower;
+        }
+        data.Tasks.push_back(TaskPicture("Task", inputs->Members, "ControlMean", "ControlSd",
+                                         "PatientScore", percent, lower, upper));
+    } else {
+        return "";
+    }
+    return PictureSvg(CasePicture(data));
+}
+
+json Run(const json& request) {
+    const std::string name = request.value("analysis", "");
+    const TAnalysisEntry* entry = FindAnalysis(name);
+    if (entry == nullptr) {
+        return {{"ok", false}, {"error", "No such analysis: " + name}};
+    }
+    TAnalysisRequest r;
+    const json fields = request.value("fields", json::object());
+    for (const auto& [key, text] : fields.items()) {
+        r.FieldTexts[key] = text.get<std::string>();
+    }
+    const json options = request.value("options", json::object());
+    for (const auto& [key, text] : options.items()) {
+        r.OptionTexts[key] = text.get<std::string>();
+    }
+    const json controls = request.value("controls", json());
+    if (controls.is_object()) {
+        r.UseControls = true;
+        r.ControlsCsv = controls.value("csv", "");
+        r.ControlsName = controls.value("name", "");
+        r.ControlColumns = controls.value("columns", std::vector<std::string>());
+    }
+
+    // Every typed field is checked, so that each refused one gets its message
+    // beside it at once; the run then checks them again, and the options.
+    json messages = json::object();
+    for (const TCatalogueField& field : entry->Fields) {
+        if (r.UseControls && field.FromControls && entry->ControlColumnCount > 0) {
+            continue;
+        }
+        const auto found = r.FieldTexts.find(field.Key);
+        const std::string text = found == r.FieldTexts.end() ? "" : found->second;
+        double value = 0;
+        bool valid = false;
+        const std::vector<std::string> shown =
+            CollectInputMessages([&] { valid = CheckCatalogueField(field, text, value); });
+        if (!valid) {
+            messages[field.Key] = FirstOf(shown);
+        }
+    }
+    if (!messages.empty()) {
+        return {{"ok", false}, {"messages", messages}};
+    }
+
+    json warnings = json::array();
+    const TWarningHandler previous_warning = SetWarningHandler(
+        [&warnings](const std::string& text) { warnings.push_back(PageText(text)); });
+    TAnalysisOutcome outcome;
+    (void)CollectInputMessages([&] { outcome = RunAnalysis(*entry, r); });
+    SetWarningHandler(previous_warning);
+
+    switch (outcome.Status) {
+    case TOutcomeStatus::BadInput:
+        messages[outcome.BadKey] = PageText(outcome.Message);
+        return {{"ok", false}, {"messages", messages}, {"warnings", warnings}};
+    case TOutcomeStatus::AnalysisError:
+        return {{"ok", false}, {"error", PageText(outcome.Message)}, {"warnings", warnings}};
+    case TOutcomeStatus::Done:
+        break;
+    }
+    return {{"ok", true},
+            {"report", JoinLines(outcome.ReportLines)},
+            {"results", ResultValuesJson(outcome.Values)},
+            {"picture", PictureOf(name, outcome.Values)},
+            {"warnings", warnings}};
+}
+
+} // namespace
+
+extern "C" {
+
+const char* tarvelin_catalogue() {
+    thread_local std::string text;
+    text = Catalogue().dump();
+    return text.c_str();
+}
+
+const char* tarvelin_run(const char* request_text) {
+    thread_local std::string answer;
+    json result;
+    try {
+        result = Run(json::parse(request_text == nullptr ? "{}" : request_text));
+    } catch (const json::exception& e) {
+        result = {{"ok", false}, {"error", std::string("Malformed request: ") + e.what()}};
+    }
+    answer = result.dump();
+    return answer.c_str();
+}
+}
