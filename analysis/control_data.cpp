@@ -109,8 +109,21 @@ std::string Quoted(const std::string& name) {
 } // namespace
 
 TControlSummary SummarizeControlData(const std::string& csv_text,
-                                     const std::vector<std::string>& columns) {
+                                     const std::vector<std::string>& columns,
+                                     std::size_t minimum_rows) {
     using ld = long double;
+    minimum_rows = std::max<std::size_t>(minimum_rows, 3);
+    if (columns.empty()) {
+        throw EControlDataError("No column of the controls file was named.");
+    }
+    for (std::size_t a = 0; a < columns.size(); ++a) {
+        for (std::size_t b = a + 1; b < columns.size(); ++b) {
+            if (columns[a] == columns[b]) {
+                throw EControlDataError("Column " + Quoted(columns[a]) +
+                                        " of the controls file is named twice.");
+            }
+        }
+    }
     const std::vector<TRow> rows = ParseCsv(csv_text);
     if (rows.empty()) {
         throw EControlDataError("The controls file is empty: it needs a header line naming the "
@@ -167,14 +180,19 @@ TControlSummary SummarizeControlData(const std::string& csv_text,
     }
 
     std::string names;
-    for (const std::string& column : columns) {
-        names += (names.empty() ? "" : " and ") + Quoted(column);
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+        names += (k == 0 ? "" : k + 1 == columns.size() ? " and " : ", ") + Quoted(columns[k]);
     }
     const std::size_t n = values.front().size();
-    if (n < 3) {
+    if (n < minimum_rows) {
         throw EControlDataError(
             "The controls file has " + std::to_string(n) + " complete row" + (n == 1 ? "" : "s") +
-            " for column" + (columns.size() > 1 ? "s " : " ") + names + ": at least 3 are needed.");
+            " for column" + (columns.size() > 1 ? "s " : " ") + names + ": at least " +
+            std::to_string(minimum_rows) + " are needed" +
+            (minimum_rows > 3 ? " with " + std::to_string(minimum_rows - 3) + " covariate" +
+                                    (minimum_rows == 4 ? "" : "s")
+                              : std::string()) +
+            ".");
     }
     if (n > 2147483647u) {
         throw EControlDataError("The controls file has too many rows.");
@@ -203,18 +221,31 @@ TControlSummary SummarizeControlData(const std::string& csv_text,
         summary.Means.push_back(static_cast<double>(mean));
         summary.Sds.push_back(static_cast<double>(std::sqrt(ss / static_cast<ld>(n - 1))));
     }
-    if (columns.size() >= 2) {
-        ld sp = 0;
-        for (std::size_t i = 0; i < n; ++i) {
-            sp += (values[0][i] - means[0]) * (values[1][i] - means[1]);
+    // Every pair of columns: r = SP / sqrt(SS_a SS_b), the products summed in
+    // row order in extended precision.
+    const std::size_t p = columns.size();
+    summary.Correlations.assign(p * p, 0.0);
+    for (std::size_t a = 0; a < p; ++a) {
+        summary.Correlations[a * p + a] = 1;
+        for (std::size_t b = a + 1; b < p; ++b) {
+            ld sp = 0;
+            for (std::size_t i = 0; i < n; ++i) {
+                sp += (values[a][i] - means[a]) * (values[b][i] - means[b]);
+            }
+            const ld r = sp / std::sqrt(squares[a] * squares[b]);
+            const double rounded = static_cast<double>(r);
+            if (!(std::fabs(rounded) < 1)) {
+                throw EControlDataError("Columns " + Quoted(columns[a]) + " and " +
+                                        Quoted(columns[b]) +
+                                        " of the controls file are perfectly correlated: the "
+                                        "tests need a correlation strictly between -1 and 1.");
+            }
+            summary.Correlations[a * p + b] = rounded;
+            summary.Correlations[b * p + a] = rounded;
         }
-        const ld r = sp / std::sqrt(squares[0] * squares[1]);
-        summary.Correlation = static_cast<double>(r);
-        if (!(std::fabs(summary.Correlation) < 1)) {
-            throw EControlDataError("Columns " + names +
-                                    " of the controls file are perfectly correlated: the tests "
-                                    "need a correlation strictly between -1 and 1.");
-        }
+    }
+    if (p >= 2) {
+        summary.Correlation = summary.Correlations[1];
     }
     return summary;
 }

@@ -1,6 +1,7 @@
 // The controls' raw scores from a CSV text, summarized for the single-case
 // tests: sample size, means, standard deviations (n - 1 denominator) and the
-// correlation of two task columns, from the rows complete on those columns.
+// correlations of the requested columns (task columns, and covariate columns
+// for the tests with covariates), from the rows complete on all of them.
 //
 // The text: a header line naming the columns, then one line per control;
 // fields separated by commas, optionally in double quotes (a doubled quote
@@ -30,10 +31,14 @@ struct TControlSummary {
     std::vector<double> Means;        // one per column
     std::vector<double> Sds;          // one per column, n - 1 denominator
     double Correlation = 0;           // of the first two columns, when two are requested
+    std::vector<double> Correlations; // all columns, row-major, unit diagonal; the entry of the
+                                      // first two columns equals Correlation to the bit
 };
 
-// Summarizes columns (one or two names) of csv_text. Raises EControlDataError
-// for a missing column, a cell that is not a number, fewer than 3 complete
-// rows, a standard deviation of 0, or two columns perfectly correlated.
+// Summarizes columns (one or more names) of csv_text. Raises EControlDataError
+// for a missing column, a column requested twice, a cell that is not a
+// number, fewer than minimum_rows complete rows (at least 3), a standard
+// deviation of 0, or two columns perfectly correlated.
 TControlSummary SummarizeControlData(const std::string& csv_text,
-                                     const std::vector<std::string>& columns);
+                                     const std::vector<std::string>& columns,
+                                     std::size_t minimum_rows = 3);

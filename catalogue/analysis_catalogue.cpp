@@ -53,7 +53,8 @@ private:
 bool Applies(const TCatalogueOption& option, const std::map<std::string, std::string>& options) {
     for (const TOptionCondition& condition : option.OnlyWhen) {
         const auto found = options.find(condition.Key);
-        if (found == options.end() || found->second != condition.Value) {
+        const bool equal = found != options.end() && found->second == condition.Value;
+        if (equal == condition.Negate) {
             return false;
         }
     }
@@ -126,6 +127,8 @@ const std::vector<TAnalysisEntry>& AnalysisCatalogue() {
         entries.push_back(DissociationEntry());
         entries.push_back(DeficitEntry());
         entries.push_back(DifferenceEntry());
+        entries.push_back(PowerDeficitEntry());
+        entries.push_back(PowerDifferenceEntry());
         return entries;
     }();
     return catalogue;
@@ -271,6 +274,7 @@ TAnalysisOutcome RunChecked(const TAnalysisEntry& entry, const TAnalysisRequest&
                     }
                 }
                 conditions += (conditions.empty() ? "" : " and ") + ("\"" + caption + "\" is ") +
+                              (condition.Negate ? "not " : "") +
                               (flag ? (condition.Value == "true" ? "on" : "off") : condition.Value);
             }
             const std::string message =

@@ -54,10 +54,13 @@ struct TOptionChoice {
 };
 
 // An option applies only while another option has a given value (e.g. the
-// iterations only while the Bayesian test is chosen). Key empty: always.
+// iterations only while the Bayesian test is chosen), or, with Negate, while
+// it has any other value (e.g. the simulation's runs while the test is not
+// the one with a closed form). Key empty: always.
 struct TOptionCondition {
     std::string Key;
     std::string Value;
+    bool Negate = false;
 };
 
 struct TCatalogueOption {

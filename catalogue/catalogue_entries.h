@@ -10,6 +10,8 @@
 TAnalysisEntry DissociationEntry();
 TAnalysisEntry DeficitEntry();
 TAnalysisEntry DifferenceEntry();
+TAnalysisEntry PowerDeficitEntry();
+TAnalysisEntry PowerDifferenceEntry();
 
 // --alternative less|greater|two-sided with the given default.
 TCatalogueOption AlternativeOption(TAlternative default_alternative, const std::string& less_help,

@@ -1,6 +1,7 @@
 // The deficit and difference subcommands with covariates: read the controls'
-// summaries, the covariates and their correlation matrix, run the Bayesian
-// test with covariates, and print a report in the style of the tests without
+// summaries, the covariates and their correlation matrix (typed, or
+// summarized from a file of the controls' raw scores), run the Bayesian test
+// with covariates, and print a report in the style of the tests without
 // covariates, or JSON.
 #include "covariate_command.h"
 
@@ -17,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/control_data.h"
 #include "analysis/covariate_deficit_test.h"
 #include "analysis/covariate_difference_test.h"
 #include "analysis/report_number.h"
@@ -57,7 +59,7 @@ bool AsksForCovariates(int argc, char** argv) {
         if (arg == "--") {
             return false;
         }
-        if (arg == "--covariate" || arg == "--correlations" ||
+        if (arg == "--covariate" || arg == "--covariate-column" || arg == "--correlations" ||
             arg.substr(0, 15) == "--correlations=") {
             return true;
         }
@@ -82,7 +84,8 @@ int RunCovariateCommand(int argc, char** argv) {
                  prefix.substr(0, prefix.size() - 2)};
     std::string alternative_text, level_text, iterations_text, seed_text, prior_text, test_text,
         correlations_file;
-    std::vector<std::string> covariate_texts, texts;
+    std::vector<std::string> covariate_texts, covariate_columns, task_columns, texts;
+    std::string controls_file;
     bool json = false;
     bool bayesian = false; // accepted: the test with covariates is Bayesian
     app.add_option("--covariate", covariate_texts,
@@ -94,6 +97,26 @@ int RunCovariateCommand(int argc, char** argv) {
                    "A CSV file of the controls' correlation matrix: the task(s) first, then the "
                    "covariates in option order; an optional first line of names")
         ->option_text("FILE");
+    app.add_option("--controls", controls_file,
+                   "A CSV file of the controls' raw scores with a header line; the summaries of "
+                   "the task and covariate columns replace the typed control values and "
+                   "--correlations")
+        ->option_text("FILE");
+    if (difference) {
+        app.add_option("--tasks", task_columns, "The columns of --controls that hold tasks X and Y")
+            ->expected(2)
+            ->option_text("COLUMN_X COLUMN_Y");
+    } else {
+        app.add_option("--task", task_columns, "The column of --controls that holds the task")
+            ->expected(1)
+            ->option_text("COLUMN");
+    }
+    app.add_option("--covariate-column", covariate_columns,
+                   "With --controls: a covariate's column and the patient's value on it "
+                   "(repeat for each)")
+        ->type_size(2)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+        ->option_text("COLUMN VALUE");
     app.add_option("--alternative", alternative_text,
                    difference ? "less (X below Y), greater or two-sided (default two-sided)"
                               : "less (below the controls), greater or two-sided (default less)")
@@ -117,7 +140,9 @@ int RunCovariateCommand(int argc, char** argv) {
     app.add_flag("--json", json, "Print the results as one JSON object instead of the report");
     const std::string values_usage =
         difference ? "MEAN_X SD_X MEAN_Y SD_Y R N SCORE_X SCORE_Y" : "MEAN SD N SCORE";
-    app.add_option("values", texts, values_usage);
+    app.add_option("values", texts,
+                   values_usage + (difference ? " (SCORE_X SCORE_Y with --controls)"
+                                              : " (SCORE with --controls)"));
     app.footer(std::string("Example:\n  tarvelin-cli ") +
                (difference ? "difference --covariate 40 12 65 --correlations r.csv 100 15 50 10 "
                              "0.6 20 70 50"
@@ -125,12 +150,18 @@ int RunCovariateCommand(int argc, char** argv) {
                "\nwith r.csv holding the correlation matrix, e.g.\n" +
                (difference ? "  x,y,age\n  1,0.6,-0.3\n  0.6,1,-0.2\n  -0.3,-0.2,1\n"
                            : "  score,education\n  1,0.5\n  0.5,1\n") +
-               "\nExit status: 0 done, 1 error in the analysis, 2 bad value or usage.");
+               "From the controls' raw scores (a CSV file with a header line):\n  tarvelin-cli " +
+               (difference ? "difference --controls controls.csv --tasks naming copying "
+                             "--covariate-column age 65 70 50"
+                           : "deficit --controls controls.csv --task memory "
+                             "--covariate-column age 70 --covariate-column education 10 75") +
+               "\n" + "\nExit status: 0 done, 1 error in the analysis, 2 bad value or usage.");
 
     const std::map<std::string, int> arity = {
         {"--covariate", 3},  {"--correlations", 1}, {"--alternative", 1}, {"--level", 1},
         {"--iterations", 1}, {"--seed", 1},         {"--prior", 1},       {"--test", 1},
         {"--bayesian", 0},   {"--json", 0},         {"--help", 0},        {"-h", 0},
+        {"--controls", 1},   {"--task", 1},         {"--tasks", 2},       {"--covariate-column", 2},
     };
     std::vector<std::string> options, values;
     std::string error;
@@ -153,84 +184,161 @@ int RunCovariateCommand(int argc, char** argv) {
                      "difference test (--test bsdt); \"" +
                      test_text + "\" takes no covariates");
     }
-    if (covariate_texts.empty() || correlations_file.empty()) {
-        return usage("covariates need at least one --covariate MEAN SD SCORE and "
-                     "--correlations FILE");
-    }
-    const std::size_t n_values = difference ? 8 : 4;
-    if (texts.size() != n_values) {
-        return usage("values: " + std::to_string(n_values) + " required (" + values_usage +
-                     ") but received " + std::to_string(texts.size()));
-    }
-
     const int k = difference ? 2 : 1;
-    std::vector<double> v(n_values);
-    const std::vector<std::string> names =
-        difference ? std::vector<std::string>{"MEAN_X", "SD_X", "MEAN_Y",  "SD_Y",
-                                              "R",      "N",    "SCORE_X", "SCORE_Y"}
-                   : std::vector<std::string>{"MEAN", "SD", "N", "SCORE"};
-    for (std::size_t i = 0; i < n_values; ++i) {
-        if (!ReadNumberArgument(prefix, texts[i], names[i], v[i])) {
-            return ExitBadInput;
-        }
-    }
+    const bool use_controls = !controls_file.empty();
     TCovariateSample sample;
     sample.Tasks = k;
-    long long n = 0;
-    if (difference) {
-        if (!ReadWholeArgument(prefix, texts[5], "N", 3, 2147483647.0, n)) {
-            return ExitBadInput;
+    TControlSummary summary;
+    std::size_t m = 0;
+    double typed_r = 0;
+    if (use_controls) {
+        if (!covariate_texts.empty() || !correlations_file.empty()) {
+            return usage("with --controls the covariates are columns of the file: give each as "
+                         "--covariate-column COLUMN VALUE, without --covariate or "
+                         "--correlations");
         }
-        sample.Means = {v[0], v[2]};
-        sample.Sds = {v[1], v[3]};
-        sample.PatientScores = {v[6], v[7]};
-        sample.Names = {"task X", "task Y"};
-    } else {
-        if (!ReadWholeArgument(prefix, texts[2], "N", 3, 2147483647.0, n)) {
-            return ExitBadInput;
+        if (task_columns.empty()) {
+            return usage(difference ? "--controls needs the task columns (--tasks X Y)"
+                                    : "--controls needs the task column (--task COLUMN)");
         }
-        sample.Means = {v[0]};
-        sample.Sds = {v[1]};
-        sample.PatientScores = {v[3]};
-        sample.Names = {"the task"};
-    }
-    sample.N = static_cast<std::int32_t>(n);
-    const std::size_t m = covariate_texts.size() / 3;
-    for (std::size_t c = 0; c < m; ++c) {
-        double mean = 0, sd = 0, score = 0;
-        const std::string name = "covariate " + std::to_string(c + 1);
-        if (!ReadNumberArgument(prefix, covariate_texts[3 * c], name + " MEAN", mean) ||
-            !ReadNumberArgument(prefix, covariate_texts[3 * c + 1], name + " SD", sd) ||
-            !ReadNumberArgument(prefix, covariate_texts[3 * c + 2], name + " SCORE", score)) {
-            return ExitBadInput;
+        if (covariate_columns.empty()) {
+            return usage("covariates from --controls need at least one --covariate-column "
+                         "COLUMN VALUE");
         }
-        sample.Means.push_back(mean);
-        sample.Sds.push_back(sd);
-        sample.PatientCovariates.push_back(score);
-        sample.Names.push_back(name);
-    }
-    std::ifstream file(correlations_file, std::ios::binary);
-    if (!file) {
-        std::cerr << prefix << "cannot open " << correlations_file << ": " << std::strerror(errno)
-                  << '\n';
-        return ExitBadInput;
-    }
-    std::ostringstream file_text;
-    file_text << file.rdbuf();
-    TCorrelationMatrixFile matrix;
-    if (!ReadCorrelationMatrix(file_text.str(), static_cast<int>(k + m), matrix, error)) {
-        std::cerr << prefix << correlations_file << ": " << error << ".\n";
-        return ExitBadInput;
-    }
-    if (difference && matrix.Values[1] != v[4]) {
-        std::cerr << prefix << "R is " << texts[4] << " but the correlation of the tasks in "
-                  << correlations_file << " is " << PlainNumber(matrix.Values[1]) << ".\n";
-        return ExitBadInput;
-    }
-    sample.Correlations = matrix.Values;
-    if (!matrix.Names.empty()) {
+        if (texts.size() != static_cast<std::size_t>(k)) {
+            return usage(std::string("values: ") + (difference ? "2" : "1") +
+                         " required with --controls (" +
+                         (difference ? "SCORE_X SCORE_Y" : "SCORE") + ") but received " +
+                         std::to_string(texts.size()));
+        }
+        m = covariate_columns.size() / 2;
+        if (m > static_cast<std::size_t>(MaxCovariates)) {
+            return usage("at most " + std::to_string(MaxCovariates) + " covariates are accepted");
+        }
+        const std::vector<std::string> score_names =
+            difference ? std::vector<std::string>{"SCORE_X", "SCORE_Y"}
+                       : std::vector<std::string>{"SCORE"};
+        for (int t = 0; t < k; ++t) {
+            double score = 0;
+            if (!ReadNumberArgument(prefix, texts[t], score_names[t], score)) {
+                return ExitBadInput;
+            }
+            sample.PatientScores.push_back(score);
+        }
+        std::vector<std::string> columns = task_columns;
         for (std::size_t c = 0; c < m; ++c) {
-            sample.Names[k + c] = matrix.Names[k + c];
+            double value = 0;
+            if (!ReadNumberArgument(prefix, covariate_columns[2 * c + 1],
+                                    "the patient's value on " + covariate_columns[2 * c], value)) {
+                return ExitBadInput;
+            }
+            sample.PatientCovariates.push_back(value);
+            columns.push_back(covariate_columns[2 * c]);
+        }
+        std::ifstream file(controls_file, std::ios::binary);
+        if (!file) {
+            std::cerr << prefix << "cannot open " << controls_file << ": " << std::strerror(errno)
+                      << '\n';
+            return ExitBadInput;
+        }
+        std::ostringstream file_text;
+        file_text << file.rdbuf();
+        try {
+            // n > m + 2 complete rows: the fewest with which both tests
+            // have residual degrees of freedom, 3 without covariates.
+            summary = SummarizeControlData(file_text.str(), columns, m + 3);
+        } catch (const EControlDataError& e) {
+            std::cerr << prefix << controls_file << ": " << e.what() << '\n';
+            return ExitBadInput;
+        }
+        sample.Means = summary.Means;
+        sample.Sds = summary.Sds;
+        sample.Correlations = summary.Correlations;
+        sample.N = summary.N;
+        sample.Names = columns;
+        typed_r = summary.Correlation;
+    } else {
+        if (!task_columns.empty() || !covariate_columns.empty()) {
+            return usage("--task, --tasks and --covariate-column need --controls FILE");
+        }
+        if (covariate_texts.empty() || correlations_file.empty()) {
+            return usage("covariates need at least one --covariate MEAN SD SCORE and "
+                         "--correlations FILE (or --controls FILE with --covariate-column "
+                         "COLUMN VALUE)");
+        }
+        const std::size_t n_values = difference ? 8 : 4;
+        if (texts.size() != n_values) {
+            return usage("values: " + std::to_string(n_values) + " required (" + values_usage +
+                         ") but received " + std::to_string(texts.size()));
+        }
+
+        std::vector<double> v(n_values);
+        const std::vector<std::string> names =
+            difference ? std::vector<std::string>{"MEAN_X", "SD_X", "MEAN_Y",  "SD_Y",
+                                                  "R",      "N",    "SCORE_X", "SCORE_Y"}
+                       : std::vector<std::string>{"MEAN", "SD", "N", "SCORE"};
+        for (std::size_t i = 0; i < n_values; ++i) {
+            if (!ReadNumberArgument(prefix, texts[i], names[i], v[i])) {
+                return ExitBadInput;
+            }
+        }
+        long long n = 0;
+        if (difference) {
+            if (!ReadWholeArgument(prefix, texts[5], "N", 3, 2147483647.0, n)) {
+                return ExitBadInput;
+            }
+            sample.Means = {v[0], v[2]};
+            sample.Sds = {v[1], v[3]};
+            sample.PatientScores = {v[6], v[7]};
+            sample.Names = {"task X", "task Y"};
+            typed_r = v[4];
+        } else {
+            if (!ReadWholeArgument(prefix, texts[2], "N", 3, 2147483647.0, n)) {
+                return ExitBadInput;
+            }
+            sample.Means = {v[0]};
+            sample.Sds = {v[1]};
+            sample.PatientScores = {v[3]};
+            sample.Names = {"the task"};
+        }
+        sample.N = static_cast<std::int32_t>(n);
+        m = covariate_texts.size() / 3;
+        for (std::size_t c = 0; c < m; ++c) {
+            double mean = 0, sd = 0, score = 0;
+            const std::string name = "covariate " + std::to_string(c + 1);
+            if (!ReadNumberArgument(prefix, covariate_texts[3 * c], name + " MEAN", mean) ||
+                !ReadNumberArgument(prefix, covariate_texts[3 * c + 1], name + " SD", sd) ||
+                !ReadNumberArgument(prefix, covariate_texts[3 * c + 2], name + " SCORE", score)) {
+                return ExitBadInput;
+            }
+            sample.Means.push_back(mean);
+            sample.Sds.push_back(sd);
+            sample.PatientCovariates.push_back(score);
+            sample.Names.push_back(name);
+        }
+        std::ifstream file(correlations_file, std::ios::binary);
+        if (!file) {
+            std::cerr << prefix << "cannot open " << correlations_file << ": "
+                      << std::strerror(errno) << '\n';
+            return ExitBadInput;
+        }
+        std::ostringstream file_text;
+        file_text << file.rdbuf();
+        TCorrelationMatrixFile matrix;
+        if (!ReadCorrelationMatrix(file_text.str(), static_cast<int>(k + m), matrix, error)) {
+            std::cerr << prefix << correlations_file << ": " << error << ".\n";
+            return ExitBadInput;
+        }
+        if (difference && matrix.Values[1] != v[4]) {
+            std::cerr << prefix << "R is " << texts[4] << " but the correlation of the tasks in "
+                      << correlations_file << " is " << PlainNumber(matrix.Values[1]) << ".\n";
+            return ExitBadInput;
+        }
+        sample.Correlations = matrix.Values;
+        if (!matrix.Names.empty()) {
+            for (std::size_t c = 0; c < m; ++c) {
+                sample.Names[k + c] = matrix.Names[k + c];
+            }
         }
     }
 
@@ -334,6 +442,11 @@ int RunCovariateCommand(int argc, char** argv) {
         inputs["N"] = sample.N;
         inputs["PatientScores"] = sample.PatientScores;
         inputs["PatientCovariates"] = sample.PatientCovariates;
+        if (use_controls) {
+            inputs["ControlsFile"] = controls_file;
+            inputs["ControlColumns"] = sample.Names;
+            inputs["RowsLeftOut"] = summary.RowsLeftOut;
+        }
         j["Inputs"] = inputs;
         j["Version"] = ProgramVersion();
         std::cout << j.dump(2) << '\n';
@@ -364,7 +477,7 @@ int RunCovariateCommand(int argc, char** argv) {
                         "; patient's score " + PlainNumber(sample.PatientScores[t]));
     }
     if (difference) {
-        lines.push_back(" Correlation of the tasks in the controls: " + PlainNumber(v[4]));
+        lines.push_back(" Correlation of the tasks in the controls: " + PlainNumber(typed_r));
     }
     for (std::size_t c = 0; c < m; ++c) {
         lines.push_back(" Covariate " + sample.Names[k + c] + ": control mean " +
@@ -372,7 +485,22 @@ int RunCovariateCommand(int argc, char** argv) {
                         PlainNumber(sample.Sds[k + c]) + "; patient's value " +
                         PlainNumber(sample.PatientCovariates[c]));
     }
-    lines.push_back(" Correlation matrix from " + correlations_file);
+    if (use_controls) {
+        lines.push_back(" Control statistics from the raw scores in " + controls_file + ";");
+        lines.push_back(" " + std::to_string(summary.RowsLeftOut) + " row" +
+                        (summary.RowsLeftOut == 1 ? "" : "s") + " left out for a missing value");
+        const std::size_t p = sample.Means.size();
+        lines.push_back(" Correlations of the controls (tasks, then covariates):");
+        for (std::size_t a = 0; a < p; ++a) {
+            std::string row = "  " + sample.Names[a] + ":";
+            for (std::size_t b = 0; b < p; ++b) {
+                row += " " + F("%1.4Lf", sample.Correlations[a * p + b]);
+            }
+            lines.push_back(row);
+        }
+    } else {
+        lines.push_back(" Correlation matrix from " + correlations_file);
+    }
     lines.push_back(" Control sample size: " + std::to_string(sample.N));
     lines.push_back("");
     lines.push_back("");

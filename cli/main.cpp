@@ -10,6 +10,7 @@
 // Exit status: 0 done, 1 the analysis raised an error, 2 a bad value or a
 // usage error.
 #include <CLI/CLI.hpp>
+#include <algorithm>
 
 #include <cmath>
 #include <cstdint>
@@ -31,9 +32,9 @@
 #include "input_checks/field_checks.h"
 #include "input_checks/input_checks.h"
 #include "input_checks/worksheet_texts.h"
-#include "tarvelin_version.h"
-#include "report_line_ends.h"
 #include "power_command.h"
+#include "report_line_ends.h"
+#include "tarvelin_version.h"
 
 namespace {
 
@@ -62,7 +63,8 @@ std::string SubcommandsHelp() {
     std::string text = "Subcommands (tarvelin-cli SUBCOMMAND --help tells more):\n";
     for (const TAnalysisEntry& entry : AnalysisCatalogue()) {
         std::string name = entry.Name;
-        name.resize(14, ' ');
+        // A name too long for the column keeps every letter and one space.
+        name.resize(std::max<std::size_t>(14, name.size() + 1), ' ');
         text += "  " + name + entry.Title + "\n";
     }
     if (FindAnalysis("power") == nullptr) {

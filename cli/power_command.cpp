@@ -24,6 +24,7 @@
 
 #include "analysis/sample_size_search.h"
 #include "catalogue/analysis_catalogue.h"
+#include "catalogue/power_report.h"
 #include "correlation_matrix_file.h"
 #include "distrib/argument_checks.h"
 #include "distrib/fp_faults.h"
@@ -48,32 +49,6 @@ const std::map<std::string, int> Arity = {
     {"--runs", 1},         {"--iterations", 1}, {"--seed", 1}, {"-j", 1},      {"--covariate", 3},
     {"--correlations", 1}, {"--json", 0},       {"--help", 0}, {"-h", 0},
 };
-
-std::string Fixed(double value, int decimals) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-    return buffer;
-}
-
-const char* TestTitle(TPowerTest test) {
-    switch (test) {
-    case TPowerTest::Deficit:
-        return "the test of a deficit on one task (frequentist)";
-    case TPowerTest::BayesianDeficit:
-        return "the Bayesian test of a deficit on one task";
-    case TPowerTest::Udt:
-        return "the unstandardized difference test";
-    case TPowerTest::Rsdt:
-        return "the revised standardized difference test";
-    case TPowerTest::Bsdt:
-        return "the Bayesian standardized difference test";
-    case TPowerTest::DeficitCov:
-        return "the Bayesian test of a deficit on one task with covariates";
-    case TPowerTest::BsdtCov:
-        return "the Bayesian standardized difference test with covariates";
-    }
-    return "";
-}
 
 // A progress bar on standard error, shown once a computation has run for a
 // second, and only when standard error is a terminal.
@@ -416,9 +391,7 @@ int RunPowerCommand(int argc, char** argv) {
 
     const bool simulated = !analytic;
     const std::int64_t runs = simulated ? PowerRuns(problem) : 0;
-    const bool bayesian = problem.Test == TPowerTest::BayesianDeficit ||
-                          problem.Test == TPowerTest::Bsdt || problem.Test == TPowerTest::BsdtCov ||
-                          problem.Test == TPowerTest::DeficitCov;
+    const bool bayesian = PowerTestIsBayesian(problem.Test);
     const std::int32_t iterations = bayesian ? problem.Iterations : 0;
     const bool bayesian_difference =
         problem.Test == TPowerTest::Bsdt || problem.Test == TPowerTest::BsdtCov;
@@ -478,78 +451,19 @@ int RunPowerCommand(int argc, char** argv) {
         return 0;
     }
 
-    std::ostringstream out;
-    out << "Power of " << TestTitle(problem.Test);
-    if (bayesian_difference) {
-        out << " (" << prior_name << " prior)";
+    TPowerReportInput report;
+    report.Problem = &problem;
+    report.AtN = !n_text.empty();
+    report.AtNResult = at_n;
+    report.Search = search;
+    report.Target = target;
+    report.Seed = seed;
+    report.CorrelationsSource = correlations_file;
+    std::string out;
+    for (const std::string& line : PowerReportLines(report)) {
+        out += line;
+        out += '\n';
     }
-    out << "\n\n";
-    for (int i = 0; i < k; ++i) {
-        out << " Population of " << problem.Names[static_cast<std::size_t>(i)] << ": mean "
-            << PlainNumber(problem.Means[static_cast<std::size_t>(i)]) << ", SD "
-            << PlainNumber(problem.Sds[static_cast<std::size_t>(i)])
-            << "; the patient's expected score "
-            << PlainNumber(problem.Expected[static_cast<std::size_t>(i)]) << "\n";
-    }
-    if (k == 2) {
-        out << " Correlation of the tasks: " << PlainNumber(problem.Correlations[1]) << "\n";
-    }
-    for (std::size_t c = 0; c < m; ++c) {
-        out << " Covariate " << problem.Names[k + c] << ": mean "
-            << PlainNumber(problem.Means[k + c]) << ", SD " << PlainNumber(problem.Sds[k + c])
-            << "; the patient's value " << PlainNumber(problem.CovariateValues[c]) << "\n";
-    }
-    if (with_covariates) {
-        out << " Correlations from " << correlations_file << "\n";
-    }
-    out << " Alternative: " << AlternativeName(problem.Alternative) << "; alpha "
-        << PlainNumber(problem.Alpha) << "\n";
-    if (simulated) {
-        out << " Simulation: " << runs << " runs";
-        if (bayesian) {
-            out << " of " << iterations << " Monte Carlo iterations each";
-        }
-        out << ", generator "
-            << (seed == 0 ? std::string("from its fixed start")
-                          : "from seed " + std::to_string(seed))
-            << "\n";
-    } else {
-        out << " Power in closed form (non-central t)\n";
-    }
-    out << "\n";
-    const auto line = [&](const TPowerEstimate& e) {
-        // Closed forms to 7 decimals; a simulated power to 4, its standard
-        // error being at least 1e-4 for up to a million runs.
-        std::string text =
-            "n = " + std::to_string(e.N) + ": power " + Fixed(e.Power, simulated ? 4 : 7);
-        if (simulated) {
-            text += " (Monte Carlo standard error " + Fixed(e.PowerSe, 4) + ")";
-        }
-        return text;
-    };
-    if (!n_text.empty()) {
-        out << "Power at " << line(at_n) << "\n";
-    } else if (search.BeyondLimit) {
-        out << "No number of controls reaches a power of " << PlainNumber(target)
-            << ": as n grows the power tends to "
-            << Fixed(static_cast<double>(search.LimitingPower), 4)
-            << ", the power of the same test with the population known.\n";
-    } else {
-        out << "Numbers of controls tried (the same simulated runs at each n):\n";
-        for (const TPowerEstimate& e : search.Tried) {
-            out << "  " << line(e) << "\n";
-        }
-        out << "\n";
-        if (search.Reached) {
-            out << "The smallest n with power at least " << PlainNumber(target)
-                << ": n = " << search.N << "\n";
-        } else {
-            out << "No n up to " << search.Tried.back().N << " reaches a power of "
-                << PlainNumber(target) << ".\n";
-        }
-        out << "As n grows the power tends to "
-            << Fixed(static_cast<double>(search.LimitingPower), 4) << ".\n";
-    }
-    std::cout << out.str();
+    std::cout << out;
     return 0;
 }

@@ -215,7 +215,8 @@ QString TAnalysisForm::OptionText(const TCatalogueOption& option) const {
 bool TAnalysisForm::OptionApplies(const TCatalogueOption& option) const {
     for (const TOptionCondition& condition : option.OnlyWhen) {
         for (const TCatalogueOption& other : entry.Options) {
-            if (other.Key == condition.Key && OptionText(other).toStdString() != condition.Value) {
+            if (other.Key == condition.Key &&
+                (OptionText(other).toStdString() == condition.Value) == condition.Negate) {
                 return false;
             }
         }

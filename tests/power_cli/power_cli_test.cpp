@@ -187,4 +187,234 @@ TEST(CovariateCommands, DifferenceChecksTheCorrelationAgainstR) {
     EXPECT_NE(mismatch.err.find("R is 0.5"), std::string::npos) << mismatch.err;
 }
 
+// Twelve controls with a task score, age and years of education; two rows
+// miss a value on a column the test uses.
+const char* const ControlsCsv = "id,memory,naming,age,education,note\n"
+                                "1,98,52,61,12,a\n"
+                                "2,105,55,58,14,\n"
+                                "3,91,47,70,10,b\n"
+                                "4,110,58,55,16,\n"
+                                "5,87,45,74,9,\n"
+                                "6,,50,66,11,\n"
+                                "7,102,51,63,13,\n"
+                                "8,95,49,68,NA,\n"
+                                "9,99,54,60,12,\n"
+                                "10,93,46,72,10,\n"
+                                "11,108,57,57,15,\n"
+                                "12,100,53,64,12,\n";
+
+// The same columns summarized here, two passes in double.
+struct TSummary {
+    std::vector<double> means, sds, correlations;
+    int n = 0;
+};
+TSummary SummarizeByHand(const std::vector<std::vector<double>>& columns) {
+    TSummary s;
+    s.n = static_cast<int>(columns.front().size());
+    for (const auto& c : columns) {
+        double sum = 0;
+        for (double v : c) {
+            sum += v;
+        }
+        s.means.push_back(sum / s.n);
+    }
+    const std::size_t p = columns.size();
+    std::vector<double> sp(p * p, 0.0);
+    for (std::size_t a = 0; a < p; ++a) {
+        for (std::size_t b = 0; b < p; ++b) {
+            for (int i = 0; i < s.n; ++i) {
+                sp[a * p + b] += (columns[a][i] - s.means[a]) * (columns[b][i] - s.means[b]);
+            }
+        }
+    }
+    for (std::size_t a = 0; a < p; ++a) {
+        s.sds.push_back(std::sqrt(sp[a * p + a] / (s.n - 1)));
+        for (std::size_t b = 0; b < p; ++b) {
+            s.correlations.push_back(sp[a * p + b] / std::sqrt(sp[a * p + a] * sp[b * p + b]));
+        }
+    }
+    return s;
+}
+
+std::string Exact(double value) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.17g", value);
+    return text;
+}
+
+// The correlation matrix of a run's inputs as a file --correlations reads.
+std::string CorrelationFile(const std::string& name, const nlohmann::json& correlations,
+                            std::size_t p) {
+    std::string text;
+    for (std::size_t a = 0; a < p; ++a) {
+        for (std::size_t b = 0; b < p; ++b) {
+            text += (b == 0 ? "" : ",") + Exact(correlations[a * p + b].get<double>());
+        }
+        text += "\n";
+    }
+    return WriteFile(name, text);
+}
+
+TEST(CovariateCommands, RawControlDataGiveTheTestOfTheirSummariesTyped) {
+    const std::string controls = WriteFile("controls.csv", ControlsCsv);
+    const TRun raw = RunCli("deficit --controls " + controls +
+                            " --task memory --covariate-column age 71 --covariate-column "
+                            "education 10 --iterations 20000 --seed 7 --json 84");
+    ASSERT_EQ(raw.status, 0) << raw.err;
+    const nlohmann::json r = nlohmann::json::parse(raw.out);
+    const nlohmann::json& in = r["Inputs"];
+    EXPECT_EQ(r["Covariates"], nlohmann::json::array({"age", "education"}));
+    EXPECT_EQ(in["RowsLeftOut"], 2); // row 6 lacks memory, row 8 education
+    EXPECT_EQ(in["ControlColumns"], nlohmann::json::array({"memory", "age", "education"}));
+    EXPECT_EQ(r["Df"], 10 - 2 - 1);
+    // Rows 1-5, 7, 9-12.
+    const TSummary hand = SummarizeByHand({{98, 105, 91, 110, 87, 102, 99, 93, 108, 100},
+                                           {61, 58, 70, 55, 74, 63, 60, 72, 57, 64},
+                                           {12, 14, 10, 16, 9, 13, 12, 10, 15, 12}});
+    EXPECT_EQ(in["N"], hand.n);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_NEAR(in["Means"][i].get<double>(), hand.means[i], 1e-12) << i;
+        EXPECT_NEAR(in["Sds"][i].get<double>(), hand.sds[i], 1e-12) << i;
+    }
+    for (std::size_t i = 0; i < 9; ++i) {
+        EXPECT_NEAR(in["Correlations"][i].get<double>(), hand.correlations[i], 1e-13) << i;
+    }
+
+    // The same summaries typed, to the last digit: the same test to the bit.
+    const std::string matrix = CorrelationFile("typed.csv", in["Correlations"], 3);
+    const TRun typed =
+        RunCli("deficit --covariate " + Exact(in["Means"][1]) + " " + Exact(in["Sds"][1]) + " 71" +
+               " --covariate " + Exact(in["Means"][2]) + " " + Exact(in["Sds"][2]) + " 10" +
+               " --correlations " + matrix + " --iterations 20000 --seed 7 --json " +
+               Exact(in["Means"][0]) + " " + Exact(in["Sds"][0]) + " 10 84");
+    ASSERT_EQ(typed.status, 0) << typed.err;
+    const nlohmann::json t = nlohmann::json::parse(typed.out);
+    for (const char* key :
+         {"PValue", "ZCCC", "ZInterval", "Percent", "PercentInterval", "ExpectedScores", "Df"}) {
+        EXPECT_EQ(r[key], t[key]) << key;
+    }
+
+    const TRun report = RunCli("deficit --controls " + controls +
+                               " --task memory --covariate-column age 71 --iterations 2000 84");
+    ASSERT_EQ(report.status, 0) << report.err;
+    EXPECT_NE(report.out.find("Control statistics from the raw scores in " + controls),
+              std::string::npos)
+        << report.out;
+    EXPECT_NE(report.out.find(" 1 row left out for a missing value"), std::string::npos)
+        << report.out;
+    EXPECT_NE(report.out.find("Covariate age: control mean"), std::string::npos) << report.out;
+}
+
+TEST(CovariateCommands, RawControlDataForTheDifference) {
+    const std::string controls = WriteFile("controls_difference.csv", ControlsCsv);
+    const TRun raw = RunCli("difference --controls " + controls +
+                            " --tasks memory naming --covariate-column age 71 --iterations 5000 "
+                            "--json 84 50");
+    ASSERT_EQ(raw.status, 0) << raw.err;
+    const nlohmann::json r = nlohmann::json::parse(raw.out);
+    const nlohmann::json& in = r["Inputs"];
+    EXPECT_EQ(in["N"], 11); // only row 6 lacks a value on memory, naming or age
+    EXPECT_EQ(r["Df"], 11 - 1 - 2);
+    const std::string matrix = CorrelationFile("typed_difference.csv", in["Correlations"], 3);
+    const TRun typed =
+        RunCli("difference --covariate " + Exact(in["Means"][2]) + " " + Exact(in["Sds"][2]) +
+               " 71 --correlations " + matrix + " --iterations 5000 --json " +
+               Exact(in["Means"][0]) + " " + Exact(in["Sds"][0]) + " " + Exact(in["Means"][1]) +
+               " " + Exact(in["Sds"][1]) + " " + Exact(in["Correlations"][1]) + " 11 84 50");
+    ASSERT_EQ(typed.status, 0) << typed.err;
+    const nlohmann::json t = nlohmann::json::parse(typed.out);
+    for (const char* key : {"PValue", "ZDCCC", "ZInterval", "Percent", "PercentInterval"}) {
+        EXPECT_EQ(r[key], t[key]) << key;
+    }
+}
+
+TEST(CovariateCommands, RawControlDataErrorsNameTheColumn) {
+    const std::string controls = WriteFile("controls_errors.csv", ControlsCsv);
+    const std::string constant =
+        WriteFile("controls_constant.csv", "score,age\n1,60\n2,60\n4,60\n5,60\n");
+    const std::string few = WriteFile("controls_few.csv", "score,age,edu\n1,60,9\n2,61,12\n"
+                                                          "4,65,10\n5,,11\n");
+    struct Case {
+        std::string args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"deficit --controls " + controls + " --task memory --covariate-column note 1 80",
+         "Column \"note\" of the controls file holds a value that is not a number"},
+        {"deficit --controls " + controls + " --task memory --covariate-column height 1 80",
+         "no column \"height\""},
+        {"deficit --controls " + constant + " --task score --covariate-column age 60 3",
+         "Column \"age\" of the controls file has a standard deviation of 0"},
+        {"deficit --controls " + few +
+             " --task score --covariate-column age 60 "
+             "--covariate-column edu 10 3",
+         "3 complete rows for columns \"score\", \"age\" and \"edu\": at least 5 are needed"},
+        {"deficit --controls " + controls + " --task memory --covariate-column age x 80",
+         "the patient's value on age"},
+        {"deficit --controls " + controls +
+             " --task memory --covariate 12 3 10 --covariate-column age 60 80",
+         "without --covariate or --correlations"},
+        {"deficit --task memory --covariate-column age 60 100 15 20 80", "need --controls"},
+        {"difference --controls " + controls +
+             " --tasks memory naming --covariate-column age 60 80",
+         "2 required with --controls"},
+    };
+    for (const Case& c : cases) {
+        const TRun run = RunCli(c.args);
+        EXPECT_EQ(run.status, 2) << c.args << "\n" << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << c.args << "\n" << run.err;
+    }
+}
+
+// The catalogue's power entries print the power subcommand's report to the
+// byte and the same values under the same JSON keys.
+TEST(PowerCommand, CatalogueEntriesGiveTheSubcommandsReportAndValues) {
+    struct Case {
+        std::string command;
+        std::string entry;
+    };
+    const Case cases[] = {
+        {"power deficit --n 16 100 15 70", "power-deficit --n 16 100 15 70"},
+        {"power deficit --power 0.6 --alpha 0.1 100 15 70",
+         "power-deficit --sample-size --power 0.6 --alpha 0.1 100 15 70"},
+        {"power deficit --power 0.999 100 15 95",
+         "power-deficit --sample-size --power 0.999 100 15 95"},
+        {"power bayesian-deficit --n 10 --runs 60 --iterations 1000 --seed 4 100 15 70",
+         "power-deficit --test bayesian-deficit --n 10 --runs 60 --iterations 1000 --seed 4 "
+         "100 15 70"},
+        {"power udt --n 20 --alternative less 100 15 50 10 0.6 70 50",
+         "power-difference --test udt --n 20 --alternative less 100 15 50 10 0.6 70 50"},
+        {"power rsdt --power 0.3 --runs 200 0 1 0 1 0.5 -2 0",
+         "power-difference --sample-size --power 0.3 --runs 200 0 1 0 1 0.5 -2 0"},
+        {"power bsdt --prior standard --n 12 --runs 40 --iterations 1000 0 1 0 1 0.5 -2 0",
+         "power-difference --test bsdt --standard-prior --n 12 --runs 40 --iterations 1000 "
+         "0 1 0 1 0.5 -2 0"},
+    };
+    for (const Case& c : cases) {
+        const TRun command = RunCli(c.command);
+        const TRun entry = RunCli(c.entry);
+        ASSERT_EQ(command.status, 0) << c.command << "\n" << command.err;
+        ASSERT_EQ(entry.status, 0) << c.entry << "\n" << entry.err;
+        EXPECT_EQ(command.out, entry.out) << c.entry;
+        const nlohmann::json a = nlohmann::json::parse(RunCli(c.command + " --json").out);
+        const nlohmann::json b = nlohmann::json::parse(RunCli(c.entry + " --json").out);
+        for (const char* key :
+             {"Test", "Prior", "Alternative", "Alpha", "N", "Power", "PowerSe", "TargetPower",
+              "Reached", "LimitingPower", "Runs", "Iterations", "Seed", "Version"}) {
+            if (a.contains(key) && !a[key].is_null()) {
+                EXPECT_EQ(a[key], b[key]) << c.entry << " " << key;
+            } else {
+                EXPECT_FALSE(b.contains(key)) << c.entry << " " << key;
+            }
+        }
+        if (a.contains("NTried")) {
+            ASSERT_EQ(a["NTried"].size(), b["NTried"].size()) << c.entry;
+            std::size_t i = 1;
+            for (const auto& tried : a["NTried"]) {
+                EXPECT_EQ(tried, b["NTried"][std::to_string(i++)]) << c.entry;
+            }
+        }
+    }
+}
+
 } // namespace

@@ -238,3 +238,67 @@ TEST(AnalysisCatalogue, RawControlDataReplacesTheControlFields) {
 }
 
 } // namespace
+
+// The power entries: the closed form's published figures, the search for n,
+// and options of the simulation refused where the chosen test is not
+// simulated (the negated condition: runs apply while the test is not udt).
+TEST(AnalysisCatalogue, PowerEntriesFindPowerAndSampleSize) {
+    const TAnalysisEntry& deficit = *FindAnalysis("power-deficit");
+    TAnalysisRequest request = Request(deficit, {"100", "15", "70"});
+    request.OptionTexts = {{"n", "16"}};
+    TAnalysisOutcome outcome = RunAnalysis(deficit, request);
+    ASSERT_EQ(TOutcomeStatus::Done, outcome.Status) << outcome.Message;
+    EXPECT_NEAR(0.5819579, Value(outcome, "Power").Number, 5e-8);
+    EXPECT_EQ(0, Value(outcome, "PowerSe").Number);
+    EXPECT_EQ("Power at n = 16: power 0.5819579", outcome.ReportLines.back());
+
+    // The smallest n reaching 0.6 is 17 or more, since n = 16 gives 0.58.
+    request.OptionTexts = {{"sample-size", "true"}, {"power", "0.6"}};
+    outcome = RunAnalysis(deficit, request);
+    ASSERT_EQ(TOutcomeStatus::Done, outcome.Status) << outcome.Message;
+    EXPECT_TRUE(Value(outcome, "Reached").Flag);
+    const std::int64_t n = Value(outcome, "N").Integer;
+    EXPECT_GT(n, 16);
+    const TResultValue& tried = Value(outcome, "NTried");
+    bool below = false;
+    for (const TResultValue& e : tried.Members) {
+        below = below || (FindResult(e.Members, "N")->Integer == n - 1 &&
+                          FindResult(e.Members, "Power")->Number < 0.6);
+    }
+    EXPECT_TRUE(below) << "n - 1 was not tried below the target";
+
+    const TAnalysisEntry& difference = *FindAnalysis("power-difference");
+    struct Case {
+        std::map<std::string, std::string> options;
+        std::string key;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{{"test", "udt"}, {"runs", "50"}},
+         "runs",
+         "The option \"Simulated runs\" applies only when \"Test\" is not udt."},
+        {{{"test", "rsdt"}, {"iterations", "500"}},
+         "iterations",
+         "The option \"Monte Carlo iterations per run\" applies only when \"Test\" is bsdt."},
+        {{{"power", "0.9"}},
+         "power",
+         "The option \"Target power\" applies only when \"Find the smallest n for a power\" is "
+         "on."},
+    };
+    for (const Case& c : cases) {
+        TRecordedFeedback feedback;
+        TAnalysisRequest bad = Request(difference, {"0", "1", "0", "1", "0.5", "-2", "0"});
+        bad.OptionTexts = c.options;
+        const TAnalysisOutcome refused = RunAnalysis(difference, bad);
+        EXPECT_EQ(TOutcomeStatus::BadInput, refused.Status) << c.message;
+        EXPECT_EQ(c.key, refused.BadKey);
+        EXPECT_EQ(c.message, refused.Message);
+    }
+    TAnalysisRequest simulated = Request(difference, {"0", "1", "0", "1", "0.5", "-2", "0"});
+    simulated.OptionTexts = {{"runs", "200"}, {"seed", "3"}};
+    outcome = RunAnalysis(difference, simulated);
+    ASSERT_EQ(TOutcomeStatus::Done, outcome.Status) << outcome.Message;
+    EXPECT_EQ(200, Value(outcome, "Runs").Integer);
+    EXPECT_EQ(3, Value(outcome, "Seed").Integer);
+    EXPECT_GT(Value(outcome, "PowerSe").Number, 0);
+}

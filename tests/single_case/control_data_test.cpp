@@ -79,6 +79,65 @@ TEST(ControlData, ErrorsNameTheColumn) {
     }
 }
 
+// Task and covariate columns together: every pair's correlation from the rows
+// complete on all columns, against sums of squares and products by hand.
+TEST(ControlData, CorrelationMatrixOfSeveralColumns) {
+    // Row 3 lacks z only: it is left out for (x, y, z), so x and y keep the
+    // four rows of the test above.
+    const std::string csv = "x,y,z\n"
+                            "10,20,1\n"
+                            "12,23,2\n"
+                            "14,25,\n"
+                            "9,19,3\n"
+                            "15,26,4\n";
+    const TControlSummary s = SummarizeControlData(csv, {"x", "y", "z"}, 4);
+    EXPECT_EQ(4, s.N);
+    EXPECT_EQ(1, s.RowsLeftOut);
+    // SS: x 21, y 30, z 5; SP: xy 25, xz 6, yz 7.
+    EXPECT_DOUBLE_EQ(2.5, s.Means[2]);
+    EXPECT_DOUBLE_EQ(std::sqrt(5.0 / 3), s.Sds[2]);
+    const double expected[9] = {
+        1, 25 / std::sqrt(21.0 * 30), 6 / std::sqrt(21.0 * 5), 25 / std::sqrt(21.0 * 30),
+        1, 7 / std::sqrt(30.0 * 5),   6 / std::sqrt(21.0 * 5), 7 / std::sqrt(30.0 * 5),
+        1};
+    ASSERT_EQ(9u, s.Correlations.size());
+    for (int i = 0; i < 9; ++i) {
+        EXPECT_DOUBLE_EQ(expected[i], s.Correlations[i]) << i;
+    }
+    EXPECT_EQ(s.Correlation, s.Correlations[1]);
+    EXPECT_EQ(s.Correlations[2], s.Correlations[6]);
+    // The pair of the first two columns is the one the two-column summary gives.
+    EXPECT_EQ(s.Correlation,
+              SummarizeControlData("x,y\n10,20\n12,23\n9,19\n15,26\n", {"x", "y"}).Correlation);
+
+    struct Case {
+        std::string csv;
+        std::vector<std::string> columns;
+        std::size_t minimum_rows;
+        std::string message_part;
+    };
+    const Case cases[] = {
+        {csv,
+         {"x", "y", "z"},
+         5,
+         "4 complete rows for columns \"x\", \"y\" and \"z\": at least 5 are needed with 2 "
+         "covariates"},
+        {"a,b,c\n1,5,2\n2,3,4\n3,9,6\n",
+         {"a", "b", "c"},
+         3,
+         "Columns \"a\" and \"c\" of the controls file are perfectly correlated"},
+        {"a,b\n1,5\n2,3\n3,9\n", {"a", "b", "a"}, 3, "\"a\" of the controls file is named twice"},
+    };
+    for (const Case& c : cases) {
+        try {
+            SummarizeControlData(c.csv, c.columns, c.minimum_rows);
+            ADD_FAILURE() << "no error for " << c.message_part;
+        } catch (const EControlDataError& e) {
+            EXPECT_NE(std::string::npos, std::string(e.what()).find(c.message_part)) << e.what();
+        }
+    }
+}
+
 // A large common offset does not cost the standard deviation its digits.
 TEST(ControlData, TwoPassSumsKeepTheDigitsOfAnSdUnderALargeMean) {
     const std::string csv = "a\n1000000001\n1000000002\n1000000003\n";
