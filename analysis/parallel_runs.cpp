@@ -9,11 +9,44 @@
 #include <thread>
 #include <vector>
 
+namespace {
+
+// One worker: the runs in index order on the calling thread, so that a
+// platform without threads (WebAssembly without its threads option) runs
+// them too. The first run that throws is the lowest; it ends the count.
+std::int64_t CountRunsInOrder(std::int64_t runs, const std::function<bool(std::int64_t)>& run,
+                              const std::function<void(std::int64_t done)>& progress) {
+    using Clock = std::chrono::steady_clock;
+    std::int64_t yes = 0;
+    Clock::time_point next_progress = Clock::now() + std::chrono::milliseconds(100);
+    for (std::int64_t i = 0; i < runs; ++i) {
+        if (run(i)) {
+            ++yes;
+        }
+        if (progress && Clock::now() >= next_progress) {
+            progress(i + 1);
+            next_progress = Clock::now() + std::chrono::milliseconds(100);
+        }
+    }
+    if (progress) {
+        progress(runs);
+    }
+    return yes;
+}
+
+} // namespace
+
 std::int64_t CountParallelRuns(std::int64_t runs, int threads,
                                const std::function<bool(std::int64_t)>& run,
                                const std::function<void(std::int64_t done)>& progress) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    threads = 1;
+#endif
     const int workers =
         static_cast<int>(std::clamp<std::int64_t>(threads, 1, std::max<std::int64_t>(1, runs)));
+    if (workers == 1) {
+        return CountRunsInOrder(runs, run, progress);
+    }
     std::atomic<std::int64_t> next{0};
     std::atomic<std::int64_t> done{0};
     std::atomic<std::int64_t> yes{0};

@@ -12,7 +12,8 @@
 #include <functional>
 
 // Calls run(i) for i = 0 .. runs - 1 on `threads` worker threads (at least 1;
-// the calling thread only waits) and returns how many returned true. When
+// the calling thread only waits; with one, the calling thread runs them in
+// order, as it does where the platform has no threads) and returns how many returned true. When
 // runs throw, the exception of the lowest run index that threw is rethrown
 // after every worker has stopped (runs not yet started are skipped), so the
 // error too is the same for any number of threads. progress, when set, is

@@ -122,7 +122,7 @@ json EntryJson(const TAnalysisEntry& entry) {
         }
         json only_when = json::array();
         for (const TOptionCondition& c : o.OnlyWhen) {
-            only_when.push_back({{"key", c.Key}, {"value", c.Value}});
+            only_when.push_back({{"key", c.Key}, {"value", c.Value}, {"negate", c.Negate}});
         }
         options.push_back({{"key", o.Key},
                            {"caption", o.Caption},

@@ -157,7 +157,8 @@
   }
 
   function optionApplies(option) {
-    return (option.onlyWhen || []).every((c) => chosen[current.name][c.key] === c.value);
+    return (option.onlyWhen || []).every(
+      (c) => (chosen[current.name][c.key] === c.value) !== Boolean(c.negate));
   }
 
   function refreshOptions() {
