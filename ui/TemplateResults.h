@@ -33,7 +33,7 @@ public:
     void AppendLines(const std::vector<std::string>& lines);
 
     // The window's size when first shown, before the screen bounds it: the
-    // report's widest lines and the picture side by side, at the Parts'
+    // report's widest lines and the picture side by side, at the original
     // height.
     QSize DefaultSize() const;
 

@@ -69,14 +69,14 @@ void TAnalysisForm::CreateControls() {
     QFont bold = font();
     bold.setBold(true);
     const int fieldWidth = QFontMetrics(bold).horizontalAdvance(QStringLiteral("0000000")) + 16;
-    for (const TCatalogueField& spec : entry.Fields) {
-        auto* label = new QLabel(Text(spec.Caption), inputs);
+    for (const TCatalogueField& described : entry.Fields) {
+        auto* label = new QLabel(Text(described.Caption), inputs);
         auto* field = new QLineEdit(inputs);
         field->setFont(bold);
         field->setFixedWidth(fieldWidth);
-        field->setObjectName(Text(spec.Key));
-        field->setAccessibleName(Text(spec.Caption).remove(QLatin1Char(':')));
-        field->setToolTip(Text(spec.Accepts));
+        field->setObjectName(Text(described.Key));
+        field->setAccessibleName(Text(described.Caption).remove(QLatin1Char(':')));
+        field->setToolTip(Text(described.Accepts));
         label->setBuddy(field);
         guard->Attach(field);
         connect(field, &QLineEdit::returnPressed, this, &TAnalysisForm::cmdComputeClick);

@@ -139,28 +139,34 @@ TEST(TarvelinCli, RefusesBadValuesAndUsageWithStatusTwo) {
         std::string err; // the whole of stderr
     };
     const Case cases[] = {
-        // First bad field only, after the program's prefix (2, not 7); the message's line breaks as newlines.
+        // First bad field only, after the program's prefix (2, not 7); the message's line breaks as
+        // newlines.
         {{"100", "0", "50", "10", "0.5", "20", "x", "50"},
-         "tarvelin-cli: INPUT ERROR\n(  Standard deviation for the normative sample on Test X:  0.000  )\n"
+         "tarvelin-cli: INPUT ERROR\n(  Standard deviation for the normative sample on Test X:  "
+         "0.000  )\n"
          "Standard deviations must have a positive value.\n"},
         // Negative numbers are values, not options.
         {{"-5", "15", "-3", "-.25", "0.5", "20", "70", "50"},
-         "tarvelin-cli: INPUT ERROR\n(  Standard deviation for the normative sample on Test Y:  -0.250  )\n"
+         "tarvelin-cli: INPUT ERROR\n(  Standard deviation for the normative sample on Test Y:  "
+         "-0.250  )\n"
          "Standard deviations must have a positive value.\n"},
         {{"", "15", "50", "10", "0.5", "20", "70", "50"},
          "tarvelin-cli: INPUT ERROR\n\n(  Mean of the control or normative sample on Test X:  )\n\n"
          "Data have not been entered in this field.\n"},
         {{"100", "15", "50", "10", "0.5", "20", "1e5", "50"},
-         "tarvelin-cli: INPUT ERROR\n(  Individual's test score on Test X:  1e5  )\n\nEnter numeric data "
+         "tarvelin-cli: INPUT ERROR\n(  Individual's test score on Test X:  1e5  )\n\nEnter "
+         "numeric data "
          "only.\n"},
         {{"--combined", "100", "15", "50", "10", "-1", "20", "70", "50"},
-         "tarvelin-cli: INPUT ERROR\n(  Correlation between Tests X and Y in normative sample:  -1.000  )\n"
+         "tarvelin-cli: INPUT ERROR\n(  Correlation between Tests X and Y in normative sample:  "
+         "-1.000  )\n"
          "The correlation must lie between  -1.0 and 1.0. \n"},
         {{"100", "15", "50", "10", "0.5", "3.5", "70", "50", "--json"},
          "tarvelin-cli: INPUT ERROR\n(  Sample size of the normative sample:  3.500  )\n"
          "The value for sample size must be an integer greater than 2.\n"},
         {{"100", "15", "50", "10", "0.5", "20", "70"},
-         "tarvelin-cli: values: At least 8 required but received 7\nRun with --help for more information.\n"},
+         "tarvelin-cli: values: At least 8 required but received 7\nRun with --help for more "
+         "information.\n"},
         {{"--bogus", "100", "15", "50", "10", "0.5", "20", "70", "50"},
          "tarvelin-cli: Unknown option: --bogus\nRun with --help for more information.\n"},
     };
@@ -190,7 +196,8 @@ TEST(TarvelinCli, AnalysisErrorGivesStatusOne) {
     const std::string huge_score = "1" + std::string(300, '0');
     const TRun run = RunCli({"0", tiny_sd, "0", "1", "0.5", "20", huge_score, "0"});
     EXPECT_EQ(1, run.status);
-    EXPECT_EQ("tarvelin-cli: The case is too extreme for the deficit test on task X (the patient's score 1e+300 "
+    EXPECT_EQ("tarvelin-cli: The case is too extreme for the deficit test on task X (the patient's "
+              "score 1e+300 "
               "against a control mean of 0 and standard deviation of 1e-301: z = 1e+601, with a "
               "control sample of 20).\nFloating point overflow\n",
               run.err);

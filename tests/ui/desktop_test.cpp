@@ -31,12 +31,12 @@
 
 #include "Metrics_Papers.h"
 #include "analysis/report.h"
-#include "tarvelin_version.h"
 #include "analysis/run_case_analysis.h"
 #include "analysis/user_warning.h"
 #include "distrib/argument_checks.h"
 #include "distrib/fp_faults.h"
 #include "input_checks/worksheet_texts.h"
+#include "tarvelin_version.h"
 #include "ui_test_support.h"
 
 namespace {
@@ -175,7 +175,7 @@ private Q_SLOTS:
         QCOMPARE(w.windowTitle(), QString::fromLatin1(ProgramTitle));
         QVERIFY(w.isVisible());
         QVERIFY(!program->results.isVisible());
-        // The Parts' size below the menu bar, where the screen has room;
+        // The worksheet's original size below the menu bar, where the screen has room;
         // the window can be resized.
         const QRect screen = w.screen()->availableGeometry();
         QCOMPARE(w.size(), QSize(792, 573 + w.menuBar->sizeHint().height())
