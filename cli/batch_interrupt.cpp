@@ -25,8 +25,8 @@ extern "C" void OnInterrupt(int signal_number) {
 static_assert(std::atomic<const char*>::is_always_lock_free,
               "the handler reads the file name without a lock");
 
-// The handler's copy of the file name; replaced names are kept (never freed),
-// since the handler may be reading one when it is replaced.
+// The file name the handler removes, in a static buffer (see
+// SetInterruptedFile); null while none is registered or while it changes.
 std::atomic<const char*> interrupted_file{nullptr};
 
 extern "C" void OnInterrupt(int signal_number) {
@@ -65,9 +65,16 @@ void SetInterruptedFile(const std::filesystem::path& path) {
 #ifdef _WIN32
     (void)path;
 #else
-    const char* name = nullptr;
-    if (!path.empty())
-        name = (new std::string(path.string()))->c_str(); // kept, see interrupted_file
+    // The name is copied into a buffer that is never freed, so the handler
+    // never reads freed memory; the pointer is cleared while it is copied.
+    // A path too long for the buffer is not registered.
+    static char name[4096];
+    interrupted_file.store(nullptr);
+    const std::string text = path.string();
+    if (text.empty() || text.size() >= sizeof name)
+        return;
+    text.copy(name, text.size());
+    name[text.size()] = '\0';
     interrupted_file.store(name);
 #endif
 }
