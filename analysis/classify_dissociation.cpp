@@ -1,4 +1,4 @@
-#include "classify_dissociation.h"
+#include "analysis/classify_dissociation.h"
 
 TDissociationClass ClassifyDissociation(TCriteriaOption option, bool deficit_x, bool deficit_y,
                                         double bsdt_p, long double rsdt_p) {

@@ -2,7 +2,7 @@
 // putatively classical, or neither.
 #pragma once
 
-#include "case_types.h"
+#include "analysis/case_types.h"
 
 // Strong: deficits on both tasks and a significant difference; classical:
 // a deficit on exactly one task and a significant difference. The difference

@@ -9,15 +9,15 @@
 // Values the search keeps between steps (c, the tail probabilities, the two
 // non-centralities, the integration stages) are held as doubles; the
 // arithmetic between them is extended.
-#include "deficit_interval.h"
+#include "analysis/deficit_interval.h"
 
 #include <cmath>
 #include <memory>
 
-#include "case_too_extreme.h"
+#include "analysis/case_too_extreme.h"
 #include "distrib/argument_checks.h"
 #include "distrib/non_central_t_distribution.h"
-#include "user_warning.h"
+#include "analysis/user_warning.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The plain-text report of one analysis run: its lines, their order, the
 // conditions under which they appear and the number formats.
-#include "report.h"
+#include "analysis/report.h"
 
 #include <cstdio>
 #include <string>

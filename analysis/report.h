@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "case_types.h"
+#include "analysis/case_types.h"
 
 // The two citation lines of the method paper that heads the report and the
 // worksheet's description; each begins with one space.

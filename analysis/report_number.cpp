@@ -1,5 +1,5 @@
 // Fixed-point numbers for the single-case reports.
-#include "report_number.h"
+#include "analysis/report_number.h"
 
 #include <cstdio>
 

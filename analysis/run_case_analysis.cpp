@@ -1,17 +1,17 @@
-#include "run_case_analysis.h"
+#include "analysis/run_case_analysis.h"
 
 #include <cmath>
 #include <cstdio>
 #include <string>
 
-#include "bayesian_difference_test.h"
-#include "case_too_extreme.h"
-#include "classify_dissociation.h"
-#include "deficit_interval.h"
-#include "deficit_test.h"
+#include "analysis/bayesian_standardized_difference.h"
+#include "analysis/case_too_extreme.h"
+#include "analysis/classify_dissociation.h"
+#include "analysis/deficit_interval.h"
+#include "analysis/modified_t.h"
 #include "distrib/fp_faults.h"
 #include "distrib/special_functions.h"
-#include "revised_difference_test.h"
+#include "analysis/revised_standardized_difference.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // the report prints or decides on.
 #pragma once
 
-#include "case_types.h"
+#include "analysis/case_types.h"
 
 // Monte Carlo iterations of the Bayesian standardized difference test.
 inline constexpr int BsdtIterations = 100000;

@@ -1,7 +1,7 @@
 // Warnings shown to the user in the middle of an analysis run. Each thread
 // keeps its own handler, so cases run side by side report their warnings to
 // their own caller.
-#include "user_warning.h"
+#include "analysis/user_warning.h"
 
 #include <utility>
 

@@ -4,7 +4,7 @@
 // work and its sort.
 #include <benchmark/benchmark.h>
 
-#include "analysis/bayesian_difference_test.h"
+#include "analysis/bayesian_standardized_difference.h"
 #include "analysis/run_case_analysis.h"
 #include "matrix_handling/matrix.h"
 #include "matrix_handling/quick_sort.h"

@@ -11,8 +11,8 @@
 
 #include <thread>
 
-#include "analysis/bayesian_difference_with_prior.h"
-#include "analysis/sample_size_search.h"
+#include "analysis/difference/bayesian_difference_with_prior.h"
+#include "analysis/power/sample_size_search.h"
 
 namespace {
 

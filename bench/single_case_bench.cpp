@@ -5,8 +5,8 @@
 // standard one, and the frequentist tests.
 #include <benchmark/benchmark.h>
 
-#include "analysis/deficit_analysis.h"
-#include "analysis/difference_analysis.h"
+#include "analysis/deficit/deficit_analysis.h"
+#include "analysis/difference/difference_analysis.h"
 #include "analysis/run_case_analysis.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "analysis/control_data.h"
+#include "analysis/shared/control_data.h"
 #include "catalogue_entries.h"
 #include "distrib/argument_checks.h"
 #include "distrib/fp_faults.h"

@@ -11,9 +11,8 @@
 // in catalogue_entries.h and appended in AnalysisCatalogue(). Front-ends then
 // offer it with no code of their own.
 //
-// Checks run through the input checks' replaceable feedback handler
-// (SetInputFeedback): a front-end sees each message its own way; warnings of
-// the analysis go through SetWarningHandler.
+// A refusal comes back as a value (the key refused and the message); progress,
+// warnings and cancellation travel in the run's TRunContext.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/shared/run_context.h"
 #include "result_value.h"
 
 // The check applied to a field's number after ParseFieldValue has read it.
@@ -76,6 +76,27 @@ struct TCatalogueOption {
     std::vector<TOptionCondition> OnlyWhen; // all must hold
 };
 
+// A repeatable group of fields, e.g. a covariate: its control mean and SD
+// and the patient's value. A request holds the group's instances in order.
+struct TCatalogueGroup {
+    std::string Key;     // e.g. "covariate" (the command line's option word)
+    std::string Caption; // e.g. "Covariate"
+    std::string Help;    // one sentence for --help and a form's tooltip
+    std::vector<TCatalogueField> Fields; // one instance's fields, in the order typed
+    int MinimumCount = 0;
+    int MaximumCount = 0;
+};
+
+// A square matrix given as CSV text (typed on a form or read from a file),
+// e.g. the controls' correlations of the tasks and the covariates. Its order
+// follows from the entry (the tasks plus the instances of a group).
+struct TCatalogueMatrix {
+    std::string Key;     // e.g. "correlations" (the command line's option word)
+    std::string Caption; // e.g. "Correlation matrix"
+    std::string Help;
+    bool Required = false; // else only when a group has instances
+};
+
 // The summaries of raw control data use one task column (a single-task
 // analysis: --task) or two (--tasks X Y), or none (no raw data).
 struct TAnalysisEntry;
@@ -87,6 +108,10 @@ struct TAnalysisEntry;
 struct TAnalysisRequest {
     std::map<std::string, std::string> FieldTexts;
     std::map<std::string, std::string> OptionTexts;
+    // Each group's instances in order, each a map of field key to text.
+    std::map<std::string, std::vector<std::map<std::string, std::string>>> GroupTexts;
+    std::map<std::string, std::string> MatrixTexts; // CSV text by matrix key
+    std::map<std::string, std::string> MatrixNames; // the file's name, for messages
     bool UseControls = false;
     std::string ControlsCsv;                 // the file's text
     std::string ControlsName;                // the file's name, for the report
@@ -100,6 +125,8 @@ struct TCheckedRequest {
     std::map<std::string, double> Values;
     std::map<std::string, std::string> Texts;   // as typed, or formatted summaries
     std::map<std::string, std::string> Options; // every option, checked
+    std::map<std::string, std::vector<std::map<std::string, double>>> Groups;
+    std::map<std::string, std::vector<std::vector<double>>> Matrices; // row by row
     bool FromControls = false;
     std::string ControlsName;
     std::vector<std::string> ControlColumns;
@@ -111,12 +138,12 @@ enum class TOutcomeStatus {
     Done = 0,
     AnalysisError = 1, // the analysis raised an error; Message says why
     BadInput = 2,      // a field, option or the control data was refused
+    Cancelled = 3,     // the caller asked the run to stop; no results
 };
 
 struct TAnalysisOutcome {
     TOutcomeStatus Status = TOutcomeStatus::Done;
-    std::string Message; // AnalysisError and BadInput: the message (also shown through the
-                         // feedback handler for BadInput)
+    std::string Message; // AnalysisError and BadInput: the message
     std::string BadKey;  // BadInput: the field or option key refused ("controls" for the file)
     std::vector<std::string> ReportLines; // Done: the report
     std::vector<TResultValue> Values;     // Done: the results, in order
@@ -129,10 +156,13 @@ struct TAnalysisEntry {
     std::string Example;     // a command line after the program's name, e.g. "deficit 100 15 28 70"
     std::vector<TCatalogueField> Fields;   // in the order typed
     std::vector<TCatalogueOption> Options; // in the order shown
+    std::vector<TCatalogueGroup> Groups;     // after the fields
+    std::vector<TCatalogueMatrix> Matrices;
     int ControlColumnCount = 0;            // 0: no raw control data; 1 or 2 task columns
     // Runs the analysis on a checked request; fills ReportLines and Values,
-    // or raises EArgumentError / EMathError.
-    std::function<TAnalysisOutcome(const TCheckedRequest&)> Run;
+    // or raises EArgumentError / EMathError, or ERunCancelled when the context
+    // asks it to stop.
+    std::function<TAnalysisOutcome(const TCheckedRequest&, const TRunContext&)> Run;
 };
 
 // Every analysis, the dissociation of the worksheet first.
@@ -141,20 +171,26 @@ const std::vector<TAnalysisEntry>& AnalysisCatalogue();
 // The entry named name; nullptr when there is none.
 const TAnalysisEntry* FindAnalysis(const std::string& name);
 
-// Checks the request's fields in order (ParseFieldValue, then the field's
-// check), then its options, then reads the control data; the first refusal
-// is shown through the feedback handler and ends the run with BadInput. Then
-// runs the entry and catches its errors (AnalysisError). Never throws for
-// bad input.
-TAnalysisOutcome RunAnalysis(const TAnalysisEntry& entry, const TAnalysisRequest& request);
+// The result of a check: empty Message when the text is accepted.
+struct TRefusal {
+    std::string Key;
+    std::string Message;
+    explicit operator bool() const { return !Message.empty(); }
+};
 
-// Checks one field's text as RunAnalysis does; on a refusal the message has
-// gone to the feedback handler and the result is false.
-bool CheckCatalogueField(const TCatalogueField& field, const std::string& text, double& value);
+// Checks the request's fields in order (ReadNumberText, then the field's
+// check), then its groups, matrices and options, then reads the control
+// data; the first refusal ends the run with BadInput, its key and message.
+// Then runs the entry with context and catches its errors (AnalysisError)
+// and ERunCancelled (Cancelled). Never throws.
+TAnalysisOutcome RunAnalysis(const TAnalysisEntry& entry, const TAnalysisRequest& request,
+                             const TRunContext& context = {});
 
-// Checks one option's text; on a refusal shows the message through the
-// feedback handler and returns false.
-bool CheckCatalogueOption(const TCatalogueOption& option, const std::string& text);
+// Checks one field's text as RunAnalysis does.
+TRefusal CheckCatalogueField(const TCatalogueField& field, const std::string& text, double& value);
+
+// Checks one option's text as RunAnalysis does.
+TRefusal CheckCatalogueOption(const TCatalogueOption& option, const std::string& text);
 
 // The program's version, e.g. "1.0.0".
 const char* ProgramVersion();

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/test_alternative.h"
+#include "analysis/shared/test_alternative.h"
 #include "analysis_catalogue.h"
 
 TAnalysisEntry DissociationEntry();

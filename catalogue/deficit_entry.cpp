@@ -2,8 +2,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "analysis/deficit_analysis.h"
-#include "analysis/deficit_report.h"
+#include "analysis/deficit/deficit_analysis.h"
+#include "analysis/deficit/deficit_report.h"
 #include "catalogue_entries.h"
 
 namespace {

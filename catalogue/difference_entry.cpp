@@ -2,8 +2,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "analysis/difference_analysis.h"
-#include "analysis/difference_report.h"
+#include "analysis/difference/difference_analysis.h"
+#include "analysis/difference/difference_report.h"
 #include "catalogue_entries.h"
 #include "input_checks/worksheet_texts.h"
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <thread>
 
-#include "analysis/sample_size_search.h"
+#include "analysis/power/sample_size_search.h"
 #include "catalogue_entries.h"
 #include "distrib/argument_checks.h"
 #include "distrib/random_stream.h"

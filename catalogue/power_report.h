@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "analysis/power_problem.h"
-#include "analysis/sample_size_search.h"
+#include "analysis/power/power_problem.h"
+#include "analysis/power/sample_size_search.h"
 
 struct TPowerReportInput {
     const TPowerProblem* Problem = nullptr;

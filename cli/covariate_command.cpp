@@ -18,9 +18,9 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis/control_data.h"
-#include "analysis/covariate_deficit_test.h"
-#include "analysis/covariate_difference_test.h"
+#include "analysis/shared/control_data.h"
+#include "analysis/covariates/covariate_deficit.h"
+#include "analysis/covariates/covariate_difference.h"
 #include "analysis/report_number.h"
 #include "catalogue/analysis_catalogue.h"
 #include "correlation_matrix_file.h"

@@ -22,7 +22,7 @@
 #include <thread>
 #include <vector>
 
-#include "analysis/sample_size_search.h"
+#include "analysis/power/sample_size_search.h"
 #include "catalogue/analysis_catalogue.h"
 #include "catalogue/power_report.h"
 #include "correlation_matrix_file.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <limits>
 
-#include "analysis/deficit_analysis.h"
+#include "analysis/deficit/deficit_analysis.h"
 #include "picture/case_picture.h"
 
 namespace {

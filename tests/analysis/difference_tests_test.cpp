@@ -1,5 +1,5 @@
 #include "analysis/classify_dissociation.h"
-#include "analysis/revised_difference_test.h"
+#include "analysis/revised_standardized_difference.h"
 
 #include <cmath>
 

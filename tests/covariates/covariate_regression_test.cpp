@@ -1,4 +1,4 @@
-#include "analysis/covariate_regression.h"
+#include "analysis/covariates/covariate_regression.h"
 
 #include <cmath>
 #include <string>

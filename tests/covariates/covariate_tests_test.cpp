@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include "analysis/bayesian_deficit_test.h"
-#include "analysis/bayesian_difference_test.h"
-#include "analysis/bayesian_difference_with_prior.h"
-#include "analysis/covariate_deficit_test.h"
-#include "analysis/covariate_difference_test.h"
+#include "analysis/deficit/bayesian_deficit.h"
+#include "analysis/bayesian_standardized_difference.h"
+#include "analysis/difference/bayesian_difference_with_prior.h"
+#include "analysis/covariates/covariate_deficit.h"
+#include "analysis/covariates/covariate_difference.h"
 #include "analysis/run_case_analysis.h"
 #include "distrib/random_stream.h"
 #include "distrib/t_distribution.h"

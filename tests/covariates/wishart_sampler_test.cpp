@@ -1,4 +1,4 @@
-#include "analysis/wishart_sampler.h"
+#include "analysis/covariates/wishart_sampler.h"
 
 #include <cmath>
 

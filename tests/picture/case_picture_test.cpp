@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "analysis/deficit_test.h"
+#include "analysis/modified_t.h"
 #include "picture/case_picture.h"
 #include "picture/svg_writer.h"
 #include "picture_test_support.h"

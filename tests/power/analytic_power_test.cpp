@@ -1,4 +1,4 @@
-#include "analysis/analytic_power.h"
+#include "analysis/power/analytic_power.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "analysis/analytic_power.h"
-#include "analysis/parallel_runs.h"
-#include "analysis/sample_size_search.h"
+#include "analysis/power/analytic_power.h"
+#include "analysis/shared/parallel_runs.h"
+#include "analysis/power/sample_size_search.h"
 #include "distrib/argument_checks.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Raw control data: summaries against hand computation, rows left out for a
 // missing value, the CSV forms that spreadsheets write, and the errors that
 // name the column.
-#include "analysis/control_data.h"
+#include "analysis/shared/control_data.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // dissociation report's deficit block at the same level, the alternatives'
 // relations, the Bayesian test's limit (its p tends to the frequentist p) and
 // its documented draw order, and extreme inputs.
-#include "analysis/deficit_analysis.h"
+#include "analysis/deficit/deficit_analysis.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 #include <cstring>
 #include <memory>
 
-#include "analysis/bayesian_deficit_test.h"
+#include "analysis/deficit/bayesian_deficit.h"
 #include "analysis/run_case_analysis.h"
-#include "analysis/standard_normal_cdf.h"
+#include "analysis/shared/standard_normal_cdf.h"
 #include "distrib/argument_checks.h"
 #include "distrib/gamma_distribution.h"
 #include "distrib/normal_distribution.h"

@@ -2,14 +2,14 @@
 // numbers, the standard prior against the dissociation analysis's BSDT bit
 // for bit, the Bayesian unstandardized test's limit (the UDT), the calibrated
 // prior's large-sample limit, alternatives and extreme inputs.
-#include "analysis/difference_analysis.h"
+#include "analysis/difference/difference_analysis.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 
-#include "analysis/bayesian_difference_test.h"
+#include "analysis/bayesian_standardized_difference.h"
 #include "analysis/run_case_analysis.h"
 #include "distrib/argument_checks.h"
 

@@ -1,7 +1,7 @@
 // Phi through erfc against the distribution library's normal distribution
 // function (the incomplete gamma function, an independent route), over the
 // body and both tails, and a known value.
-#include "analysis/standard_normal_cdf.h"
+#include "analysis/shared/standard_normal_cdf.h"
 
 #include <gtest/gtest.h>
 

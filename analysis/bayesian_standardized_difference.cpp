@@ -1,0 +1,169 @@
+#include "analysis/bayesian_standardized_difference.h"
+
+#include <cmath>
+#include <memory>
+
+#include "analysis/case_too_extreme.h"
+#include "distrib/argument_checks.h"
+#include "distrib/fp_faults.h"
+#include "distrib/gamma_distribution.h"
+#include "distrib/normal_distribution.h"
+#include "distrib/uniform_random.h"
+#include "matrix_handling/matrix.h"
+#include "matrix_handling/quick_sort.h"
+#include "analysis/run_case_analysis.h"
+
+namespace {
+
+const char* const TooExtremeMessage =
+    "The control standard deviations and correlation are too extreme for the Bayesian "
+    "standardized difference test.";
+
+// One task's control mean, standard deviation and patient score.
+struct TTaskScale {
+    double Mean;
+    double Sd;
+    double Patient;
+};
+
+// The task's values multiplied by the power of two that brings the standard
+// deviation into [1, 2). The test's statistics are ratios in which every
+// quantity of a task carries the same power of two, so multiplying by a
+// power of two (exact in binary floating point) changes none of them, bit for
+// bit. It keeps the scatter matrices clear of the inverse's absolute pivot
+// threshold (1e-10), which would otherwise reject tiny standard deviations
+// and, inside the draws, large ones. Values that would leave the normal range
+// when scaled are kept as they are.
+TTaskScale Rescaled(double mean, double sd, double patient) {
+    int exponent = 0;
+    (void)std::frexp(sd, &exponent);
+    const int shift = 1 - exponent;
+    const TTaskScale scaled{std::ldexp(mean, shift), std::ldexp(sd, shift),
+                            std::ldexp(patient, shift)};
+    const bool exact = std::ldexp(scaled.Mean, -shift) == mean &&
+                       std::ldexp(scaled.Sd, -shift) == sd &&
+                       std::ldexp(scaled.Patient, -shift) == patient;
+    if (!exact) {
+        return TTaskScale{mean, sd, patient};
+    }
+    return scaled;
+}
+
+inline void InvertOrFail(const TMatrix& a, TMatrix& b) {
+    if (!TryMatrixInverse(a, 2, b)) {
+        throw ECaseTooExtreme(TooExtremeMessage);
+    }
+}
+
+} // namespace
+
+TBsdtResult BayesianDifferenceTest(const TCaseInputs& inputs) {
+    using ld = long double;
+    const int n = inputs.ControlN;
+    const TTaskScale x = Rescaled(inputs.ControlMeanX, inputs.ControlSdX, inputs.PatientX);
+    const TTaskScale y = Rescaled(inputs.ControlMeanY, inputs.ControlSdY, inputs.PatientY);
+    const double r = inputs.ControlCorrelation;
+
+    // The generator restarts at every test, so the same inputs always give
+    // the same sample. Faults left by earlier work are not this test's.
+    Reset_uniform_random();
+    Clear_fp_faults();
+    auto chi_n = std::make_unique<tChi_square_distribution>(static_cast<ld>(n));
+    auto chi_n1 = std::make_unique<tChi_square_distribution>(static_cast<ld>(n - 1));
+    auto normal = std::make_unique<tNormal_distribution>(0.0L, 1.0L);
+
+    // The control sample's sums of squares and cross-products, its inverse,
+    // and the Cholesky factor of the inverse with its transpose.
+    const double a11 = static_cast<double>(static_cast<ld>(x.Sd) * x.Sd * (n - 1));
+    const double a22 = static_cast<double>(static_cast<ld>(y.Sd) * y.Sd * (n - 1));
+    const double a12 = static_cast<double>(static_cast<ld>(x.Sd) * y.Sd * r * (n - 1));
+    TMatrix A;
+    A(1, 1) = a11;
+    A(1, 2) = a12;
+    A(2, 1) = a12;
+    A(2, 2) = a22;
+    TMatrix B, L, Lt;
+    InvertOrFail(A, B);
+    Cholesky2x2(B, L);
+    MatrixTranspose(L, 2, Lt);
+
+    const ld sqrt_n = std::sqrt(static_cast<ld>(n));
+    TDoubleArray sample(BsdtIterations);
+    ld sum = 0;
+    TMatrix E, Et, W, H, V, Sigma, K;
+    E(2, 1) = 0;
+    for (int i = 1; i <= BsdtIterations; ++i) {
+        const ld u1 = chi_n->Random_value();
+        const ld u2 = chi_n1->Random_value();
+        const ld z0 = normal->Random_value();
+
+        // Bartlett's decomposition: transpose(E) E is a Wishart draw with n
+        // degrees of freedom and identity scale; L W transpose(L) has scale
+        // inverse(A), and its inverse is the draw of the population's
+        // covariance matrix (inverse Wishart with scale A).
+        E(1, 1) = std::sqrt(u1);
+        E(1, 2) = z0;
+        E(2, 2) = std::sqrt(u2);
+        MatrixTranspose(E, 2, Et);
+        MatrixMultiply(Et, E, 2, W);
+        MatrixMultiply(L, W, 2, H);
+        MatrixMultiply(H, Lt, 2, V);
+        InvertOrFail(V, Sigma);
+        Cholesky2x2(Sigma, K);
+
+        // The population means given the covariance draw.
+        const double z1 = static_cast<double>(normal->Random_value());
+        const double z2 = static_cast<double>(normal->Random_value());
+        const double mu_x = static_cast<double>(K(1, 1) * z1 / sqrt_n + x.Mean);
+        const double mu_y = static_cast<double>((K(2, 1) * z1 + K(2, 2) * z2) / sqrt_n + y.Mean);
+
+        const double zx =
+            static_cast<double>((static_cast<ld>(x.Patient) - mu_x) / std::sqrt(Sigma(1, 1)));
+        const double zy =
+            static_cast<double>((static_cast<ld>(y.Patient) - mu_y) / std::sqrt(Sigma(2, 2)));
+        const double rho = static_cast<double>(Sigma(1, 2) / std::sqrt(Sigma(1, 1) * Sigma(2, 2)));
+        const double zd = static_cast<double>((static_cast<ld>(zx) - zy) /
+                                              std::sqrt(2 - 2 * static_cast<ld>(rho)));
+        // A fault in this draw (which leaves zD infinite or NaN) ends the
+        // test here rather than as an argument error of the distribution
+        // function fed a NaN; any other fault ends the run after the test.
+#if TARVELIN_FP_FLAGS
+        if (!std::isfinite(zd) && Fp_fault_raised()) {
+            Raise_fp_fault();
+        }
+#else
+        Raise_fp_fault_in(zd);
+#endif
+
+        const double p = static_cast<double>(normal->Distribution_function(zd));
+        sample(i) = p;
+        sum = sum + p;
+    }
+    normal.reset();
+    chi_n.reset();
+    chi_n1.reset();
+
+    // The mean of the sample, turned to the tail the patient lies in.
+    TBsdtResult result;
+    ld percent = sum / BsdtIterations * 100;
+    bool upper_tail = false;
+    if (percent > 50) {
+        percent = 100 - percent;
+        upper_tail = true;
+    }
+    result.PValue = static_cast<double>(percent / 50);
+    QuickSort(1, BsdtIterations, sample);
+    const int low_position = static_cast<int>(std::nearbyint(BsdtIterations * 0.025));
+    const int high_position = static_cast<int>(std::nearbyint(BsdtIterations * 0.975));
+    const ld low = 100 * static_cast<ld>(sample(low_position));
+    const ld high = 100 * static_cast<ld>(sample(high_position));
+    if (upper_tail) {
+        result.PercentLower = static_cast<double>(100 - high);
+        result.PercentUpper = static_cast<double>(100 - low);
+    } else {
+        result.PercentLower = static_cast<double>(low);
+        result.PercentUpper = static_cast<double>(high);
+    }
+    result.PercentEstimate = percent;
+    return result;
+}

@@ -1,0 +1,48 @@
+// The frequentist test for a deficit on one task, and the choice between it
+// and the Bayesian test.
+#include "analysis/deficit/deficit_analysis.h"
+
+#include <cmath>
+
+#include "analysis/deficit/bayesian_deficit.h"
+#include "analysis/modified_t.h"
+#include "distrib/fp_faults.h"
+#include "analysis/shared/noncentrality_interval.h"
+#include "analysis/shared/tail_summary.h"
+
+TDeficitAnalysisResult FrequentistDeficitTest(const TDeficitInputs& inputs) {
+    using ld = long double;
+    const double n = static_cast<double>(inputs.ControlN);
+    Clear_fp_faults();
+
+    // t and the smaller tail as the dissociation report has them.
+    const TDeficitResult deficit =
+        DeficitTest(inputs.PatientScore, inputs.ControlMean, inputs.ControlSd, n);
+    Raise_fp_fault();
+    const double c =
+        ObservedNoncentrality(inputs.PatientScore, inputs.ControlMean, inputs.ControlSd, n);
+    const TNoncentralityInterval interval = NoncentralityInterval(c, n, 100 * inputs.Level);
+    Raise_fp_fault();
+
+    TDeficitAnalysisResult result;
+    result.HasT = true;
+    result.T = deficit.T;
+    result.Df = static_cast<long>(inputs.ControlN) - 1;
+    result.Z = (static_cast<ld>(inputs.PatientScore) - inputs.ControlMean) / inputs.ControlSd;
+    result.ZLower = interval.ZLower;
+    result.ZUpper = interval.ZUpper;
+
+    const TTailSummary tails = SummarizeTails(deficit.T, deficit.POneTailed, deficit.PercentBelow,
+                                              interval, inputs.Alternative);
+    result.PValue = tails.PValue;
+    result.Side = tails.Side;
+    result.Percent = tails.Percent;
+    result.PercentLower = tails.PercentLower;
+    result.PercentUpper = tails.PercentUpper;
+    Raise_fp_fault();
+    return result;
+}
+
+TDeficitAnalysisResult RunDeficitAnalysis(const TDeficitInputs& inputs) {
+    return inputs.Bayesian ? BayesianDeficitTest(inputs) : FrequentistDeficitTest(inputs);
+}

@@ -1,0 +1,42 @@
+#include "analysis/power/analytic_power.h"
+
+#include <cmath>
+
+#include "distrib/non_central_t_distribution.h"
+#include "distrib/normal_distribution.h"
+#include "distrib/t_distribution.h"
+
+long double AnalyticTPower(long double effect, std::int32_t n, double alpha,
+                           TAlternative alternative) {
+    using ld = long double;
+    const ld df = n - 1;
+    const ld delta = effect / std::sqrt((static_cast<ld>(n) + 1) / n);
+    const tT_distribution t(df);
+    const tNon_central_t_distribution t_prime(df, delta);
+    switch (alternative) {
+    case TAlternative::Less:
+        return t_prime.Distribution_function(t.Quantile(alpha));
+    case TAlternative::Greater:
+        return 1 - t_prime.Distribution_function(t.Quantile(1 - static_cast<ld>(alpha)));
+    case TAlternative::TwoSided:
+        break;
+    }
+    const ld lower = t.Quantile(static_cast<ld>(alpha) / 2);
+    const ld upper = t.Quantile(1 - static_cast<ld>(alpha) / 2);
+    return t_prime.Distribution_function(lower) + (1 - t_prime.Distribution_function(upper));
+}
+
+long double LimitingNormalPower(long double effect, double alpha, TAlternative alternative) {
+    using ld = long double;
+    const tNormal_distribution normal(0.0L, 1.0L);
+    switch (alternative) {
+    case TAlternative::Less:
+        return normal.Distribution_function(normal.Quantile(alpha) - effect);
+    case TAlternative::Greater:
+        return normal.Distribution_function(normal.Quantile(alpha) + effect);
+    case TAlternative::TwoSided:
+        break;
+    }
+    const ld z = normal.Quantile(static_cast<ld>(alpha) / 2);
+    return normal.Distribution_function(z - effect) + normal.Distribution_function(z + effect);
+}

@@ -1,0 +1,36 @@
+// The power of a single-case test by simulation.
+//
+// Run r of a simulation draws, from stream 2r of the generator (after the
+// problem's base state), first the patient, then the n controls one by one:
+//   the patient: the covariate values as given, the task scores the expected
+//     scores plus one deviation from the population's distribution of the
+//     tasks given the covariates (with no covariates: the population's own
+//     distribution);
+//   each control: the tasks and covariates together from the multivariate
+//     normal population (means + L z, L the Cholesky factor of the
+//     covariance matrix, z standard normal deviates).
+// The controls' summaries (means, SDs with n - 1, correlations) and the
+// patient go to the test, whose Monte Carlo draws (for a Bayesian test) come
+// from stream 2r + 1; the run counts when the test's p is below alpha.
+//
+// Runs are independent and counted, so the result is the same for any number
+// of threads. The same run draws the same patient and the same first n
+// controls at every n (common random numbers), and the same Monte Carlo
+// stream, so power estimated at several n changes smoothly with n.
+#pragma once
+
+#include <cstdint>
+
+#include "analysis/power/power_problem.h"
+
+struct TPowerEstimate {
+    std::int32_t N = 0;
+    double Power = 0;
+    double PowerSe = 0;    // sqrt(power (1 - power) / runs); 0 in closed form
+    std::int64_t Runs = 0; // 0 in closed form
+};
+
+// The simulated power at n controls (n >= SmallestPowerN). The problem must
+// have passed CheckPowerProblem. Errors of a run (a sample the test refuses)
+// propagate.
+TPowerEstimate SimulatedPower(const TPowerProblem& problem, std::int32_t n);
