@@ -113,7 +113,8 @@ bool SummaryValue(const TAnalysisEntry& entry, const TCatalogueField& field,
     return false;
 }
 
-TAnalysisOutcome RunChecked(const TAnalysisEntry& entry, const TAnalysisRequest& request);
+TAnalysisOutcome RunChecked(const TAnalysisEntry& entry, const TAnalysisRequest& request,
+                            const TRunContext& context);
 
 } // namespace
 
@@ -143,7 +144,9 @@ const TAnalysisEntry* FindAnalysis(const std::string& name) {
     return nullptr;
 }
 
-bool CheckCatalogueField(const TCatalogueField& field, const std::string& text, double& value) {
+namespace {
+
+bool AcceptsField(const TCatalogueField& field, const std::string& text, double& value) {
     value = ParseFieldValue(text, field.Caption);
     if (InputError) {
         return false;
@@ -161,7 +164,7 @@ bool CheckCatalogueField(const TCatalogueField& field, const std::string& text, 
     return true;
 }
 
-bool CheckCatalogueOption(const TCatalogueOption& option, const std::string& text) {
+bool AcceptsOption(const TCatalogueOption& option, const std::string& text) {
     switch (option.Kind) {
     case TOptionKind::Choice: {
         std::vector<std::string> values;
@@ -186,9 +189,28 @@ bool CheckCatalogueOption(const TCatalogueOption& option, const std::string& tex
     return false;
 }
 
-TAnalysisOutcome RunAnalysis(const TAnalysisEntry& entry, const TAnalysisRequest& request) {
+} // namespace
+
+TRefusal CheckCatalogueField(const TCatalogueField& field, const std::string& text, double& value) {
     TMessageRecorder recorder;
-    TAnalysisOutcome outcome = RunChecked(entry, request);
+    if (AcceptsField(field, text, value)) {
+        return {};
+    }
+    return {field.Key, recorder.Last};
+}
+
+TRefusal CheckCatalogueOption(const TCatalogueOption& option, const std::string& text) {
+    TMessageRecorder recorder;
+    if (AcceptsOption(option, text)) {
+        return {};
+    }
+    return {option.Key, recorder.Last};
+}
+
+TAnalysisOutcome RunAnalysis(const TAnalysisEntry& entry, const TAnalysisRequest& request,
+                             const TRunContext& context) {
+    TMessageRecorder recorder;
+    TAnalysisOutcome outcome = RunChecked(entry, request, context);
     if (outcome.Status == TOutcomeStatus::BadInput && outcome.Message.empty()) {
         outcome.Message = recorder.Last;
     }
@@ -211,7 +233,8 @@ void RaiseForNonFiniteResults(const std::vector<TResultValue>& values) {
 }
 #endif
 
-TAnalysisOutcome RunChecked(const TAnalysisEntry& entry, const TAnalysisRequest& request) {
+TAnalysisOutcome RunChecked(const TAnalysisEntry& entry, const TAnalysisRequest& request,
+                            const TRunContext& context) {
     TCheckedRequest checked;
     checked.DecimalSeparator = request.DecimalSeparator;
     const bool from_controls = request.UseControls && entry.ControlColumnCount > 0;
@@ -229,7 +252,7 @@ TAnalysisOutcome RunChecked(const TAnalysisEntry& entry, const TAnalysisRequest&
         const auto found = request.FieldTexts.find(field.Key);
         const std::string text = found == request.FieldTexts.end() ? "" : found->second;
         double value = 0;
-        if (!CheckCatalogueField(field, text, value)) {
+        if (!AcceptsField(field, text, value)) {
             return Refused(field.Key, "");
         }
         checked.Values[field.Key] = value;
@@ -242,7 +265,7 @@ TAnalysisOutcome RunChecked(const TAnalysisEntry& entry, const TAnalysisRequest&
         const auto found = request.OptionTexts.find(option.Key);
         const bool given = found != request.OptionTexts.end();
         const std::string text = given ? found->second : option.Default;
-        if (!(text.empty() && option.Default.empty()) && !CheckCatalogueOption(option, text)) {
+        if (!(text.empty() && option.Default.empty()) && !AcceptsOption(option, text)) {
             return Refused(option.Key, "");
         }
         checked.Options[option.Key] = text;
@@ -325,11 +348,11 @@ TAnalysisOutcome RunChecked(const TAnalysisEntry& entry, const TAnalysisRequest&
 
     try {
 #if TARVELIN_FP_FLAGS
-        return entry.Run(checked);
+        return entry.Run(checked, context);
 #else
         // Without fault flags (see fp_faults.h) a fault that the flags would
         // have ended the run with shows as a result that is not finite.
-        TAnalysisOutcome outcome = entry.Run(checked);
+        TAnalysisOutcome outcome = entry.Run(checked, context);
         RaiseForNonFiniteResults(outcome.Values);
         return outcome;
 #endif
@@ -341,6 +364,11 @@ TAnalysisOutcome RunChecked(const TAnalysisEntry& entry, const TAnalysisRequest&
     } catch (const EMathError& e) {
         TAnalysisOutcome outcome;
         outcome.Status = TOutcomeStatus::AnalysisError;
+        outcome.Message = e.what();
+        return outcome;
+    } catch (const ERunCancelled& e) {
+        TAnalysisOutcome outcome;
+        outcome.Status = TOutcomeStatus::Cancelled;
         outcome.Message = e.what();
         return outcome;
     }

@@ -175,7 +175,7 @@ const TAnalysisEntry* FindAnalysis(const std::string& name);
 struct TRefusal {
     std::string Key;
     std::string Message;
-    explicit operator bool() const { return !Message.empty(); }
+    bool Refused() const { return !Message.empty(); }
 };
 
 // Checks the request's fields in order (ReadNumberText, then the field's

@@ -102,7 +102,7 @@ TAnalysisEntry DeficitEntry() {
     entry.Options.push_back(IterationsOption({{"bayesian", "true"}}));
     entry.Options.push_back(SeedOption({{"bayesian", "true"}}));
     entry.ControlColumnCount = 1;
-    entry.Run = [](const TCheckedRequest& request) {
+    entry.Run = [](const TCheckedRequest& request, const TRunContext&) {
         return RunDeficit(*FindAnalysis("deficit"), request);
     };
     return entry;

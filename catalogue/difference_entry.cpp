@@ -179,7 +179,7 @@ TAnalysisEntry DifferenceEntry() {
     entry.Options.push_back(IterationsOption({{"test", "bsdt"}}));
     entry.Options.push_back(SeedOption({{"test", "bsdt"}}));
     entry.ControlColumnCount = 2;
-    entry.Run = [](const TCheckedRequest& request) {
+    entry.Run = [](const TCheckedRequest& request, const TRunContext&) {
         return RunDifference(*FindAnalysis("difference"), request);
     };
     return entry;

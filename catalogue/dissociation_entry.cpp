@@ -140,7 +140,7 @@ TAnalysisEntry DissociationEntry() {
     combined.Default = "false";
     entry.Options.push_back(combined);
     entry.ControlColumnCount = 2;
-    entry.Run = [entry_name = entry.Name](const TCheckedRequest& request) {
+    entry.Run = [entry_name = entry.Name](const TCheckedRequest& request, const TRunContext&) {
         return RunDissociation(*FindAnalysis(entry_name), request);
     };
     return entry;

@@ -227,7 +227,7 @@ TAnalysisEntry PowerDeficitEntry() {
     entry.Options.push_back(AlternativeOption(TAlternative::Less, "the patient below the controls",
                                               "the patient above the controls"));
     AddQuestionOptions(entry, {{"test", "bayesian-deficit"}}, {{"test", "bayesian-deficit"}});
-    entry.Run = [](const TCheckedRequest& request) {
+    entry.Run = [](const TCheckedRequest& request, const TRunContext&) {
         return RunPower(*FindAnalysis("power-deficit"), request, 1);
     };
     return entry;
@@ -279,7 +279,7 @@ TAnalysisEntry PowerDifferenceEntry() {
     TOptionCondition not_udt{"test", "udt"};
     not_udt.Negate = true;
     AddQuestionOptions(entry, {not_udt}, {{"test", "bsdt"}});
-    entry.Run = [](const TCheckedRequest& request) {
+    entry.Run = [](const TCheckedRequest& request, const TRunContext&) {
         return RunPower(*FindAnalysis("power-difference"), request, 2);
     };
     return entry;

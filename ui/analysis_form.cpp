@@ -271,7 +271,7 @@ void TAnalysisForm::cmdComputeClick() {
     for (std::size_t k = 0; k < Fields.size(); ++k) {
         double value = 0;
         const std::string text = Fields[k]->text().toStdString();
-        if (!CheckCatalogueField(entry.Fields[k], text, value)) {
+        if (CheckCatalogueField(entry.Fields[k], text, value).Refused()) {
             Fields[k]->setFocus();
             Fields[k]->selectAll();
             return;

@@ -259,7 +259,7 @@ json Run(const json& request) {
         double value = 0;
         bool valid = false;
         const std::vector<std::string> shown =
-            CollectInputMessages([&] { valid = CheckCatalogueField(field, text, value); });
+            CollectInputMessages([&] { valid = !CheckCatalogueField(field, text, value).Refused(); });
         if (!valid) {
             messages[field.Key] = FirstOf(shown);
         }

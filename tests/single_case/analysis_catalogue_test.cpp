@@ -69,7 +69,7 @@ TEST(AnalysisCatalogue, EntriesAreCompleteAndTheirDefaultsPassTheirChecks) {
         for (const TCatalogueOption& option : entry.Options) {
             EXPECT_TRUE(keys.insert(option.Key).second) << option.Key;
             if (!option.Default.empty()) {
-                EXPECT_TRUE(CheckCatalogueOption(option, option.Default)) << option.Key;
+                EXPECT_FALSE(CheckCatalogueOption(option, option.Default).Refused()) << option.Key;
             }
             for (const TOptionCondition& condition : option.OnlyWhen) {
                 bool found = false;
