@@ -9,9 +9,10 @@
 #include "analysis/classify_dissociation.h"
 #include "analysis/deficit_interval.h"
 #include "analysis/modified_t.h"
-#include "distrib/fp_faults.h"
-#include "distrib/special_functions.h"
 #include "analysis/revised_standardized_difference.h"
+#include "distrib/fp_faults.h"
+#include "distrib/number_format.h"
+#include "distrib/special_functions.h"
 
 namespace {
 

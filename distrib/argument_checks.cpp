@@ -1,7 +1,7 @@
 // Argument checks of the distribution library and the texts of their messages.
 #include "argument_checks.h"
 
-#include "special_functions.h"
+#include "number_format.h"
 
 std::string Message_text(int id) {
     switch (id) {

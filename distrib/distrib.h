@@ -8,6 +8,7 @@
 #include "gamma_distribution.h"
 #include "non_central_t_distribution.h"
 #include "normal_distribution.h"
+#include "number_format.h"
 #include "special_functions.h"
 #include "t_distribution.h"
 #include "uniform_random.h"

@@ -67,31 +67,6 @@ bool Is_whole_number(long double x) {
     return std::fabs(x) < Integer_limit && Nearly_equal(x, std::nearbyint(x));
 }
 
-std::string Number_text(long double x, char decimal_separator) {
-    const int length = std::snprintf(nullptr, 0, "%.12Lf", x);
-    if (length <= 0) {
-        return "";
-    }
-    std::string text(static_cast<std::size_t>(length) + 1, '\0');
-    std::snprintf(text.data(), text.size(), "%.12Lf", x);
-    text.resize(static_cast<std::size_t>(length));
-    const std::size_t point = text.find('.');
-    if (point != std::string::npos) {
-        std::size_t end = text.find_last_not_of('0');
-        if (end == point) {
-            end = point - 1; // no decimals left: drop the separator too
-        }
-        text.resize(end + 1);
-        if (end > point) {
-            text[point] = decimal_separator;
-        }
-    }
-    if (text == "-0") {
-        text = "0"; // a negative number that rounds to zero
-    }
-    return text;
-}
-
 long double Power_int(long double x, std::int32_t n) {
     std::uint32_t m = n < 0 ? 0u - static_cast<std::uint32_t>(n) : static_cast<std::uint32_t>(n);
     long double result = 1;

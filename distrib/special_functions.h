@@ -20,10 +20,6 @@ bool Nearly_equal(long double a, long double b);
 // |x| < 2147483647 and x is within 5e-12 of its nearest integer (halves to even).
 bool Is_whole_number(long double x);
 
-// x formatted as "0.############": at most twelve decimals, trailing zeros and
-// a trailing separator dropped, no thousands separators.
-std::string Number_text(long double x, char decimal_separator = '.');
-
 // x^n by binary exponentiation; negative n gives 1 / x^|n|.
 long double Power_int(long double x, std::int32_t n);
 

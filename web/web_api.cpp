@@ -280,6 +280,7 @@ json Run(const json& request) {
         messages[outcome.BadKey] = PageText(outcome.Message);
         return {{"ok", false}, {"messages", messages}, {"warnings", warnings}};
     case TOutcomeStatus::AnalysisError:
+    case TOutcomeStatus::Cancelled:
         return {{"ok", false}, {"error", PageText(outcome.Message)}, {"warnings", warnings}};
     case TOutcomeStatus::Done:
         break;

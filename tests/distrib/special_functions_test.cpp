@@ -11,6 +11,7 @@
 
 #include "distrib/argument_checks.h"
 #include "distrib/fp_faults.h"
+#include "distrib/number_format.h"
 #include "distrib/special_functions.h"
 
 namespace {

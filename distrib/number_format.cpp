@@ -1,0 +1,28 @@
+#include "number_format.h"
+
+#include <cstdio>
+
+std::string Number_text(long double x, char decimal_separator) {
+    const int length = std::snprintf(nullptr, 0, "%.12Lf", x);
+    if (length <= 0) {
+        return "";
+    }
+    std::string text(static_cast<std::size_t>(length) + 1, '\0');
+    std::snprintf(text.data(), text.size(), "%.12Lf", x);
+    text.resize(static_cast<std::size_t>(length));
+    const std::size_t point = text.find('.');
+    if (point != std::string::npos) {
+        std::size_t end = text.find_last_not_of('0');
+        if (end == point) {
+            end = point - 1; // no decimals left: drop the separator too
+        }
+        text.resize(end + 1);
+        if (end > point) {
+            text[point] = decimal_separator;
+        }
+    }
+    if (text == "-0") {
+        text = "0"; // a negative number that rounds to zero
+    }
+    return text;
+}
