@@ -1,0 +1,117 @@
+// Power of the test against a regression prediction, from the non-central t.
+#include "analysis/regression/regression_power.h"
+
+#include <cmath>
+#include <string>
+
+#include "distrib/argument_checks.h"
+#include "distrib/non_central_t_distribution.h"
+#include "distrib/normal_distribution.h"
+
+namespace {
+
+constexpr std::int32_t MaxRegressionSearchN = 1'000'000;
+
+void CheckProblem(const TRegressionPowerProblem& p) {
+    if (p.Predictors < 0 || p.Predictors > 20) {
+        throw EArgumentError("The equation's number of predictors must lie between 0 and 20.");
+    }
+    if (!(p.PredictorDistance >= 0) || !(p.PredictorDistance <= 1e4L)) {
+        throw EArgumentError("The patient's squared distance from the controls' predictor "
+                             "means must lie between 0 and 10000.");
+    }
+    if (!(std::fabs(p.Theta) <= 100)) {
+        throw EArgumentError("The patient's true discrepancy must lie between -100 and 100 "
+                             "standard errors of estimate.");
+    }
+    if (!(p.Alpha > 0 && p.Alpha < 1)) {
+        throw EArgumentError("The significance level must lie between 0 and 1.");
+    }
+}
+
+long double PowerAt(const TRegressionPowerProblem& p, long double n) {
+    const long double df = n - p.Predictors - 1;
+    const long double h = 1 / n + p.PredictorDistance / (n - 1);
+    const long double scale = std::sqrt((1 + h) / h);
+    const long double delta = p.Theta / std::sqrt(h);
+    tT_distribution central(df);
+    tNon_central_t_distribution shifted(df, delta);
+    const long double alpha = p.Alpha;
+    switch (p.Alternative) {
+    case TAlternative::Less:
+        return shifted.Distribution_function(central.Quantile(alpha) * scale);
+    case TAlternative::Greater:
+        return 1 - shifted.Distribution_function(central.Quantile(1 - alpha) * scale);
+    case TAlternative::TwoSided:
+        return shifted.Distribution_function(central.Quantile(alpha / 2) * scale) + 1 -
+               shifted.Distribution_function(central.Quantile(1 - alpha / 2) * scale);
+    }
+    return 0;
+}
+
+} // namespace
+
+long double RegressionPower(const TRegressionPowerProblem& problem, std::int32_t n) {
+    CheckProblem(problem);
+    if (n < problem.Predictors + 3) {
+        throw EArgumentError("The power with " + std::to_string(problem.Predictors) +
+                             " predictors needs at least " +
+                             std::to_string(problem.Predictors + 3) + " controls.");
+    }
+    return PowerAt(problem, n);
+}
+
+long double RegressionLimitingPower(const TRegressionPowerProblem& problem) {
+    CheckProblem(problem);
+    const tNormal_distribution normal(0, 1);
+    const long double theta = problem.Theta;
+    auto step = [](long double beyond) { return beyond > 0 ? 1.0L : beyond == 0 ? 0.5L : 0.0L; };
+    switch (problem.Alternative) {
+    case TAlternative::Less:
+        return step(normal.Quantile(problem.Alpha) - theta);
+    case TAlternative::Greater:
+        return step(theta - normal.Quantile(1 - problem.Alpha));
+    case TAlternative::TwoSided:
+        return step(std::fabs(theta) - normal.Quantile(1 - problem.Alpha / 2));
+    }
+    return 0;
+}
+
+TRegressionSampleSize RegressionSampleSize(const TRegressionPowerProblem& problem, double target) {
+    CheckProblem(problem);
+    if (!(target > 0 && target < 1)) {
+        throw EArgumentError("The target power must lie between 0 and 1.");
+    }
+    TRegressionSampleSize s;
+    s.LimitingPower = RegressionLimitingPower(problem);
+    if (!(target < s.LimitingPower)) {
+        s.BeyondLimit = true;
+        return s;
+    }
+    auto power = [&](std::int32_t n) {
+        const long double p = PowerAt(problem, n);
+        s.Tried.emplace_back(n, p);
+        return p;
+    };
+    std::int32_t below = problem.Predictors + 2;
+    std::int32_t n = problem.Predictors + 3;
+    while (power(n) < target) {
+        below = n;
+        if (n >= MaxRegressionSearchN) {
+            return s;
+        }
+        n = n > MaxRegressionSearchN / 2 ? MaxRegressionSearchN : 2 * n;
+    }
+    std::int32_t above = n;
+    while (above - below > 1) {
+        const std::int32_t middle = below + (above - below) / 2;
+        if (power(middle) < target) {
+            below = middle;
+        } else {
+            above = middle;
+        }
+    }
+    s.Reached = true;
+    s.N = above;
+    return s;
+}

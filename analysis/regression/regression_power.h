@@ -1,0 +1,47 @@
+// The power of the test of a score against a regression prediction for a
+// fixed patient: the patient's predictor values x0 (through their squared
+// distance q = z0' Rxx^-1 z0 from the controls' means) and the patient's true
+// discrepancy theta, in units of the population's standard error of
+// estimate.
+//
+// yhat departs from the population's prediction by a normal deviate with
+// variance sigma^2 h, h = 1/n + q/(n - 1), and (n - k - 1) s^2 / sigma^2 is an
+// independent chi-square u on df = n - k - 1, so for the lower-tailed test
+//   power = E_u[Phi((t_alpha sqrt(u/df) sqrt(1 + h) - theta) / sqrt(h))],
+// which is the non-central t distribution function at
+// t_alpha sqrt((1 + h)/h) with non-centrality theta / sqrt(h); the upper
+// tail and the two-sided sum likewise. As n grows h tends to 0 and the
+// power to 1 when theta lies beyond the normal critical value on the
+// alternative's side, to 0 otherwise.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "analysis/shared/test_alternative.h"
+
+struct TRegressionPowerProblem {
+    long double Theta = 0;           // the patient's true discrepancy / sigma_y.x
+    long double PredictorDistance = 0; // q = z0' Rxx^-1 z0 >= 0
+    std::int32_t Predictors = 0;     // k >= 0
+    double Alpha = 0.05;
+    TAlternative Alternative = TAlternative::Less;
+};
+
+// The power with n controls (n >= k + 3). EArgumentError for bad inputs.
+long double RegressionPower(const TRegressionPowerProblem& problem, std::int32_t n);
+
+// The power's limit as n grows (0, 1/2 or 1).
+long double RegressionLimitingPower(const TRegressionPowerProblem& problem);
+
+struct TRegressionSampleSize {
+    bool Reached = false;
+    std::int32_t N = 0;
+    std::vector<std::pair<std::int32_t, long double>> Tried; // n and its power, in order
+    long double LimitingPower = 0;
+    bool BeyondLimit = false;
+};
+
+// The smallest n (from k + 3, doubling up to 10^6, then bisection) whose power
+// reaches target, power assumed to grow with n.
+TRegressionSampleSize RegressionSampleSize(const TRegressionPowerProblem& problem, double target);

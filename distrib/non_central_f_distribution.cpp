@@ -1,0 +1,120 @@
+// The non-central F distribution function as a Poisson mixture of incomplete
+// beta functions summed outward from the Poisson mode.
+#include "non_central_f_distribution.h"
+
+#include <cmath>
+
+#include "argument_checks.h"
+#include "f_distribution.h"
+#include "special_functions.h"
+
+long double Non_central_f_lower(long double f, long double df1, long double df2,
+                                long double lambda) {
+    Check_bound(Id_lower_limit_2, df1, 0);
+    Check_bound(Id_upper_limit_2, df1, Integer_limit);
+    Check_bound(Id_lower_limit_3, df2, 0);
+    Check_bound(Id_upper_limit_3, df2, Integer_limit);
+    Check_bound(Id_inclusive_lower_limit_1, lambda, 0);
+    Fail_if(!(lambda <= Non_central_f_max_lambda), Id_argument_too_large);
+    if (!(f > 0)) {
+        return 0;
+    }
+    if (lambda == 0) {
+        return F_distribution_lower(f, df1, df2);
+    }
+    const long double denominator = df1 * f + df2;
+    const long double x = df1 * f / denominator;
+    const long double one_minus_x = df2 / denominator;
+    const long double a = df1 / 2;
+    const long double b = df2 / 2;
+    const long double c = lambda / 2;
+    if (x >= 1) {
+        return 1;
+    }
+
+    const long double j0 = std::floor(c);
+    const long double s0 = a + j0;
+    // Poisson weight and incomplete beta at the mode.
+    const long double w0 = std::exp(-c + j0 * std::log(c) - std::lgamma(j0 + 1));
+    const long double beta0 = Beta_i(x, s0, b);
+    // g(s0) = x^s0 (1 - x)^b / (s0 B(s0, b)).
+    const long double g0 = std::exp(std::lgamma(s0 + b) - std::lgamma(s0 + 1) - std::lgamma(b) +
+                                    s0 * std::log(x) + b * std::log(one_minus_x));
+
+    long double sum = w0 * beta0;
+    long double mass = w0;
+
+    // Downward: I(s - 1) = I(s) + g(s - 1), g(s - 1) = g(s) s / ((s - 1 + b) x).
+    {
+        long double w = w0;
+        long double beta = beta0;
+        long double g = g0;
+        for (long double j = j0; j > 0; j -= 1) {
+            const long double s = a + j;
+            g = g * s / ((s - 1 + b) * x);
+            beta += g;
+            if (beta > 1) {
+                beta = 1;
+            }
+            w = w * j / c;
+            sum += w * beta;
+            mass += w;
+            if (w < 1e-20L && j < c) {
+                break;
+            }
+        }
+    }
+    // Upward: I(s + 1) = I(s) - g(s), g(s + 1) = g(s) x (s + b) / (s + 1).
+    {
+        long double w = w0;
+        long double beta = beta0;
+        long double g = g0;
+        for (long double j = j0;; j += 1) {
+            const long double s = a + j;
+            beta -= g;
+            if (beta < 0) {
+                beta = 0;
+            }
+            g = g * x * (s + b) / (s + 1);
+            w = w * c / (j + 1);
+            sum += w * beta;
+            mass += w;
+            if ((1 - mass) * beta < 1e-18L || beta == 0 || j > j0 + 1e6L) {
+                break;
+            }
+        }
+    }
+    if (sum > 1) {
+        sum = 1;
+    }
+    return sum;
+}
+
+long double Non_central_f_lambda_for(long double f, long double df1, long double df2,
+                                     long double p) {
+    Check_bound(Id_lower_limit_1, p, 0);
+    Check_bound(Id_upper_limit_1, p, 1);
+    if (Non_central_f_lower(f, df1, df2, 0) <= p) {
+        return 0;
+    }
+    long double low = 0;
+    long double high = 1;
+    while (Non_central_f_lower(f, df1, df2, high) > p) {
+        low = high;
+        high *= 2;
+        Fail_if(high > Non_central_f_max_lambda, Id_argument_too_large);
+    }
+    for (int step = 0; step < 400; ++step) {
+        const long double width = high - low;
+        if (width < 1e-10L * high || width < 1e-12L) {
+            break;
+        }
+        const long double middle = (low + high) / 2;
+        if (Non_central_f_lower(f, df1, df2, middle) > p) {
+            low = middle;
+        } else {
+            high = middle;
+        }
+    }
+    return (low + high) / 2;
+}
