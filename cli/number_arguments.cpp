@@ -1,20 +1,19 @@
 #include "number_arguments.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <iostream>
+
+#include "input_checks/number_text.h"
 
 bool ReadNumberArgument(const std::string& prefix, const std::string& text, const std::string& what,
                         double& value) {
-    char* end = nullptr;
-    errno = 0;
-    value = std::strtod(text.c_str(), &end);
-    if (text.empty() || end != text.c_str() + text.size() || errno != 0 || !std::isfinite(value)) {
+    const TNumberText read = ReadNumberText(text, what);
+    if (!read.Ok) {
         std::cerr << prefix << what << " must be a number; \"" << text << "\" is not.\n";
         return false;
     }
+    value = read.Value;
     return true;
 }
 

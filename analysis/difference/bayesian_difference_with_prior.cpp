@@ -80,7 +80,8 @@ inline void InvertOrFail(const TMatrix& a, TMatrix& b) {
 
 } // namespace
 
-TDifferenceAnalysisResult BayesianDifferenceWithPrior(const TDifferenceInputs& inputs) {
+TDifferenceAnalysisResult BayesianDifferenceWithPrior(const TDifferenceInputs& inputs,
+                                                      const TRunContext& context) {
     const int n = inputs.ControlN;
     const bool calibrated = inputs.Prior == TDifferencePrior::Calibrated;
     const bool standardized = inputs.Standardized;
@@ -121,13 +122,21 @@ TDifferenceAnalysisResult BayesianDifferenceWithPrior(const TDifferenceInputs& i
     MatrixTranspose(L, 2, Lt);
 
     const ld sqrt_n = std::sqrt(static_cast<ld>(n));
-    std::vector<double> z_sample(static_cast<std::size_t>(draws));
-    std::vector<double> p_sample(static_cast<std::size_t>(draws));
+    // Reserved, not filled: the pages of a large sample are touched only as
+    // the draws arrive, so that a run asked to stop stops at once instead of
+    // after zeroing them all.
+    std::vector<double> z_sample;
+    std::vector<double> p_sample;
+    z_sample.reserve(static_cast<std::size_t>(draws));
+    p_sample.reserve(static_cast<std::size_t>(draws));
     ld sum = 0;
     std::int64_t rejections_left = RejectionsPerDraw * draws;
     TMatrix E, Et, W, H, V, Sigma, K;
     E(2, 1) = 0;
     for (std::int32_t i = 0; i < draws; ++i) {
+        if (i % IterationsBetweenStopChecks == 0) {
+            context.StopIfCancelled();
+        }
         for (;;) {
             const ld u1 = chi_nu->Random_value();
             const ld u2 = chi_nu1->Random_value();
@@ -189,8 +198,8 @@ TDifferenceAnalysisResult BayesianDifferenceWithPrior(const TDifferenceInputs& i
         Raise_fp_fault_in(zd);
 #endif
         const double p = static_cast<double>(normal->Distribution_function(greater ? -zd : zd));
-        z_sample[static_cast<std::size_t>(i)] = zd;
-        p_sample[static_cast<std::size_t>(i)] = p;
+        z_sample.push_back(zd);
+        p_sample.push_back(p);
         sum = sum + p;
     }
     Raise_fp_fault();

@@ -40,4 +40,5 @@
 // Raises EArgumentError when the control statistics make a scatter matrix
 // numerically singular, for the calibrated prior with n = 3, and when the
 // calibrated prior has rejected 1000 draws for each one it needed.
-TDifferenceAnalysisResult BayesianDifferenceWithPrior(const TDifferenceInputs& inputs);
+TDifferenceAnalysisResult BayesianDifferenceWithPrior(const TDifferenceInputs& inputs,
+                                                      const TRunContext& context);

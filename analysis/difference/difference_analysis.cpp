@@ -28,7 +28,8 @@ void DifferenceEffectSizes(const TDifferenceInputs& inputs, TDifferenceAnalysisR
     result.ZD = d / sd;
 }
 
-TDifferenceAnalysisResult UnstandardizedDifferenceTest(const TDifferenceInputs& inputs) {
+TDifferenceAnalysisResult UnstandardizedDifferenceTest(const TDifferenceInputs& inputs,
+                                                       const TRunContext& context) {
     const double n = static_cast<double>(inputs.ControlN);
     Clear_fp_faults();
     TDifferenceAnalysisResult result;
@@ -51,7 +52,7 @@ TDifferenceAnalysisResult UnstandardizedDifferenceTest(const TDifferenceInputs& 
     const double c = static_cast<double>(std::sqrt(static_cast<ld>(n)) * (d / sd));
     TNoncentralityInterval interval;
     try {
-        interval = NoncentralityInterval(c, n, 100 * inputs.Level);
+        interval = NoncentralityInterval(c, n, 100 * inputs.Level, context);
     } catch (const EArgumentError&) {
         throw EArgumentError("The patient's difference between the tasks lies too far from the "
                              "controls' for the interval estimate of the percentage beyond it.");
@@ -109,14 +110,15 @@ TDifferenceAnalysisResult RevisedDifferenceAnalysis(const TDifferenceInputs& inp
     return result;
 }
 
-TDifferenceAnalysisResult RunDifferenceAnalysis(const TDifferenceInputs& inputs) {
+TDifferenceAnalysisResult RunDifferenceAnalysis(const TDifferenceInputs& inputs,
+                                                const TRunContext& context) {
     switch (inputs.Test) {
     case TDifferenceTest::Udt:
-        return UnstandardizedDifferenceTest(inputs);
+        return UnstandardizedDifferenceTest(inputs, context);
     case TDifferenceTest::Rsdt:
         return RevisedDifferenceAnalysis(inputs);
     case TDifferenceTest::Bsdt:
         break;
     }
-    return BayesianDifferenceWithPrior(inputs);
+    return BayesianDifferenceWithPrior(inputs, context);
 }

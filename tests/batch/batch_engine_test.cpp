@@ -150,7 +150,7 @@ TEST(BatchEngine, BadRowsGetTheirMessageAndTheBatchGoesOn) {
     }
     EXPECT_EQ(rows.Rows[9].Fields.size(), 8u); // padded to the header
     EXPECT_EQ(rows.Rows[10].Fields.size(), 8u);
-    ExpectSameResults(rows.Rows[0].Results, RunCaseAnalysis(rows.Rows[0].Inputs));
+    ExpectSameResults(rows.Rows[0].Results, RunCaseAnalysis(rows.Rows[0].Inputs, TRunContext{}));
     EXPECT_EQ(rows.Rows[12].Inputs.ControlMeanX, 90);
 
     // In CSV every row keeps the header's columns, whatever its fault.
@@ -200,7 +200,7 @@ TEST(BatchEngine, OptionAndIdColumnsAndOtherColumnsAreCarriedThrough) {
             EXPECT_EQ(row.Inputs.ControlSdY, 10);
             EXPECT_EQ(row.Inputs.ControlN, 20);
             EXPECT_EQ(row.Inputs.PatientY, 50);
-            ExpectSameResults(row.Results, RunCaseAnalysis(row.Inputs));
+            ExpectSameResults(row.Results, RunCaseAnalysis(row.Inputs, TRunContext{}));
         }
 
         // The CSV carries every input column unchanged, then the results.
@@ -305,7 +305,7 @@ TEST(BatchEngine, ParallelRowsComeOutInOrderAndBitIdentical) {
             continue;
         }
         ASSERT_TRUE(rows.Rows[i].Analysed) << rows.Rows[i].Error;
-        ExpectSameResults(rows.Rows[i].Results, RunCaseAnalysis(rows.Rows[i].Inputs));
+        ExpectSameResults(rows.Rows[i].Results, RunCaseAnalysis(rows.Rows[i].Inputs, TRunContext{}));
     }
 }
 
@@ -347,7 +347,7 @@ TEST(BatchEngine, ReportsAreThoseOfRepeatedRuns) {
             texts.FieldCaptions[i] = FieldCaptions[i];
             texts.FieldTexts[i] = run.texts[i];
         }
-        WriteReport(inputs, RunCaseAnalysis(inputs), texts, lines);
+        WriteReport(inputs, RunCaseAnalysis(inputs, TRunContext{}), texts, lines);
         lines.insert(lines.begin() + static_cast<long>(before == 0 ? 0 : before + 1),
                      " CASE: line " + std::to_string(run.line));
     }

@@ -1,6 +1,6 @@
 // The catalogue of analyses: its entries are complete and consistent, the
 // dissociation entry reproduces the worksheet's report, checks refuse with the
-// input checks' messages through the feedback handler, options are checked
+// input checks' messages, returned as values, options are checked
 // and refused where they do not apply, and raw control data replaces the
 // control fields.
 #include "catalogue/analysis_catalogue.h"
@@ -13,24 +13,9 @@
 
 #include "analysis/report.h"
 #include "analysis/run_case_analysis.h"
-#include "input_checks/input_checks.h"
 #include "input_checks/worksheet_texts.h"
 
 namespace {
-
-// Records every message the checks show while alive.
-class TRecordedFeedback {
-public:
-    TRecordedFeedback() {
-        Previous = SetInputFeedback(
-            {[this](const std::string& message) { Messages.push_back(message); }, nullptr});
-    }
-    ~TRecordedFeedback() { SetInputFeedback(Previous); }
-    std::vector<std::string> Messages;
-
-private:
-    TInputFeedback Previous;
-};
 
 TAnalysisRequest Request(const TAnalysisEntry& entry, const std::vector<std::string>& texts) {
     TAnalysisRequest request;
@@ -117,7 +102,7 @@ TEST(AnalysisCatalogue, DissociationEntryWritesTheWorksheetsReport) {
         report_texts.FieldTexts[i] = texts[static_cast<std::size_t>(i)];
     }
     std::vector<std::string> expected;
-    WriteReport(inputs, RunCaseAnalysis(inputs), report_texts, expected);
+    WriteReport(inputs, RunCaseAnalysis(inputs, TRunContext{}), report_texts, expected);
     EXPECT_EQ(expected, outcome.ReportLines);
 }
 
@@ -173,14 +158,30 @@ TEST(AnalysisCatalogue, RefusesWithTheInputChecksMessages) {
          "The deficit analysis has no option \"prior\"."},
     };
     for (const Case& c : cases) {
-        TRecordedFeedback feedback;
         TAnalysisRequest request = Request(deficit, c.texts);
         request.OptionTexts = c.options;
         const TAnalysisOutcome outcome = RunAnalysis(deficit, request);
         EXPECT_EQ(TOutcomeStatus::BadInput, outcome.Status) << c.message;
         EXPECT_EQ(c.key, outcome.BadKey);
         EXPECT_EQ(c.message, outcome.Message);
-        EXPECT_EQ(std::vector<std::string>{c.message}, feedback.Messages);
+        // The check of the one field or option on its own gives the same refusal.
+        for (std::size_t k = 0; k < deficit.Fields.size(); ++k) {
+            if (deficit.Fields[k].Key == c.key) {
+                double value = 0;
+                const TRefusal refusal = CheckCatalogueField(deficit.Fields[k], c.texts[k], value);
+                EXPECT_EQ(c.key, refusal.Key);
+                EXPECT_EQ(c.message, refusal.Message);
+            }
+        }
+        for (const TCatalogueOption& option : deficit.Options) {
+            const auto typed = c.options.find(option.Key);
+            if (option.Key == c.key && typed != c.options.end() &&
+                c.message.rfind("INPUT ERROR", 0) == 0) {
+                const TRefusal refusal = CheckCatalogueOption(option, typed->second);
+                EXPECT_EQ(c.key, refusal.Key);
+                EXPECT_EQ(c.message, refusal.Message);
+            }
+        }
     }
 }
 
@@ -230,7 +231,6 @@ TEST(AnalysisCatalogue, RawControlDataReplacesTheControlFields) {
 
     // A bad column is refused with the reader's message.
     request.ControlColumns = {"x", "z"};
-    TRecordedFeedback feedback;
     const TAnalysisOutcome bad = RunAnalysis(difference, request);
     EXPECT_EQ(TOutcomeStatus::BadInput, bad.Status);
     EXPECT_EQ("controls", bad.BadKey);
@@ -286,7 +286,6 @@ TEST(AnalysisCatalogue, PowerEntriesFindPowerAndSampleSize) {
          "on."},
     };
     for (const Case& c : cases) {
-        TRecordedFeedback feedback;
         TAnalysisRequest bad = Request(difference, {"0", "1", "0", "1", "0.5", "-2", "0"});
         bad.OptionTexts = c.options;
         const TAnalysisOutcome refused = RunAnalysis(difference, bad);

@@ -32,7 +32,6 @@
 #include "Metrics_Papers.h"
 #include "analysis/report.h"
 #include "analysis/run_case_analysis.h"
-#include "analysis/user_warning.h"
 #include "distrib/argument_checks.h"
 #include "distrib/fp_faults.h"
 #include "input_checks/worksheet_texts.h"
@@ -479,7 +478,7 @@ private Q_SLOTS:
             reportTexts.FieldTexts[k] = texts[k].toStdString();
         }
         std::vector<std::string> lines;
-        WriteReport(inputs, RunCaseAnalysis(inputs), reportTexts, lines,
+        WriteReport(inputs, RunCaseAnalysis(inputs, TRunContext{}), reportTexts, lines,
                     QLocale::system().decimalPoint().at(0).toLatin1());
         QStringList expected;
         for (const std::string& line : lines) {
@@ -1102,7 +1101,7 @@ private Q_SLOTS:
         QCursor* cursorWhileOpen = nullptr;
         recorder.OnWarning = [&] { cursorWhileOpen = QApplication::overrideCursor(); };
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        ShowWarning("Too many steps");
+        DesktopRunContext().Warn("Too many steps");
         QVERIFY(cursorWhileOpen != nullptr);
         QCOMPARE(cursorWhileOpen->shape(), Qt::ArrowCursor);
         QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
