@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/case_too_extreme.h"
 #include "distrib/argument_checks.h"
 #include "distrib/fp_faults.h"
 #include "distrib/normal_distribution.h"
@@ -13,9 +14,7 @@
 
 namespace {
 
-const char* const TooExtremeMessage =
-    "The control standard deviations and correlation are too extreme for the Bayesian "
-    "standardized difference test.";
+const char* const TooExtremeMessage = DifferenceTooExtremeMessage;
 
 // A calibrated draw is kept with probability E sqrt(1 - rho^2); this many
 // refusals in a row mean the correlation is too close to +-1 to sample.
@@ -99,12 +98,12 @@ long double Draw(const TDrawSetup& setup, TDifferencePrior prior, double patient
                 const ld u = Uniform_random();
                 if (u * u <= 1 - rho * rho) {
                     if (!TryMatrixInverse(v, 2, sigma)) {
-                        throw EArgumentError(TooExtremeMessage);
+                        throw ECaseTooExtreme(TooExtremeMessage);
                     }
                     break;
                 }
                 if (trial >= TrialLimit) {
-                    throw EArgumentError(TooExtremeMessage);
+                    throw ECaseTooExtreme(TooExtremeMessage);
                 }
             }
         }

@@ -47,9 +47,10 @@ struct TCovariateDifferenceResult {
 };
 
 // sample.Tasks must be 2. Starts the generator of the calling thread at
-// settings.Start. EArgumentError for a refused sample or setting, or when the
-// statistics make a scatter matrix numerically singular; EMathError for a
-// floating-point fault.
+// settings.Start. EArgumentError for a refused sample or setting;
+// ECaseTooExtreme (an EArgumentError) when the statistics make a scatter
+// matrix numerically singular; EMathError for a floating-point fault;
+// ERunCancelled once context is cancelled.
 TCovariateDifferenceResult CovariateDifferenceTest(const TCovariateSample& sample,
                                                    TDifferencePrior prior,
                                                    const TMonteCarloSettings& settings,

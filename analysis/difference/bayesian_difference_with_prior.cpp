@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "analysis/case_too_extreme.h"
 #include "distrib/argument_checks.h"
 #include "distrib/fp_faults.h"
 #include "distrib/gamma_distribution.h"
@@ -22,9 +23,7 @@ namespace {
 
 using ld = long double;
 
-const char* const TooExtremeMessage =
-    "The control standard deviations and correlation are too extreme for the Bayesian "
-    "standardized difference test.";
+const char* const TooExtremeMessage = DifferenceTooExtremeMessage;
 
 // Rejected draws of the calibrated prior allowed for each draw kept.
 constexpr std::int64_t RejectionsPerDraw = 1000;
@@ -74,7 +73,7 @@ void Rescale(const TDifferenceInputs& in, bool standardized, TTaskScale& x, TTas
 
 inline void InvertOrFail(const TMatrix& a, TMatrix& b) {
     if (!TryMatrixInverse(a, 2, b)) {
-        throw EArgumentError(TooExtremeMessage);
+        throw ECaseTooExtreme(TooExtremeMessage);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "analysis/difference/bayesian_difference_with_prior.h"
 #include "analysis/modified_t.h"
+#include "analysis/case_too_extreme.h"
 #include "distrib/argument_checks.h"
 #include "distrib/fp_faults.h"
 #include "analysis/shared/noncentrality_interval.h"
@@ -54,7 +55,7 @@ TDifferenceAnalysisResult UnstandardizedDifferenceTest(const TDifferenceInputs& 
     try {
         interval = NoncentralityInterval(c, n, 100 * inputs.Level, context);
     } catch (const EArgumentError&) {
-        throw EArgumentError("The patient's difference between the tasks lies too far from the "
+        throw ECaseTooExtreme("The patient's difference between the tasks lies too far from the "
                              "controls' for the interval estimate of the percentage beyond it.");
     }
     Raise_fp_fault();

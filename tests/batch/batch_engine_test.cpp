@@ -103,7 +103,7 @@ TEST(BatchEngine, BadRowsGetTheirMessageAndTheBatchGoesOn) {
                              "100,15,50,10,1,20,70,50\n"
                              "100,15,50,10,0.5,3.5,70,50\n"
                              "100,15,50,10,0.5,2,70,50\n"
-                             "100,15,50,10,0.5,20,1e5,50\n"
+                             "100,15,50,10,0.5,20,5 5,50\n"
                              "100,15,50,10,0.5,20,70,\n"
                              "100,15,50,10,0.5,3000000000,70,50\n"
                              "100,15,50,10,0.5,20,70\n"
@@ -124,7 +124,7 @@ TEST(BatchEngine, BadRowsGetTheirMessageAndTheBatchGoesOn) {
         "must be an integer greater than 2.",
         "INPUT ERROR (  Sample size of the normative sample:  2.000  ) The value for sample size "
         "must be an integer greater than 2.",
-        "INPUT ERROR (  Individual's test score on Test X:  1e5  ) Enter numeric data only.",
+        "INPUT ERROR (  Individual's test score on Test X:  5 5  ) Enter numeric data only.",
         "INPUT ERROR (  Individual's test score on Test Y:  ) Data have not been entered in this "
         "field.",
         "INPUT ERROR (  Sample size of the normative sample:  3000000000.000  ) The value for "

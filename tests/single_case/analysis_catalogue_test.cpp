@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <set>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -183,6 +186,65 @@ TEST(AnalysisCatalogue, RefusesWithTheInputChecksMessages) {
             }
         }
     }
+}
+
+// A run stopped from another thread is an outcome of its own, reached soon
+// after the request; its warnings and progress reach the caller's context.
+TEST(AnalysisCatalogue, ACancelledRunEndsAsCancelled) {
+    struct Case {
+        const char* entry;
+        std::vector<std::string> texts;
+        std::map<std::string, std::string> options;
+    };
+    const Case cases[] = {
+        {"deficit", {"100", "15", "20", "70"}, {{"bayesian", "true"}, {"iterations", "10000000"}}},
+        {"difference",
+         {"100", "15", "50", "10", "0.6", "20", "70", "50"},
+         {{"iterations", "10000000"}}},
+        {"power-difference",
+         {"0", "1", "0", "1", "0.5", "-2", "0"},
+         {{"runs", "10000000"}, {"seed", "3"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        const TAnalysisEntry& entry = *FindAnalysis(c.entry);
+        TAnalysisRequest request = Request(entry, c.texts);
+        request.OptionTexts = c.options;
+        std::atomic<bool> cancel{false};
+        const TRunContext context({}, {}, &cancel);
+        std::chrono::steady_clock::time_point asked;
+        std::thread canceller([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            asked = std::chrono::steady_clock::now();
+            cancel = true;
+        });
+        const TAnalysisOutcome outcome = RunAnalysis(entry, request, context);
+        const auto stopped = std::chrono::steady_clock::now();
+        canceller.join();
+        EXPECT_EQ(TOutcomeStatus::Cancelled, outcome.Status) << outcome.Message;
+        EXPECT_TRUE(outcome.ReportLines.empty());
+        EXPECT_LT(stopped - asked, std::chrono::milliseconds(500));
+    }
+}
+
+TEST(AnalysisCatalogue, ThePowerSimulationReportsItsProgressToTheContext) {
+    const TAnalysisEntry& entry = *FindAnalysis("power-difference");
+    TAnalysisRequest request = Request(entry, {"0", "1", "0", "1", "0.5", "-2", "0"});
+    request.OptionTexts = {{"runs", "200"}, {"seed", "3"}};
+    std::vector<std::pair<double, std::string>> reports;
+    const TRunContext context(
+        [&reports](double fraction, const std::string& phrase) {
+            reports.emplace_back(fraction, phrase);
+        },
+        {}, nullptr);
+    const TAnalysisOutcome watched = RunAnalysis(entry, request, context);
+    ASSERT_EQ(TOutcomeStatus::Done, watched.Status) << watched.Message;
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(1.0, reports.back().first);
+    EXPECT_EQ("simulating n = 20", reports.back().second);
+    // Watching changes no number.
+    const TAnalysisOutcome plain = RunAnalysis(entry, request);
+    EXPECT_EQ(plain.ReportLines, watched.ReportLines);
 }
 
 TEST(AnalysisCatalogue, AnalysisErrorsComeBackAsAnOutcome) {
