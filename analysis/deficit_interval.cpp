@@ -64,10 +64,10 @@ void DeficitInterval(bool two_sided, long double& upper, long double& lower, dou
     const double delta_lower = static_cast<double>(FindNoncentrality(df, c, p_lower));
     const double delta_upper = static_cast<double>(FindNoncentrality(df, c, p_upper));
 
-    upper = 100 * static_cast<long double>(
-                      NormalCdf(static_cast<double>(delta_upper / root_n), context));
-    lower = 100 * static_cast<long double>(
-                      NormalCdf(static_cast<double>(delta_lower / root_n), context));
+    upper = 100 *
+            static_cast<long double>(NormalCdf(static_cast<double>(delta_upper / root_n), context));
+    lower = 100 *
+            static_cast<long double>(NormalCdf(static_cast<double>(delta_lower / root_n), context));
 }
 
 long double FindNoncentrality(long double df, long double t, long double p) {

@@ -242,7 +242,7 @@ TAnalysisOutcome RunChecked(const TAnalysisEntry& entry, const TAnalysisRequest&
         if (option == nullptr) {
             const std::string message =
                 "The " + entry.Name + " analysis has no option \"" + key + "\".";
-                return Refused(key, message);
+            return Refused(key, message);
         }
         // An option set to something other than its default where it does
         // not apply would be silently ignored: refuse it instead.
@@ -263,7 +263,7 @@ TAnalysisOutcome RunChecked(const TAnalysisEntry& entry, const TAnalysisRequest&
             }
             const std::string message =
                 "The option \"" + option->Caption + "\" applies only when " + conditions + ".";
-                return Refused(key, message);
+            return Refused(key, message);
         }
     }
 
@@ -274,7 +274,7 @@ TAnalysisOutcome RunChecked(const TAnalysisEntry& entry, const TAnalysisRequest&
                                         std::to_string(entry.ControlColumnCount) + " task column" +
                                         (entry.ControlColumnCount == 1 ? "" : "s") +
                                         " of the controls file.";
-                return Refused("controls", message);
+            return Refused("controls", message);
         }
         TControlSummary summary;
         try {
@@ -290,7 +290,7 @@ TAnalysisOutcome RunChecked(const TAnalysisEntry& entry, const TAnalysisRequest&
             if (!SummaryValue(entry, field, summary, value)) {
                 const std::string message =
                     "The controls file gives no value for \"" + field.Caption + "\".";
-                        return Refused("controls", message);
+                return Refused("controls", message);
             }
             checked.Values[field.Key] = value;
             checked.Texts[field.Key] = field.Check == TFieldCheck::SampleSize

@@ -16,8 +16,8 @@
 #include <string_view>
 #include <vector>
 
-#include "progress_bar.h"
 #include "input_checks/input_checks.h"
+#include "progress_bar.h"
 #include "result_json.h"
 
 namespace {
@@ -254,7 +254,8 @@ int RunCatalogueCommand(const TAnalysisEntry& entry, int argc, char** argv) {
 
     TProgressBar bar;
     const TRunContext context(
-        bar.Function(), [&prefix](const std::string& text) { PrintMessage(prefix, text); }, nullptr);
+        bar.Function(), [&prefix](const std::string& text) { PrintMessage(prefix, text); },
+        nullptr);
     const TAnalysisOutcome outcome = RunAnalysis(entry, request, context);
     bar.Clear();
 

@@ -167,7 +167,8 @@ int RunCaseCommand(int argc, char** argv) {
         return ExitBadInput;
     }
 
-    const TRunContext context({}, [](const std::string& text) { PrintMessage(text); }, nullptr);
+    const TRunContext context(
+        {}, [](const std::string& text) { PrintMessage(text); }, nullptr);
     TCaseResults results;
     try {
         results = RunCaseAnalysis(inputs, context);

@@ -139,8 +139,8 @@ bool FitsGrammar(const std::string& text, bool& exponent) {
 TNumberText ReadNumberText(const std::string& text, const std::string& caption) {
     TNumberText result;
     if (text.empty()) {
-        result.Message = "INPUT ERROR\r\r(  " + caption + "  )\r\rData have not been entered in "
-                                                          "this field.";
+        result.Message =
+            "INPUT ERROR\r\r(  " + caption + "  )\r\rData have not been entered in this field.";
         return result;
     }
     bool exponent = false;

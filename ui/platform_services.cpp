@@ -13,7 +13,6 @@
 #include <QWidget>
 #include <algorithm>
 
-
 namespace {
 
 TPlatformServices& Installed() {

@@ -93,7 +93,7 @@ TCovariateDeficitResult CovariateDeficitTest(const TCovariateSample& sample,
 long double CovariateDeficitPValue(const TCovariateRegression& fit, double task_sd,
                                    double patient_score, std::int32_t iterations,
                                    TAlternative alternative, const TRunContext& context) {
-    const long double sum =
-        Draw<false>(fit, task_sd, patient_score, iterations, alternative, nullptr, nullptr, context);
+    const long double sum = Draw<false>(fit, task_sd, patient_score, iterations, alternative,
+                                        nullptr, nullptr, context);
     return PosteriorPValue(sum, iterations, alternative);
 }

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "analysis/case_too_extreme.h"
+#include "analysis/covariates/wishart_sampler.h"
 #include "distrib/argument_checks.h"
 #include "distrib/fp_faults.h"
 #include "distrib/normal_distribution.h"
 #include "distrib/uniform_random.h"
-#include "analysis/covariates/wishart_sampler.h"
 
 namespace {
 

@@ -13,7 +13,8 @@
 #include "analysis/shared/monte_carlo_summary.h"
 #include "analysis/shared/standard_normal_cdf.h"
 
-TDeficitAnalysisResult BayesianDeficitTest(const TDeficitInputs& inputs, const TRunContext& context) {
+TDeficitAnalysisResult BayesianDeficitTest(const TDeficitInputs& inputs,
+                                           const TRunContext& context) {
     using ld = long double;
     const std::int32_t n = inputs.ControlN;
     const std::int32_t draws = inputs.Iterations;

@@ -22,7 +22,8 @@ TDeficitAnalysisResult FrequentistDeficitTest(const TDeficitInputs& inputs,
     Raise_fp_fault();
     const double c =
         ObservedNoncentrality(inputs.PatientScore, inputs.ControlMean, inputs.ControlSd, n);
-    const TNoncentralityInterval interval = NoncentralityInterval(c, n, 100 * inputs.Level, context);
+    const TNoncentralityInterval interval =
+        NoncentralityInterval(c, n, 100 * inputs.Level, context);
     Raise_fp_fault();
 
     TDeficitAnalysisResult result;
@@ -44,7 +45,8 @@ TDeficitAnalysisResult FrequentistDeficitTest(const TDeficitInputs& inputs,
     return result;
 }
 
-TDeficitAnalysisResult RunDeficitAnalysis(const TDeficitInputs& inputs, const TRunContext& context) {
+TDeficitAnalysisResult RunDeficitAnalysis(const TDeficitInputs& inputs,
+                                          const TRunContext& context) {
     return inputs.Bayesian ? BayesianDeficitTest(inputs, context)
                            : FrequentistDeficitTest(inputs, context);
 }

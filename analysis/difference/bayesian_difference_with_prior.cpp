@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "analysis/case_too_extreme.h"
+#include "analysis/shared/monte_carlo_summary.h"
 #include "distrib/argument_checks.h"
 #include "distrib/fp_faults.h"
 #include "distrib/gamma_distribution.h"
@@ -17,7 +18,6 @@
 #include "distrib/random_stream.h"
 #include "distrib/uniform_random.h"
 #include "matrix_handling/matrix.h"
-#include "analysis/shared/monte_carlo_summary.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 
 #include <cmath>
 
+#include "analysis/case_too_extreme.h"
 #include "analysis/difference/bayesian_difference_with_prior.h"
 #include "analysis/modified_t.h"
-#include "analysis/case_too_extreme.h"
+#include "analysis/revised_standardized_difference.h"
+#include "analysis/shared/noncentrality_interval.h"
 #include "distrib/argument_checks.h"
 #include "distrib/fp_faults.h"
-#include "analysis/shared/noncentrality_interval.h"
-#include "analysis/revised_standardized_difference.h"
 
 namespace {
 using ld = long double;
@@ -56,7 +56,7 @@ TDifferenceAnalysisResult UnstandardizedDifferenceTest(const TDifferenceInputs& 
         interval = NoncentralityInterval(c, n, 100 * inputs.Level, context);
     } catch (const EArgumentError&) {
         throw ECaseTooExtreme("The patient's difference between the tasks lies too far from the "
-                             "controls' for the interval estimate of the percentage beyond it.");
+                              "controls' for the interval estimate of the percentage beyond it.");
     }
     Raise_fp_fault();
 

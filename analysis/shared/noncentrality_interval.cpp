@@ -27,8 +27,10 @@ TNoncentralityInterval NoncentralityInterval(double c, double n, double confiden
     interval.ZLower = delta_lower / root_n;
     interval.ZUpper = delta_upper / root_n;
     interval.PercentBelowUpper =
-        100 * static_cast<long double>(NormalCdf(static_cast<double>(delta_upper / root_n), context));
+        100 *
+        static_cast<long double>(NormalCdf(static_cast<double>(delta_upper / root_n), context));
     interval.PercentBelowLower =
-        100 * static_cast<long double>(NormalCdf(static_cast<double>(delta_lower / root_n), context));
+        100 *
+        static_cast<long double>(NormalCdf(static_cast<double>(delta_lower / root_n), context));
     return interval;
 }

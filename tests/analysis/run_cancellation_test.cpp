@@ -62,8 +62,8 @@ const std::vector<TLongRun>& LongRuns() {
              in.Bayesian = true;
              in.Iterations = iterations;
              const TDeficitAnalysisResult r = BayesianDeficitTest(in, context);
-             return std::vector<long double>{r.PValue, r.Percent, r.PercentLower, r.PercentUpper,
-                                             r.ZLower, r.ZUpper};
+             return std::vector<long double>{r.PValue,       r.Percent, r.PercentLower,
+                                             r.PercentUpper, r.ZLower,  r.ZUpper};
          }},
         {"Bayesian standardized difference test with a prior",
          [](std::int32_t iterations, const TRunContext& context) {
@@ -78,8 +78,8 @@ const std::vector<TLongRun>& LongRuns() {
              in.PatientY = 50;
              in.Iterations = iterations;
              const TDifferenceAnalysisResult r = BayesianDifferenceWithPrior(in, context);
-             return std::vector<long double>{r.PValue, r.Percent, r.PercentLower, r.PercentUpper,
-                                             r.ZLower, r.ZUpper};
+             return std::vector<long double>{r.PValue,       r.Percent, r.PercentLower,
+                                             r.PercentUpper, r.ZLower,  r.ZUpper};
          }},
         {"deficit test with a covariate",
          [](std::int32_t iterations, const TRunContext& context) {
@@ -87,8 +87,9 @@ const std::vector<TLongRun>& LongRuns() {
              settings.Iterations = iterations;
              const TCovariateDeficitResult r =
                  CovariateDeficitTest(CovariateSample(1), settings, context);
-             return std::vector<long double>{r.Test.PValue, r.Test.Percent, r.Test.PercentLower,
-                                             r.Test.PercentUpper, r.Test.ZLower, r.Test.ZUpper};
+             return std::vector<long double>{r.Test.PValue,       r.Test.Percent,
+                                             r.Test.PercentLower, r.Test.PercentUpper,
+                                             r.Test.ZLower,       r.Test.ZUpper};
          }},
         {"difference test with a covariate",
          [](std::int32_t iterations, const TRunContext& context) {
@@ -96,8 +97,9 @@ const std::vector<TLongRun>& LongRuns() {
              settings.Iterations = iterations;
              const TCovariateDifferenceResult r = CovariateDifferenceTest(
                  CovariateSample(2), TDifferencePrior::Calibrated, settings, context);
-             return std::vector<long double>{r.Test.PValue, r.Test.Percent, r.Test.PercentLower,
-                                             r.Test.PercentUpper, r.Test.ZLower, r.Test.ZUpper};
+             return std::vector<long double>{r.Test.PValue,       r.Test.Percent,
+                                             r.Test.PercentLower, r.Test.PercentUpper,
+                                             r.Test.ZLower,       r.Test.ZUpper};
          }},
         {"simulated power of the Bayesian difference test on two threads",
          [](std::int32_t iterations, const TRunContext& context) {
@@ -161,9 +163,9 @@ TEST(RunCancellation, AContextNeverCancelledLeavesEveryNumberAsItWas) {
         SCOPED_TRACE(r.name);
         const std::atomic<bool> never{false};
         std::vector<std::string> warnings;
-        const TRunContext watched([](double, const std::string&) {},
-                                  [&warnings](const std::string& text) { warnings.push_back(text); },
-                                  &never);
+        const TRunContext watched(
+            [](double, const std::string&) {},
+            [&warnings](const std::string& text) { warnings.push_back(text); }, &never);
         const std::vector<long double> plain = r.run(20'000, TRunContext{});
         const std::vector<long double> with_context = r.run(20'000, watched);
         EXPECT_TRUE(SameBits(plain, with_context));

@@ -41,7 +41,8 @@ protected:
 };
 
 TEST_F(RunCaseAnalysisTest, WorkedExampleUnderBothCriteria) {
-    const TCaseResults bayes = RunCaseAnalysis(Case(100, 15, 50, 10, 0.5, 20, 70, 50, coBayesian), context_);
+    const TCaseResults bayes =
+        RunCaseAnalysis(Case(100, 15, 50, 10, 0.5, 20, 70, 50, coBayesian), context_);
     const TCaseResults combined =
         RunCaseAnalysis(Case(100, 15, 50, 10, 0.5, 20, 70, 50, coCombined), context_);
 

@@ -305,7 +305,8 @@ TEST(BatchEngine, ParallelRowsComeOutInOrderAndBitIdentical) {
             continue;
         }
         ASSERT_TRUE(rows.Rows[i].Analysed) << rows.Rows[i].Error;
-        ExpectSameResults(rows.Rows[i].Results, RunCaseAnalysis(rows.Rows[i].Inputs, TRunContext{}));
+        ExpectSameResults(rows.Rows[i].Results,
+                          RunCaseAnalysis(rows.Rows[i].Inputs, TRunContext{}));
     }
 }
 

@@ -49,7 +49,8 @@ TEST(CovariateDeficitTest, TendsToTheExactTProbability) {
     // The published check: Z_CCC -1.49854, t -1.44640 with 18 df, p 0.0826272.
     TMonteCarloSettings settings;
     settings.Iterations = 400000;
-    const TCovariateDeficitResult r = CovariateDeficitTest(DeficitExample(), settings, TRunContext{});
+    const TCovariateDeficitResult r =
+        CovariateDeficitTest(DeficitExample(), settings, TRunContext{});
     EXPECT_EQ(r.Df, 18);
     EXPECT_NEAR(static_cast<double>(r.ZCcc), -1.49854, 5e-6);
     EXPECT_NEAR(static_cast<double>(r.TExact), -1.44640, 5e-6);
@@ -66,13 +67,15 @@ TEST(CovariateDeficitTest, TendsToTheExactTProbability) {
 
     // The other alternatives from the same draws.
     settings.Alternative = TAlternative::Greater;
-    const TCovariateDeficitResult g = CovariateDeficitTest(DeficitExample(), settings, TRunContext{});
+    const TCovariateDeficitResult g =
+        CovariateDeficitTest(DeficitExample(), settings, TRunContext{});
     EXPECT_NEAR(static_cast<double>(g.Test.PValue), 1 - static_cast<double>(r.Test.PValue), 1e-12);
     // Neighbouring order statistics of the same draws.
     EXPECT_NEAR(static_cast<double>(g.Test.PercentLower),
                 100 - static_cast<double>(r.Test.PercentUpper), 1e-3);
     settings.Alternative = TAlternative::TwoSided;
-    const TCovariateDeficitResult two = CovariateDeficitTest(DeficitExample(), settings, TRunContext{});
+    const TCovariateDeficitResult two =
+        CovariateDeficitTest(DeficitExample(), settings, TRunContext{});
     EXPECT_NEAR(static_cast<double>(two.Test.PValue), 2 * static_cast<double>(r.Test.PValue),
                 1e-12);
 }
@@ -83,9 +86,11 @@ TEST(CovariateDeficitTest, ThePValueAloneHasTheTestsDigits) {
     settings.Start = TUniformState{42, 4242};
     for (TAlternative a : {TAlternative::Less, TAlternative::Greater, TAlternative::TwoSided}) {
         settings.Alternative = a;
-        const TCovariateDeficitResult r = CovariateDeficitTest(DeficitExample(), settings, TRunContext{});
+        const TCovariateDeficitResult r =
+            CovariateDeficitTest(DeficitExample(), settings, TRunContext{});
         SetUniformState(settings.Start);
-        EXPECT_EQ(CovariateDeficitPValue(r.Fit, 15, 75, settings.Iterations, a, TRunContext{}), r.Test.PValue);
+        EXPECT_EQ(CovariateDeficitPValue(r.Fit, 15, 75, settings.Iterations, a, TRunContext{}),
+                  r.Test.PValue);
     }
 }
 
@@ -132,7 +137,8 @@ TEST(CovariateDifferenceTest, ACovariateUnrelatedToTheTasksChangesLittle) {
                     static_cast<double>(b.ZDccc) * std::sqrt(18.0 / 19.0), 1e-12);
         EXPECT_NEAR(static_cast<double>(a.Test.PValue), static_cast<double>(b.Test.PValue), 0.008);
         SetUniformState(settings.Start);
-        EXPECT_EQ(CovariateDifferencePValue(with, prior, settings.Iterations, settings.Alternative, TRunContext{}),
+        EXPECT_EQ(CovariateDifferencePValue(with, prior, settings.Iterations, settings.Alternative,
+                                            TRunContext{}),
                   a.Test.PValue);
     }
 }
@@ -217,15 +223,16 @@ TEST(CovariateDifferenceTest, WithoutCovariatesIsTheBayesianDifferenceTest) {
                     inputs.Level = 0.9;
                     inputs.Iterations = 10000;
                     inputs.Seed = seed;
-                    const TDifferenceAnalysisResult expected = BayesianDifferenceWithPrior(inputs, TRunContext{});
+                    const TDifferenceAnalysisResult expected =
+                        BayesianDifferenceWithPrior(inputs, TRunContext{});
 
                     TMonteCarloSettings settings;
                     settings.Iterations = inputs.Iterations;
                     settings.Level = inputs.Level;
                     settings.Alternative = a;
                     Uniform_random_stream_seeds(seed, settings.Start.Seed1, settings.Start.Seed2);
-                    const TCovariateDifferenceResult r =
-                        CovariateDifferenceTest(DifferenceWithoutCovariates(c), prior, settings, TRunContext{});
+                    const TCovariateDifferenceResult r = CovariateDifferenceTest(
+                        DifferenceWithoutCovariates(c), prior, settings, TRunContext{});
 
                     const std::string what =
                         std::to_string(seed) + " " +

@@ -26,9 +26,8 @@ TEST(WorksheetParser, SetsInputErrorAndPassesOnTheReadersOutcome) {
         const char* text;
         bool refused;
     };
-    const Case cases[] = {{"12.5", false}, {"-.25", false}, {"5.", false},
-                          {"", true},      {"-", true},     {".", true},
-                          {"1 2", true},   {"1.2.3", true}};
+    const Case cases[] = {{"12.5", false}, {"-.25", false}, {"5.", false}, {"", true},
+                          {"-", true},     {".", true},     {"1 2", true}, {"1.2.3", true}};
     for (const Case& c : cases) {
         InputError = !c.refused;
         std::string message = "left over";

@@ -34,7 +34,8 @@ TEST(NormalIntegral, DensityAndDistributionFunction) {
     EXPECT_NEAR(NormalCdf(1, warnings.context), 0.84134475, 5e-9);
     EXPECT_NEAR(NormalCdf(-2, warnings.context), 0.02275014, 5e-9);
     for (double x : {0.001, 0.5, 1.959964, 3.7}) {
-        EXPECT_NEAR(NormalCdf(x, warnings.context) + NormalCdf(-x, warnings.context), 1, 1e-6) << "x=" << x;
+        EXPECT_NEAR(NormalCdf(x, warnings.context) + NormalCdf(-x, warnings.context), 1, 1e-6)
+            << "x=" << x;
     }
     EXPECT_TRUE(warnings.texts.empty());
 }
@@ -145,7 +146,8 @@ TEST(DeficitInterval, FarScoresEndInAnError) {
     long double lower = 0;
     for (const double score : {-3000.0, -1700.0, 2000.0, -99999.0}) {
         SCOPED_TRACE(score);
-        EXPECT_THROW(DeficitInterval(true, upper, lower, score, 0, 1, 20, 95, TRunContext{}), EArgumentError);
+        EXPECT_THROW(DeficitInterval(true, upper, lower, score, 0, 1, 20, 95, TRunContext{}),
+                     EArgumentError);
     }
     DeficitInterval(true, upper, lower, -200, 0, 1, 20, 95, TRunContext{});
     EXPECT_LE(lower, upper);

@@ -10,8 +10,8 @@
 #include <atomic>
 #include <chrono>
 #include <set>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "analysis/report.h"

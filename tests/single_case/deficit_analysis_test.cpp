@@ -40,7 +40,8 @@ bool SameBits(long double a, long double b) {
 
 // Published for Z = -1.754857 and n = 28 (rounded as printed).
 TEST(DeficitAnalysis, PublishedWorkedNumbers) {
-    const TDeficitAnalysisResult r = RunDeficitAnalysis(Deficit(0, 1, 28, -1.754857), TRunContext{});
+    const TDeficitAnalysisResult r =
+        RunDeficitAnalysis(Deficit(0, 1, 28, -1.754857), TRunContext{});
     EXPECT_TRUE(r.HasT);
     EXPECT_NEAR(static_cast<double>(r.T), -1.7243, 0.00005);
     EXPECT_EQ(27, r.Df);
@@ -70,7 +71,8 @@ TEST(DeficitAnalysis, EqualsTheDissociationReportsDeficitTestAtNinetyFivePercent
         dissociation.ControlN = c.n;
         dissociation.PatientX = c.score;
         const TDeficitResult expected = RunCaseAnalysis(dissociation, TRunContext{}).DeficitX;
-        const TDeficitAnalysisResult r = RunDeficitAnalysis(Deficit(c.mean, c.sd, c.n, c.score), TRunContext{});
+        const TDeficitAnalysisResult r =
+            RunDeficitAnalysis(Deficit(c.mean, c.sd, c.n, c.score), TRunContext{});
         SCOPED_TRACE(c.score);
         EXPECT_TRUE(SameBits(expected.T, r.T));
         EXPECT_TRUE(SameBits(expected.PercentBelow, r.Percent));
@@ -116,8 +118,8 @@ TEST(DeficitAnalysis, AlternativesAreTheTailsOfOneDistribution) {
 TEST(DeficitAnalysis, IntervalWidensWithTheLevel) {
     double previous_width = 0;
     for (double level : {0.5001, 0.8, 0.95, 0.99, 0.9999}) {
-        const TDeficitAnalysisResult r =
-            RunDeficitAnalysis(Deficit(100, 15, 20, 70, false, TAlternative::Less, level), TRunContext{});
+        const TDeficitAnalysisResult r = RunDeficitAnalysis(
+            Deficit(100, 15, 20, 70, false, TAlternative::Less, level), TRunContext{});
         const double width = static_cast<double>(r.PercentUpper - r.PercentLower);
         EXPECT_GT(width, previous_width) << level;
         EXPECT_LT(r.PercentLower, r.Percent);

@@ -38,7 +38,8 @@ TEST(DifferenceAnalysis, PublishedUdtAndRsdtNumbers) {
     EXPECT_NEAR(static_cast<double>(udt.PValue), 0.025830, 0.0000005);
 
     const TDifferenceAnalysisResult rsdt = RunDifferenceAnalysis(
-        Difference(0, 1, 0, 1, 0.584064, 28, -1.7548574, -0.7836956, TDifferenceTest::Rsdt), TRunContext{});
+        Difference(0, 1, 0, 1, 0.584064, 28, -1.7548574, -0.7836956, TDifferenceTest::Rsdt),
+        TRunContext{});
     // The published t is psi without its sign; here it carries the sign of Z_X - Z_Y.
     EXPECT_NEAR(static_cast<double>(rsdt.T), -1.015, 0.0005);
     EXPECT_NEAR(static_cast<double>(rsdt.PValue), 0.3191, 0.00005);
@@ -117,9 +118,11 @@ TEST(DifferenceAnalysis, AlternativesHalveOrMirrorTheTwoSidedP) {
         inputs.Alternative = TAlternative::TwoSided;
         const double two = static_cast<double>(RunDifferenceAnalysis(inputs, TRunContext{}).PValue);
         inputs.Alternative = TAlternative::Less; // X below Y: the patient's side
-        const double less = static_cast<double>(RunDifferenceAnalysis(inputs, TRunContext{}).PValue);
+        const double less =
+            static_cast<double>(RunDifferenceAnalysis(inputs, TRunContext{}).PValue);
         inputs.Alternative = TAlternative::Greater;
-        const double greater = static_cast<double>(RunDifferenceAnalysis(inputs, TRunContext{}).PValue);
+        const double greater =
+            static_cast<double>(RunDifferenceAnalysis(inputs, TRunContext{}).PValue);
         SCOPED_TRACE(static_cast<int>(test));
         EXPECT_NEAR(two / 2, less, 1e-12);
         EXPECT_NEAR(1, less + greater, 1e-12);

@@ -40,8 +40,7 @@ private Q_SLOTS:
         // Texts a field could hold but would not read as a number (no digit,
         // or a sign inside) load their field empty, and reading goes on.
         QTest::newRow("texts without a number")
-            << QByteArray("100 - . -. 5-5 20 ")
-            << QStringList{"100", "", "", "", "", "20"} << "";
+            << QByteArray("100 - . -. 5-5 20 ") << QStringList{"100", "", "", "", "", "20"} << "";
         QTest::newRow("letters") << QByteArray("1 abc 3") << QStringList{"1"} << "abc";
         QTest::newRow("comma") << QByteArray("1,5 2") << QStringList{} << "1,5";
         QTest::newRow("exponent without digits") << QByteArray("1e") << QStringList{} << "1e";
