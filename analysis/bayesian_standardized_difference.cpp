@@ -15,9 +15,7 @@
 
 namespace {
 
-const char* const TooExtremeMessage =
-    "The control standard deviations and correlation are too extreme for the Bayesian "
-    "standardized difference test.";
+const char* const TooExtremeMessage = DifferenceTooExtremeMessage;
 
 // One task's control mean, standard deviation and patient score.
 struct TTaskScale {

@@ -13,3 +13,10 @@ class ECaseTooExtreme : public EArgumentError {
 public:
     using EArgumentError::EArgumentError;
 };
+
+// The refusal of every Bayesian standardized difference test (with or without
+// a prior, with or without covariates) whose scale matrix, or a covariance
+// drawn from it, cannot be inverted: one failure, one type, one message.
+inline constexpr const char* DifferenceTooExtremeMessage =
+    "The control standard deviations and correlation are too extreme for the Bayesian "
+    "standardized difference test.";

@@ -17,7 +17,6 @@
 #include "analysis/case_too_extreme.h"
 #include "distrib/argument_checks.h"
 #include "distrib/non_central_t_distribution.h"
-#include "analysis/user_warning.h"
 
 namespace {
 
@@ -44,7 +43,8 @@ void Check_search_limit(long double delta) {
 } // namespace
 
 void DeficitInterval(bool two_sided, long double& upper, long double& lower, double score,
-                     double control_mean, double control_sd, double n, double confidence) {
+                     double control_mean, double control_sd, double n, double confidence,
+                     const TRunContext& context) {
     const long double root_n = std::sqrt(static_cast<long double>(n));
     const double c = static_cast<double>(
         root_n * ((static_cast<long double>(score) - control_mean) / control_sd));
@@ -64,8 +64,10 @@ void DeficitInterval(bool two_sided, long double& upper, long double& lower, dou
     const double delta_lower = static_cast<double>(FindNoncentrality(df, c, p_lower));
     const double delta_upper = static_cast<double>(FindNoncentrality(df, c, p_upper));
 
-    upper = 100 * static_cast<long double>(NormalCdf(static_cast<double>(delta_upper / root_n)));
-    lower = 100 * static_cast<long double>(NormalCdf(static_cast<double>(delta_lower / root_n)));
+    upper = 100 *
+            static_cast<long double>(NormalCdf(static_cast<double>(delta_upper / root_n), context));
+    lower = 100 *
+            static_cast<long double>(NormalCdf(static_cast<double>(delta_lower / root_n), context));
 }
 
 long double FindNoncentrality(long double df, long double t, long double p) {
@@ -104,11 +106,11 @@ long double FindNoncentrality(long double df, long double t, long double p) {
     return mid;
 }
 
-double NormalCdf(double x) {
-    return static_cast<double>(static_cast<long double>(SimpsonIntegral(0, x)) + 0.5L);
+double NormalCdf(double x, const TRunContext& context) {
+    return static_cast<double>(static_cast<long double>(SimpsonIntegral(0, x, context)) + 0.5L);
 }
 
-double SimpsonIntegral(double a, double b) {
+double SimpsonIntegral(double a, double b, const TRunContext& context) {
     double t_previous = TrapezoidStage(1, a, b);
     double t_stage = TrapezoidStage(2, a, b);
     double s_previous =
@@ -128,7 +130,7 @@ double SimpsonIntegral(double a, double b) {
     t_stage = TrapezoidStage(20, a, b);
     const double s_last =
         static_cast<double>((4 * static_cast<long double>(t_stage) - t_previous) / 3);
-    ShowWarning("Too many steps");
+    context.Warn("Too many steps");
     return s_last;
 }
 

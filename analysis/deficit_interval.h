@@ -4,12 +4,16 @@
 // non-central t with n - 1 degrees of freedom and non-centrality sqrt(n) z.
 #pragma once
 
+#include "analysis/shared/run_context.h"
+
 // Limits, in percent, of the interval on the percentage below the patient.
 // two_sided: tail probabilities (1 - confidence/100)/2 and its complement;
 // otherwise confidence/100 and 1 - confidence/100. n is the control sample
-// size (whole, >= 3); confidence is in percent.
+// size (whole, >= 3); confidence is in percent. The integration's warning
+// goes to context.Warn.
 void DeficitInterval(bool two_sided, long double& upper, long double& lower, double score,
-                     double control_mean, double control_sd, double n, double confidence);
+                     double control_mean, double control_sd, double n, double confidence,
+                     const TRunContext& context);
 
 // The non-centrality at which the p-quantile of the non-central t with df
 // degrees of freedom equals t: bracketing by doubling, then bisection to a
@@ -17,12 +21,12 @@ void DeficitInterval(bool two_sided, long double& upper, long double& lower, dou
 long double FindNoncentrality(long double df, long double t, long double p);
 
 // 0.5 + the integral of NormalDensity from 0 to x.
-double NormalCdf(double x);
+double NormalCdf(double x, const TRunContext& context);
 
 // Integral of NormalDensity from a to b by Simpson's rule with successive
-// halving (relative tolerance 1e-6, at most 20 stages; shows the warning
-// "Too many steps" when stage 19 has not converged).
-double SimpsonIntegral(double a, double b);
+// halving (relative tolerance 1e-6, at most 20 stages; passes the warning
+// "Too many steps" to context.Warn when stage 19 has not converged).
+double SimpsonIntegral(double a, double b, const TRunContext& context);
 
 // The stage-th refinement of the trapezoidal rule for NormalDensity on [a, b];
 // stage 1 first, then 2, 3, ... on the same interval. The running estimate and

@@ -19,11 +19,12 @@ namespace {
 // The deficit test on one task with its two-sided 95% interval. A
 // floating-point fault in either ends the run (where the platform has no fault
 // flags: a result that is not finite).
-TDeficitResult TestTask(double score, double control_mean, double control_sd, double n) {
+TDeficitResult TestTask(double score, double control_mean, double control_sd, double n,
+                        const TRunContext& context) {
     TDeficitResult result = DeficitTest(score, control_mean, control_sd, n);
     Raise_fp_fault_in(result.T, result.POneTailed, result.PercentBelow);
     DeficitInterval(true, result.PercentUpper, result.PercentLower, score, control_mean, control_sd,
-                    n, 95);
+                    n, 95, context);
     Raise_fp_fault_in(result.PercentLower, result.PercentUpper);
     return result;
 }
@@ -96,9 +97,9 @@ void RunStep(const Step& step, const Describe& describe, const std::string& refu
 }
 
 void TestTaskStep(const char* task, double score, double mean, double sd, const TCaseInputs& in,
-                  TDeficitResult& result) {
+                  const TRunContext& context, TDeficitResult& result) {
     const double n = static_cast<double>(in.ControlN);
-    RunStep([&] { result = TestTask(score, mean, sd, n); },
+    RunStep([&] { result = TestTask(score, mean, sd, n, context); },
             [&] {
                 return std::string("The case is too extreme for the deficit test on ") +
                        TaskText(task, score, mean, sd, in.ControlN) + ".";
@@ -108,15 +109,15 @@ void TestTaskStep(const char* task, double score, double mean, double sd, const 
 
 } // namespace
 
-TCaseResults RunCaseAnalysis(const TCaseInputs& inputs) {
+TCaseResults RunCaseAnalysis(const TCaseInputs& inputs, const TRunContext& context) {
     using ld = long double;
     const double n = static_cast<double>(inputs.ControlN);
     TCaseResults results;
     Clear_fp_faults();
 
-    TestTaskStep("X", inputs.PatientX, inputs.ControlMeanX, inputs.ControlSdX, inputs,
+    TestTaskStep("X", inputs.PatientX, inputs.ControlMeanX, inputs.ControlSdX, inputs, context,
                  results.DeficitX);
-    TestTaskStep("Y", inputs.PatientY, inputs.ControlMeanY, inputs.ControlSdY, inputs,
+    TestTaskStep("Y", inputs.PatientY, inputs.ControlMeanY, inputs.ControlSdY, inputs, context,
                  results.DeficitY);
 
     if (inputs.Option == coCombined) {

@@ -4,7 +4,6 @@
 #include <exception>
 
 #include "analysis/run_case_analysis.h"
-#include "analysis/user_warning.h"
 #include "input_checks/field_checks.h"
 #include "input_checks/input_checks.h"
 
@@ -24,35 +23,6 @@ std::string Lowered(std::string text) {
             c = static_cast<char>(c - 'A' + 'a');
     return text;
 }
-
-// Routes the checks' messages of the calling thread into one string for as
-// long as it lives.
-class TCapturedFeedback {
-public:
-    explicit TCapturedFeedback(std::string& message) {
-        previous_ = SetInputFeedback({[&message](const std::string& text) { message = text; }, {}});
-    }
-    ~TCapturedFeedback() { SetInputFeedback(std::move(previous_)); }
-    TCapturedFeedback(const TCapturedFeedback&) = delete;
-    TCapturedFeedback& operator=(const TCapturedFeedback&) = delete;
-
-private:
-    TInputFeedback previous_;
-};
-
-class TCapturedWarnings {
-public:
-    explicit TCapturedWarnings(std::vector<std::string>& warnings) {
-        previous_ =
-            SetWarningHandler([&warnings](const std::string& text) { warnings.push_back(text); });
-    }
-    ~TCapturedWarnings() { SetWarningHandler(std::move(previous_)); }
-    TCapturedWarnings(const TCapturedWarnings&) = delete;
-    TCapturedWarnings& operator=(const TCapturedWarnings&) = delete;
-
-private:
-    TWarningHandler previous_;
-};
 
 } // namespace
 
@@ -120,16 +90,18 @@ void CheckBatchRow(const TBatchLayout& layout, TCsvRecord&& record, TCriteriaOpt
         row.FieldTexts[field] = row.Fields[layout.ValueColumn[field]];
 
     // As Compute reads the worksheet: field order, the first refusal only.
+    // The spaces around a cell are the file's layout, not the number's.
     double values[8] = {};
-    {
-        TCapturedFeedback capture(row.Error);
-        for (int field = 0; field < 8; ++field) {
-            std::string text = row.FieldTexts[field];
-            if (layout.Delimiter == ';')
-                std::replace(text.begin(), text.end(), ',', '.');
-            if (!CheckFieldText(field + 1, text, values[field]))
-                return;
+    for (int field = 0; field < 8; ++field) {
+        std::string text = Trimmed(row.FieldTexts[field]);
+        if (layout.Delimiter == ';')
+            std::replace(text.begin(), text.end(), ',', '.');
+        const TNumberText read = CheckFieldText(field + 1, text);
+        if (!read.Ok) {
+            row.Error = read.Message;
+            return;
         }
+        values[field] = read.Value;
     }
     row.Inputs = CaseInputsFromFields(values, default_option);
     TCaseInputs& in = row.Inputs;
@@ -148,9 +120,10 @@ void CheckBatchRow(const TBatchLayout& layout, TCsvRecord&& record, TCriteriaOpt
 void AnalyseBatchRow(TBatchCase& row) {
     if (!row.Error.empty())
         return;
-    TCapturedWarnings capture(row.Warnings);
+    const TRunContext context(
+        {}, [&row](const std::string& text) { row.Warnings.push_back(text); }, nullptr);
     try {
-        row.Results = RunCaseAnalysis(row.Inputs);
+        row.Results = RunCaseAnalysis(row.Inputs, context);
         row.Analysed = true;
     } catch (const std::exception& e) {
         row.Error = e.what();

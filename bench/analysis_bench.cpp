@@ -29,7 +29,7 @@ void BM_RunCaseAnalysis(benchmark::State& state) {
     TCaseInputs inputs = WorkedExample(static_cast<TCriteriaOption>(state.range(0)));
     for (auto _ : state) {
         benchmark::DoNotOptimize(inputs);
-        TCaseResults results = RunCaseAnalysis(inputs);
+        TCaseResults results = RunCaseAnalysis(inputs, TRunContext{});
         benchmark::DoNotOptimize(results);
     }
 }

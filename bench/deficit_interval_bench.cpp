@@ -12,7 +12,7 @@ void BM_DeficitInterval(benchmark::State& state) {
         benchmark::DoNotOptimize(score);
         long double upper = 0;
         long double lower = 0;
-        DeficitInterval(true, upper, lower, score, 100, 15, 20, 95);
+        DeficitInterval(true, upper, lower, score, 100, 15, 20, 95, TRunContext{});
         benchmark::DoNotOptimize(upper);
         benchmark::DoNotOptimize(lower);
     }
@@ -23,7 +23,7 @@ void BM_NormalCdf(benchmark::State& state) {
     double x = 1;
     for (auto _ : state) {
         benchmark::DoNotOptimize(x);
-        benchmark::DoNotOptimize(NormalCdf(x));
+        benchmark::DoNotOptimize(NormalCdf(x, TRunContext{}));
     }
 }
 BENCHMARK(BM_NormalCdf);

@@ -53,7 +53,7 @@ BENCHMARK(BM_OpenWorksheet)->Unit(benchmark::kMillisecond)->Repetitions(5)->Repo
 // the report, the picture, the viewer shown and painted).
 void BM_ReportAfterAnalysis(benchmark::State& state) {
     App();
-    const TCaseResults computed = RunCaseAnalysis(Case);
+    const TCaseResults computed = RunCaseAnalysis(Case, TRunContext{});
     TfrmTemplate worksheet;
     TfrmTemplateResults results;
     worksheet.SetResultsForm(&results);

@@ -38,7 +38,7 @@ void BM_OneBsdt10000(benchmark::State& state) {
     inputs.Iterations = 10000;
     for (auto _ : state) {
         benchmark::DoNotOptimize(inputs);
-        TDifferenceAnalysisResult result = BayesianDifferenceWithPrior(inputs);
+        TDifferenceAnalysisResult result = BayesianDifferenceWithPrior(inputs, TRunContext{});
         benchmark::DoNotOptimize(result);
     }
 }
@@ -59,7 +59,7 @@ void BM_PowerBsdt1000x10000(benchmark::State& state) {
     double cpu = 0;
     for (auto _ : state) {
         const double before = ProcessCpuSeconds();
-        const TPowerEstimate estimate = PowerAtN(problem, 20);
+        const TPowerEstimate estimate = PowerAtN(problem, 20, TRunContext{});
         cpu += ProcessCpuSeconds() - before;
         benchmark::DoNotOptimize(estimate);
     }

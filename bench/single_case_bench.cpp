@@ -15,7 +15,7 @@ void BM_DissociationAnalysis(benchmark::State& state) {
     TCaseInputs inputs{100, 15, 50, 10, 0.5, 20, 70, 50, coBayesian};
     for (auto _ : state) {
         benchmark::DoNotOptimize(inputs);
-        TCaseResults results = RunCaseAnalysis(inputs);
+        TCaseResults results = RunCaseAnalysis(inputs, TRunContext{});
         benchmark::DoNotOptimize(results);
     }
 }
@@ -31,7 +31,7 @@ void BM_Deficit(benchmark::State& state) {
     inputs.Iterations = 100000;
     for (auto _ : state) {
         benchmark::DoNotOptimize(inputs);
-        TDeficitAnalysisResult result = RunDeficitAnalysis(inputs);
+        TDeficitAnalysisResult result = RunDeficitAnalysis(inputs, TRunContext{});
         benchmark::DoNotOptimize(result);
     }
 }
@@ -58,7 +58,7 @@ void BM_BayesianDifference(benchmark::State& state) {
     inputs.ControlCorrelation = static_cast<double>(state.range(1)) / 100;
     for (auto _ : state) {
         benchmark::DoNotOptimize(inputs);
-        TDifferenceAnalysisResult result = RunDifferenceAnalysis(inputs);
+        TDifferenceAnalysisResult result = RunDifferenceAnalysis(inputs, TRunContext{});
         benchmark::DoNotOptimize(result);
     }
 }
@@ -77,7 +77,7 @@ void BM_FrequentistDifference(benchmark::State& state) {
     inputs.Test = state.range(0) == 0 ? TDifferenceTest::Udt : TDifferenceTest::Rsdt;
     for (auto _ : state) {
         benchmark::DoNotOptimize(inputs);
-        TDifferenceAnalysisResult result = RunDifferenceAnalysis(inputs);
+        TDifferenceAnalysisResult result = RunDifferenceAnalysis(inputs, TRunContext{});
         benchmark::DoNotOptimize(result);
     }
 }

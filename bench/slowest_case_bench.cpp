@@ -29,7 +29,7 @@ TCaseInputs SlowestCase() {
 void BM_SlowestCase(benchmark::State& state) {
     const TCaseInputs inputs = SlowestCase();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(RunCaseAnalysis(inputs));
+        benchmark::DoNotOptimize(RunCaseAnalysis(inputs, TRunContext{}));
     }
 }
 BENCHMARK(BM_SlowestCase)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(3);
@@ -39,7 +39,7 @@ void BM_SlowestInterval(benchmark::State& state) {
     for (auto _ : state) {
         long double upper = 0;
         long double lower = 0;
-        DeficitInterval(true, upper, lower, 1100, 0, 1, 30, 95);
+        DeficitInterval(true, upper, lower, 1100, 0, 1, 30, 95, TRunContext{});
         benchmark::DoNotOptimize(upper);
         benchmark::DoNotOptimize(lower);
     }

@@ -10,44 +10,11 @@
 #include "distrib/argument_checks.h"
 #include "distrib/fp_faults.h"
 #include "input_checks/input_checks.h"
+#include "input_checks/number_text.h"
 #include "input_checks/option_checks.h"
 #include "tarvelin_version.h"
 
 namespace {
-
-// Shows message through the feedback handler.
-void ShowFeedback(const std::string& message) {
-    const TInputFeedback feedback = SetInputFeedback({});
-    SetInputFeedback(feedback);
-    if (feedback.ShowMessage) {
-        feedback.ShowMessage(message);
-    }
-}
-
-// While alive, keeps the last message shown through the feedback handler and
-// passes every message on to the handler installed before.
-class TMessageRecorder {
-public:
-    TMessageRecorder() {
-        Previous = SetInputFeedback({});
-        TInputFeedback recording = Previous;
-        recording.ShowMessage = [this](const std::string& message) {
-            Last = message;
-            if (Previous.ShowMessage) {
-                Previous.ShowMessage(message);
-            }
-        };
-        SetInputFeedback(recording);
-    }
-    ~TMessageRecorder() { SetInputFeedback(Previous); }
-    TMessageRecorder(const TMessageRecorder&) = delete;
-    TMessageRecorder& operator=(const TMessageRecorder&) = delete;
-
-    std::string Last;
-
-private:
-    TInputFeedback Previous;
-};
 
 // Whether every condition of option holds for the checked options.
 bool Applies(const TCatalogueOption& option, const std::map<std::string, std::string>& options) {
@@ -146,14 +113,17 @@ const TAnalysisEntry* FindAnalysis(const std::string& name) {
 
 namespace {
 
-bool AcceptsField(const TCatalogueField& field, const std::string& text, double& value) {
-    value = ParseFieldValue(text, field.Caption);
-    if (InputError) {
-        return false;
+// The refusal of field's text, empty when it reads as a number that passes
+// the field's check.
+std::string FieldRefusal(const TCatalogueField& field, const std::string& text, double& value) {
+    const TNumberText read = ReadNumberText(text, field.Caption);
+    if (!read.Ok) {
+        return read.Message;
     }
+    value = read.Value;
     switch (field.Check) {
     case TFieldCheck::AnyNumber:
-        return true;
+        return {};
     case TFieldCheck::PositiveSd:
         return CheckPositiveSD(field.Caption, value);
     case TFieldCheck::Correlation:
@@ -161,10 +131,10 @@ bool AcceptsField(const TCatalogueField& field, const std::string& text, double&
     case TFieldCheck::SampleSize:
         return CheckSampleSize(field.Caption, value);
     }
-    return true;
+    return {};
 }
 
-bool AcceptsOption(const TCatalogueOption& option, const std::string& text) {
+std::string OptionRefusal(const TCatalogueOption& option, const std::string& text) {
     switch (option.Kind) {
     case TOptionKind::Choice: {
         std::vector<std::string> values;
@@ -176,45 +146,34 @@ bool AcceptsOption(const TCatalogueOption& option, const std::string& text) {
     case TOptionKind::Flag:
         return CheckChoice(option.Caption, text, {"false", "true"});
     case TOptionKind::Number: {
-        const double value = ParseFieldValue(text, option.Caption);
-        return !InputError &&
-               CheckOpenRange(option.Caption, text, value, option.Minimum, option.Maximum);
+        const TNumberText read = ReadNumberText(text, option.Caption);
+        return read.Ok ? CheckOpenRange(option.Caption, text, read.Value, option.Minimum,
+                                        option.Maximum)
+                       : read.Message;
     }
     case TOptionKind::Integer: {
-        const double value = ParseFieldValue(text, option.Caption);
-        return !InputError &&
-               CheckWholeRange(option.Caption, text, value, option.Minimum, option.Maximum);
+        const TNumberText read = ReadNumberText(text, option.Caption);
+        return read.Ok ? CheckWholeRange(option.Caption, text, read.Value, option.Minimum,
+                                         option.Maximum)
+                       : read.Message;
     }
     }
-    return false;
+    return {};
 }
 
 } // namespace
 
 TRefusal CheckCatalogueField(const TCatalogueField& field, const std::string& text, double& value) {
-    TMessageRecorder recorder;
-    if (AcceptsField(field, text, value)) {
-        return {};
-    }
-    return {field.Key, recorder.Last};
+    return {field.Key, FieldRefusal(field, text, value)};
 }
 
 TRefusal CheckCatalogueOption(const TCatalogueOption& option, const std::string& text) {
-    TMessageRecorder recorder;
-    if (AcceptsOption(option, text)) {
-        return {};
-    }
-    return {option.Key, recorder.Last};
+    return {option.Key, OptionRefusal(option, text)};
 }
 
 TAnalysisOutcome RunAnalysis(const TAnalysisEntry& entry, const TAnalysisRequest& request,
                              const TRunContext& context) {
-    TMessageRecorder recorder;
-    TAnalysisOutcome outcome = RunChecked(entry, request, context);
-    if (outcome.Status == TOutcomeStatus::BadInput && outcome.Message.empty()) {
-        outcome.Message = recorder.Last;
-    }
-    return outcome;
+    return RunChecked(entry, request, context);
 }
 
 namespace {
@@ -240,7 +199,6 @@ TAnalysisOutcome RunChecked(const TAnalysisEntry& entry, const TAnalysisRequest&
     const bool from_controls = request.UseControls && entry.ControlColumnCount > 0;
     if (request.UseControls && entry.ControlColumnCount == 0) {
         const std::string message = "The " + entry.Name + " analysis takes no raw control data.";
-        ShowFeedback(message);
         return Refused("controls", message);
     }
 
@@ -252,8 +210,9 @@ TAnalysisOutcome RunChecked(const TAnalysisEntry& entry, const TAnalysisRequest&
         const auto found = request.FieldTexts.find(field.Key);
         const std::string text = found == request.FieldTexts.end() ? "" : found->second;
         double value = 0;
-        if (!AcceptsField(field, text, value)) {
-            return Refused(field.Key, "");
+        const std::string refusal = FieldRefusal(field, text, value);
+        if (!refusal.empty()) {
+            return Refused(field.Key, refusal);
         }
         checked.Values[field.Key] = value;
         checked.Texts[field.Key] = text;
@@ -265,8 +224,11 @@ TAnalysisOutcome RunChecked(const TAnalysisEntry& entry, const TAnalysisRequest&
         const auto found = request.OptionTexts.find(option.Key);
         const bool given = found != request.OptionTexts.end();
         const std::string text = given ? found->second : option.Default;
-        if (!(text.empty() && option.Default.empty()) && !AcceptsOption(option, text)) {
-            return Refused(option.Key, "");
+        if (!(text.empty() && option.Default.empty())) {
+            const std::string refusal = OptionRefusal(option, text);
+            if (!refusal.empty()) {
+                return Refused(option.Key, refusal);
+            }
         }
         checked.Options[option.Key] = text;
     }
@@ -280,7 +242,6 @@ TAnalysisOutcome RunChecked(const TAnalysisEntry& entry, const TAnalysisRequest&
         if (option == nullptr) {
             const std::string message =
                 "The " + entry.Name + " analysis has no option \"" + key + "\".";
-            ShowFeedback(message);
             return Refused(key, message);
         }
         // An option set to something other than its default where it does
@@ -302,7 +263,6 @@ TAnalysisOutcome RunChecked(const TAnalysisEntry& entry, const TAnalysisRequest&
             }
             const std::string message =
                 "The option \"" + option->Caption + "\" applies only when " + conditions + ".";
-            ShowFeedback(message);
             return Refused(key, message);
         }
     }
@@ -314,14 +274,12 @@ TAnalysisOutcome RunChecked(const TAnalysisEntry& entry, const TAnalysisRequest&
                                         std::to_string(entry.ControlColumnCount) + " task column" +
                                         (entry.ControlColumnCount == 1 ? "" : "s") +
                                         " of the controls file.";
-            ShowFeedback(message);
             return Refused("controls", message);
         }
         TControlSummary summary;
         try {
             summary = SummarizeControlData(request.ControlsCsv, request.ControlColumns);
         } catch (const EControlDataError& e) {
-            ShowFeedback(e.what());
             return Refused("controls", e.what());
         }
         for (const TCatalogueField& field : entry.Fields) {
@@ -332,7 +290,6 @@ TAnalysisOutcome RunChecked(const TAnalysisEntry& entry, const TAnalysisRequest&
             if (!SummaryValue(entry, field, summary, value)) {
                 const std::string message =
                     "The controls file gives no value for \"" + field.Caption + "\".";
-                ShowFeedback(message);
                 return Refused("controls", message);
             }
             checked.Values[field.Key] = value;

@@ -24,7 +24,7 @@
 #include "analysis/shared/run_context.h"
 #include "result_value.h"
 
-// The check applied to a field's number after ParseFieldValue has read it.
+// The check applied to a field's number after ReadNumberText has read it.
 enum class TFieldCheck {
     AnyNumber,   // any number
     PositiveSd,  // CheckPositiveSD: > 0

@@ -8,7 +8,8 @@
 
 namespace {
 
-TAnalysisOutcome RunDeficit(const TAnalysisEntry& entry, const TCheckedRequest& request) {
+TAnalysisOutcome RunDeficit(const TAnalysisEntry& entry, const TCheckedRequest& request,
+                            const TRunContext& context) {
     TDeficitInputs inputs;
     inputs.ControlMean = request.Values.at("ControlMean");
     inputs.ControlSd = request.Values.at("ControlSd");
@@ -20,7 +21,7 @@ TAnalysisOutcome RunDeficit(const TAnalysisEntry& entry, const TCheckedRequest& 
     inputs.Iterations = static_cast<std::int32_t>(CheckedNumber(request, "iterations"));
     inputs.Seed = static_cast<std::uint32_t>(CheckedNumber(request, "seed"));
 
-    const TDeficitAnalysisResult result = RunDeficitAnalysis(inputs);
+    const TDeficitAnalysisResult result = RunDeficitAnalysis(inputs, context);
 
     TAnalysisOutcome outcome;
     WriteDeficitReport(inputs, result, InputLines(entry, request), outcome.ReportLines,
@@ -102,8 +103,8 @@ TAnalysisEntry DeficitEntry() {
     entry.Options.push_back(IterationsOption({{"bayesian", "true"}}));
     entry.Options.push_back(SeedOption({{"bayesian", "true"}}));
     entry.ControlColumnCount = 1;
-    entry.Run = [](const TCheckedRequest& request, const TRunContext&) {
-        return RunDeficit(*FindAnalysis("deficit"), request);
+    entry.Run = [](const TCheckedRequest& request, const TRunContext& context) {
+        return RunDeficit(*FindAnalysis("deficit"), request, context);
     };
     return entry;
 }

@@ -29,7 +29,8 @@ const char* TestName(const TDifferenceInputs& inputs) {
     return "BSDT";
 }
 
-TAnalysisOutcome RunDifference(const TAnalysisEntry& entry, const TCheckedRequest& request) {
+TAnalysisOutcome RunDifference(const TAnalysisEntry& entry, const TCheckedRequest& request,
+                               const TRunContext& context) {
     TDifferenceInputs inputs;
     inputs.ControlMeanX = request.Values.at("ControlMeanX");
     inputs.ControlSdX = request.Values.at("ControlSdX");
@@ -51,7 +52,7 @@ TAnalysisOutcome RunDifference(const TAnalysisEntry& entry, const TCheckedReques
     inputs.Iterations = static_cast<std::int32_t>(CheckedNumber(request, "iterations"));
     inputs.Seed = static_cast<std::uint32_t>(CheckedNumber(request, "seed"));
 
-    const TDifferenceAnalysisResult result = RunDifferenceAnalysis(inputs);
+    const TDifferenceAnalysisResult result = RunDifferenceAnalysis(inputs, context);
 
     TAnalysisOutcome outcome;
     WriteDifferenceReport(inputs, result, InputLines(entry, request), outcome.ReportLines,
@@ -179,8 +180,8 @@ TAnalysisEntry DifferenceEntry() {
     entry.Options.push_back(IterationsOption({{"test", "bsdt"}}));
     entry.Options.push_back(SeedOption({{"test", "bsdt"}}));
     entry.ControlColumnCount = 2;
-    entry.Run = [](const TCheckedRequest& request, const TRunContext&) {
-        return RunDifference(*FindAnalysis("difference"), request);
+    entry.Run = [](const TCheckedRequest& request, const TRunContext& context) {
+        return RunDifference(*FindAnalysis("difference"), request, context);
     };
     return entry;
 }

@@ -34,14 +34,15 @@ TResultValue DeficitGroup(const std::string& key, const TDeficitResult& deficit,
              });
 }
 
-TAnalysisOutcome RunDissociation(const TAnalysisEntry& entry, const TCheckedRequest& request) {
+TAnalysisOutcome RunDissociation(const TAnalysisEntry& entry, const TCheckedRequest& request,
+                                 const TRunContext& context) {
     double values[InputsShown] = {};
     for (int field = 0; field < InputsShown; ++field) {
         values[field] = request.Values.at(FieldKeys[field]);
     }
     const bool combined = CheckedFlag(request, "combined");
     const TCaseInputs inputs = CaseInputsFromFields(values, combined ? coCombined : coBayesian);
-    const TCaseResults results = RunCaseAnalysis(inputs);
+    const TCaseResults results = RunCaseAnalysis(inputs, context);
 
     TReportTexts texts;
     texts.ProgramTitle = ProgramTitle;
@@ -140,8 +141,9 @@ TAnalysisEntry DissociationEntry() {
     combined.Default = "false";
     entry.Options.push_back(combined);
     entry.ControlColumnCount = 2;
-    entry.Run = [entry_name = entry.Name](const TCheckedRequest& request, const TRunContext&) {
-        return RunDissociation(*FindAnalysis(entry_name), request);
+    entry.Run = [entry_name = entry.Name](const TCheckedRequest& request,
+                                          const TRunContext& context) {
+        return RunDissociation(*FindAnalysis(entry_name), request, context);
     };
     return entry;
 }

@@ -93,7 +93,8 @@ void AddQuestionOptions(TAnalysisEntry& entry, std::vector<TOptionCondition> sim
     entry.Options.push_back(seed);
 }
 
-TAnalysisOutcome RunPower(const TAnalysisEntry& entry, const TCheckedRequest& request, int tasks) {
+TAnalysisOutcome RunPower(const TAnalysisEntry& entry, const TCheckedRequest& request, int tasks,
+                          const TRunContext& context) {
     TPowerProblem problem;
     if (!PowerTestFromName(request.Options.at("test"), problem.Test)) {
         throw EArgumentError("Unknown test \"" + request.Options.at("test") + "\".");
@@ -138,10 +139,10 @@ TAnalysisOutcome RunPower(const TAnalysisEntry& entry, const TCheckedRequest& re
                                  std::to_string(SmallestPowerN(problem)) + " controls; n is " +
                                  std::to_string(n) + ".");
         }
-        report.AtNResult = PowerAtN(problem, n);
+        report.AtNResult = PowerAtN(problem, n, context);
     } else {
         report.Target = CheckedNumber(request, "power");
-        report.Search = SmallestSampleSize(problem, report.Target);
+        report.Search = SmallestSampleSize(problem, report.Target, context);
     }
 
     TAnalysisOutcome outcome;
@@ -227,8 +228,8 @@ TAnalysisEntry PowerDeficitEntry() {
     entry.Options.push_back(AlternativeOption(TAlternative::Less, "the patient below the controls",
                                               "the patient above the controls"));
     AddQuestionOptions(entry, {{"test", "bayesian-deficit"}}, {{"test", "bayesian-deficit"}});
-    entry.Run = [](const TCheckedRequest& request, const TRunContext&) {
-        return RunPower(*FindAnalysis("power-deficit"), request, 1);
+    entry.Run = [](const TCheckedRequest& request, const TRunContext& context) {
+        return RunPower(*FindAnalysis("power-deficit"), request, 1, context);
     };
     return entry;
 }
@@ -279,8 +280,8 @@ TAnalysisEntry PowerDifferenceEntry() {
     TOptionCondition not_udt{"test", "udt"};
     not_udt.Negate = true;
     AddQuestionOptions(entry, {not_udt}, {{"test", "bsdt"}});
-    entry.Run = [](const TCheckedRequest& request, const TRunContext&) {
-        return RunPower(*FindAnalysis("power-difference"), request, 2);
+    entry.Run = [](const TCheckedRequest& request, const TRunContext& context) {
+        return RunPower(*FindAnalysis("power-difference"), request, 2, context);
     };
     return entry;
 }

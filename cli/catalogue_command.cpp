@@ -16,8 +16,8 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis/user_warning.h"
 #include "input_checks/input_checks.h"
+#include "progress_bar.h"
 #include "result_json.h"
 
 namespace {
@@ -252,19 +252,19 @@ int RunCatalogueCommand(const TAnalysisEntry& entry, int argc, char** argv) {
         request.ControlColumns = columns;
     }
 
-    const TInputFeedback previous_feedback = SetInputFeedback(
-        {[&prefix](const std::string& message) { PrintMessage(prefix, message); }, nullptr});
-    const TWarningHandler previous_warning =
-        SetWarningHandler([&prefix](const std::string& text) { PrintMessage(prefix, text); });
-    const TAnalysisOutcome outcome = RunAnalysis(entry, request);
-    SetWarningHandler(previous_warning);
-    SetInputFeedback(previous_feedback);
+    TProgressBar bar;
+    const TRunContext context(
+        bar.Function(), [&prefix](const std::string& text) { PrintMessage(prefix, text); },
+        nullptr);
+    const TAnalysisOutcome outcome = RunAnalysis(entry, request, context);
+    bar.Clear();
 
     switch (outcome.Status) {
     case TOutcomeStatus::BadInput:
+        PrintMessage(prefix, outcome.Message);
         return ExitBadInput;
     case TOutcomeStatus::AnalysisError:
-    case TOutcomeStatus::Cancelled:
+    case TOutcomeStatus::Cancelled: // the command line never cancels; the message says so
         PrintMessage(prefix, outcome.Message);
         return ExitAnalysisError;
     case TOutcomeStatus::Done:

@@ -389,9 +389,9 @@ int RunCovariateCommand(int argc, char** argv) {
     try {
         Clear_fp_faults();
         if (difference) {
-            diff = CovariateDifferenceTest(sample, prior, settings);
+            diff = CovariateDifferenceTest(sample, prior, settings, TRunContext{});
         } else {
-            deficit = CovariateDeficitTest(sample, settings);
+            deficit = CovariateDeficitTest(sample, settings, TRunContext{});
         }
     } catch (const EArgumentError& e) {
         std::cerr << prefix << e.what() << '\n';

@@ -21,7 +21,6 @@
 
 #include "analysis/report.h"
 #include "analysis/run_case_analysis.h"
-#include "analysis/user_warning.h"
 #include "batch_command.h"
 #include "case_json.h"
 #include "catalogue/analysis_catalogue.h"
@@ -112,9 +111,12 @@ std::vector<std::string> OptionsFirst(int argc, char** argv) {
 bool CheckedInputs(const std::vector<std::string>& texts, bool combined, TCaseInputs& inputs) {
     double values[InputsShown] = {};
     for (int field = 1; field <= InputsShown; ++field) {
-        if (!CheckFieldText(field, texts[static_cast<std::size_t>(field - 1)], values[field - 1])) {
+        const TNumberText read = CheckFieldText(field, texts[static_cast<std::size_t>(field - 1)]);
+        if (!read.Ok) {
+            PrintMessage(read.Message);
             return false;
         }
+        values[field - 1] = read.Value;
     }
     inputs = CaseInputsFromFields(values, combined ? coCombined : coBayesian);
     return true;
@@ -160,20 +162,16 @@ int RunCaseCommand(int argc, char** argv) {
         return ExitBadInput;
     }
 
-    const TInputFeedback previous_feedback =
-        SetInputFeedback({[](const std::string& message) { PrintMessage(message); }, nullptr});
     TCaseInputs inputs;
-    const bool valid = CheckedInputs(texts, combined, inputs);
-    SetInputFeedback(previous_feedback);
-    if (!valid) {
+    if (!CheckedInputs(texts, combined, inputs)) {
         return ExitBadInput;
     }
 
-    const TWarningHandler previous_warning =
-        SetWarningHandler([](const std::string& text) { PrintMessage(text); });
+    const TRunContext context(
+        {}, [](const std::string& text) { PrintMessage(text); }, nullptr);
     TCaseResults results;
     try {
-        results = RunCaseAnalysis(inputs);
+        results = RunCaseAnalysis(inputs, context);
     } catch (const EArgumentError& e) {
         PrintMessage(e.what());
         return ExitAnalysisError;
@@ -181,7 +179,6 @@ int RunCaseCommand(int argc, char** argv) {
         PrintMessage(e.what());
         return ExitAnalysisError;
     }
-    SetWarningHandler(previous_warning);
 
     if (json) {
         std::cout << CaseResultsJson(inputs, results).dump(2) << '\n';

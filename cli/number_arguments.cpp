@@ -1,20 +1,23 @@
 #include "number_arguments.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 
+#include "input_checks/number_text.h"
+
 bool ReadNumberArgument(const std::string& prefix, const std::string& text, const std::string& what,
                         double& value) {
-    char* end = nullptr;
-    errno = 0;
-    value = std::strtod(text.c_str(), &end);
-    if (text.empty() || end != text.c_str() + text.size() || errno != 0 || !std::isfinite(value)) {
+    // What is a number is the reader's to say. The value is the correctly
+    // rounded one these arguments have always had (the reader's
+    // digit-by-digit value is the worksheet's), so that the power and
+    // covariate reports keep their digits.
+    if (!ReadNumberText(text, what).Ok) {
         std::cerr << prefix << what << " must be a number; \"" << text << "\" is not.\n";
         return false;
     }
+    value = std::strtod(text.c_str(), nullptr);
     return true;
 }
 

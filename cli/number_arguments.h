@@ -4,7 +4,7 @@
 
 #include <string>
 
-// The whole text must be a finite number.
+// The whole text must be a number as ReadNumberText reads it.
 bool ReadNumberArgument(const std::string& prefix, const std::string& text, const std::string& what,
                         double& value);
 

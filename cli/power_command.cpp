@@ -6,8 +6,6 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -31,6 +29,7 @@
 #include "distrib/random_stream.h"
 #include "number_arguments.h"
 #include "option_split.h"
+#include "progress_bar.h"
 
 namespace {
 
@@ -48,50 +47,6 @@ const std::map<std::string, int> Arity = {
     {"--alternative", 1},  {"--alpha", 1},      {"--n", 1},    {"--power", 1}, {"--prior", 1},
     {"--runs", 1},         {"--iterations", 1}, {"--seed", 1}, {"-j", 1},      {"--covariate", 3},
     {"--correlations", 1}, {"--json", 0},       {"--help", 0}, {"-h", 0},
-};
-
-// A progress bar on standard error, shown once a computation has run for a
-// second, and only when standard error is a terminal.
-class TProgressBar {
-public:
-    TProgressBar() : enabled_(isatty(STDERR_FILENO) == 1) {}
-    ~TProgressBar() { Clear(); }
-
-    void Show(std::int32_t n, std::int64_t done, std::int64_t total) {
-        if (!enabled_) {
-            return;
-        }
-        const auto now = std::chrono::steady_clock::now();
-        if (n != n_) {
-            n_ = n;
-            start_ = now;
-        }
-        if (now - start_ < std::chrono::seconds(1) && !shown_) {
-            return;
-        }
-        const int width = 30;
-        const int filled = total > 0 ? static_cast<int>(width * done / total) : width;
-        std::string bar(static_cast<std::size_t>(filled), '#');
-        bar.append(static_cast<std::size_t>(width - filled), '.');
-        std::fprintf(stderr, "\rn = %d [%s] %lld/%lld runs ", n, bar.c_str(),
-                     static_cast<long long>(done), static_cast<long long>(total));
-        std::fflush(stderr);
-        shown_ = true;
-    }
-
-    void Clear() {
-        if (shown_) {
-            std::fprintf(stderr, "\r%60s\r", "");
-            std::fflush(stderr);
-            shown_ = false;
-        }
-    }
-
-private:
-    bool enabled_;
-    bool shown_ = false;
-    std::int32_t n_ = -1;
-    std::chrono::steady_clock::time_point start_;
 };
 
 nlohmann::ordered_json EstimateJson(const TPowerEstimate& e) {
@@ -365,18 +320,16 @@ int RunPowerCommand(int argc, char** argv) {
     }
 
     TProgressBar bar;
-    problem.Progress = [&bar](std::int32_t at, std::int64_t done, std::int64_t total) {
-        bar.Show(at, done, total);
-    };
+    const TRunContext context(bar.Function(), {}, nullptr);
     TPowerEstimate at_n;
     TSampleSizeResult search;
     const bool analytic = PowerTestIsAnalytic(problem.Test);
     try {
         Clear_fp_faults();
         if (!n_text.empty()) {
-            at_n = PowerAtN(problem, static_cast<std::int32_t>(n));
+            at_n = PowerAtN(problem, static_cast<std::int32_t>(n), context);
         } else {
-            search = SmallestSampleSize(problem, target);
+            search = SmallestSampleSize(problem, target, context);
         }
         bar.Clear();
     } catch (const EArgumentError& e) {

@@ -6,12 +6,8 @@
 #include "input_checks.h"
 #include "worksheet_texts.h"
 
-bool CheckFieldText(int field, const std::string& text, double& value) {
+std::string CheckFieldRange(int field, double value) {
     const std::string caption = FieldCaptions[field - 1];
-    value = ParseFieldValue(text, caption);
-    if (InputError) {
-        return false;
-    }
     switch (field) {
     case 2:
     case 4:
@@ -21,8 +17,17 @@ bool CheckFieldText(int field, const std::string& text, double& value) {
     case 6:
         return CheckSampleSize(caption, value);
     default:
-        return true;
+        return {};
     }
+}
+
+TNumberText CheckFieldText(int field, const std::string& text) {
+    TNumberText read = ReadNumberText(text, FieldCaptions[field - 1]);
+    if (read.Ok) {
+        read.Message = CheckFieldRange(field, read.Value);
+        read.Ok = read.Message.empty();
+    }
+    return read;
 }
 
 TCaseInputs CaseInputsFromFields(const double (&values)[8], TCriteriaOption option) {

@@ -5,12 +5,17 @@
 #include <string>
 
 #include "analysis/case_types.h"
+#include "number_text.h"
 
-// Reads the text of field `field` (1 to 8) as Compute does: ParseFieldValue
-// with the field's caption, then its range check (fields 2 and 4 the standard
-// deviations, 5 the correlation, 6 the sample size). On a refusal the message
-// has gone to the feedback handler and the result is false.
-bool CheckFieldText(int field, const std::string& text, double& value);
+// The range check of field `field` (1 to 8) for a value already read: fields
+// 2 and 4 the standard deviations, 5 the correlation, 6 the sample size.
+// Returns the refusal's message, empty when the value is accepted.
+std::string CheckFieldRange(int field, double value);
+
+// Reads the text of field `field` (1 to 8) as Compute does: ReadNumberText
+// with the field's caption, then CheckFieldRange. Returns the value or the
+// message of the first refusal.
+TNumberText CheckFieldText(int field, const std::string& text);
 
 // A case from the eight checked values in field order; the sample size is the
 // value of field 6 truncated toward zero.

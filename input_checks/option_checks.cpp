@@ -6,17 +6,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "input_checks.h"
-
 namespace {
 
-void Refuse(const std::string& caption, const std::string& text, const std::string& sentence) {
-    // The field checks' handler: an empty ShowMessage shows nothing.
-    const TInputFeedback feedback = SetInputFeedback({});
-    SetInputFeedback(feedback);
-    if (feedback.ShowMessage) {
-        feedback.ShowMessage("INPUT ERROR\r(  " + caption + "  " + text + "  )\r" + sentence);
-    }
+std::string Refusal(const std::string& caption, const std::string& text,
+                    const std::string& sentence) {
+    return "INPUT ERROR\r(  " + caption + "  " + text + "  )\r" + sentence;
 }
 
 } // namespace
@@ -36,37 +30,34 @@ std::string FormatLimit(double value) {
     return buffer;
 }
 
-bool CheckOpenRange(const std::string& caption, const std::string& text, double value,
-                    double minimum, double maximum) {
+std::string CheckOpenRange(const std::string& caption, const std::string& text, double value,
+                           double minimum, double maximum) {
     if (value > minimum && value < maximum) {
-        return true;
+        return {};
     }
-    Refuse(caption, text,
-           "The value must lie between " + FormatLimit(minimum) + " and " + FormatLimit(maximum) +
-               " (both excluded).");
-    return false;
+    return Refusal(caption, text,
+                   "The value must lie between " + FormatLimit(minimum) + " and " +
+                       FormatLimit(maximum) + " (both excluded).");
 }
 
-bool CheckWholeRange(const std::string& caption, const std::string& text, double value,
-                     double minimum, double maximum) {
+std::string CheckWholeRange(const std::string& caption, const std::string& text, double value,
+                            double minimum, double maximum) {
     if (value == std::trunc(value) && value >= minimum && value <= maximum) {
-        return true;
+        return {};
     }
-    Refuse(caption, text,
-           "The value must be a whole number from " + FormatLimit(minimum) + " to " +
-               FormatLimit(maximum) + ".");
-    return false;
+    return Refusal(caption, text,
+                   "The value must be a whole number from " + FormatLimit(minimum) + " to " +
+                       FormatLimit(maximum) + ".");
 }
 
-bool CheckChoice(const std::string& caption, const std::string& text,
-                 const std::vector<std::string>& choices) {
+std::string CheckChoice(const std::string& caption, const std::string& text,
+                        const std::vector<std::string>& choices) {
     std::string list;
     for (const std::string& choice : choices) {
         if (choice == text) {
-            return true;
+            return {};
         }
         list += (list.empty() ? "" : ", ") + choice;
     }
-    Refuse(caption, text, "Choose one of: " + list + ".");
-    return false;
+    return Refusal(caption, text, "Choose one of: " + list + ".");
 }

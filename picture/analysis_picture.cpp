@@ -111,7 +111,7 @@ TTaskPicture DifferenceTask(const char* name, double mean, double sd, int n, dou
     inputs.Alternative = TAlternative::Less;
     inputs.Level = level;
     try {
-        const TDeficitAnalysisResult result = FrequentistDeficitTest(inputs);
+        const TDeficitAnalysisResult result = FrequentistDeficitTest(inputs, TRunContext{});
         task.Percent = static_cast<double>(result.Percent);
         task.PercentLower = static_cast<double>(result.PercentLower);
         task.PercentUpper = static_cast<double>(result.PercentUpper);

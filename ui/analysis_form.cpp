@@ -271,7 +271,9 @@ void TAnalysisForm::cmdComputeClick() {
     for (std::size_t k = 0; k < Fields.size(); ++k) {
         double value = 0;
         const std::string text = Fields[k]->text().toStdString();
-        if (CheckCatalogueField(entry.Fields[k], text, value).Refused()) {
+        const TRefusal refusal = CheckCatalogueField(entry.Fields[k], text, value);
+        if (refusal.Refused()) {
+            Platform().Warning(this, MessageText(refusal.Message));
             Fields[k]->setFocus();
             Fields[k]->selectAll();
             return;
@@ -283,11 +285,12 @@ void TAnalysisForm::cmdComputeClick() {
 
     TAnalysisOutcome outcome;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    outcome = RunAnalysis(entry, request);
+    outcome = RunAnalysis(entry, request, DesktopRunContext());
     QApplication::restoreOverrideCursor();
     if (outcome.Status == TOutcomeStatus::BadInput) {
-        // The message has gone to the feedback handler; the focus goes to
-        // the field refused, when it is one.
+        // The message in the warning box; the focus goes to the field
+        // refused, when it is one.
+        Platform().Warning(this, MessageText(outcome.Message));
         for (std::size_t k = 0; k < Fields.size(); ++k) {
             if (entry.Fields[k].Key == outcome.BadKey) {
                 Fields[k]->setFocus();

@@ -45,24 +45,25 @@ bool ReadNumber(const QByteArray& token, double& value) {
 }
 
 // True when every character of text would pass the fields' keystroke filter
-// and the text fits a field. The filter runs with its message and beep
-// silenced: a saved text that fails simply stays out of its field.
-bool FitsAField(const QByteArray& token) {
+// and the text fits a field: a text the user could have typed.
+bool TypableInAField(const QByteArray& token) {
     if (token.size() > MaxInputLength) {
         return false;
     }
-    const TInputFeedback previous = SetInputFeedback({});
-    bool fits = true;
     for (const char c : token) {
         // Control characters pass the filter (backspace, tab, return) but
         // never reach a field as text; the tokenizer already split on them.
-        if (static_cast<unsigned char>(c) < ' ' || FilterNumericKey(c) == '\0') {
-            fits = false;
-            break;
+        if (static_cast<unsigned char>(c) < ' ' || FilterNumericKey(c).Key == '\0') {
+            return false;
         }
     }
-    SetInputFeedback(previous);
-    return fits;
+    return true;
+}
+
+// True when the text could have been typed in a field and the field would
+// read it as a number (not a lone "-" or ".").
+bool FitsAField(const QByteArray& token) {
+    return TypableInAField(token) && ReadNumberText(token.toStdString(), {}).Ok;
 }
 
 // At most QuotedLength characters of a quoted text, with an ellipsis when
@@ -89,7 +90,9 @@ TControlDataRead ReadControlData(const QByteArray& content, int count) {
         }
         const QByteArray token = content.mid(start, pos - start);
         double value = 0;
-        if (!token.isEmpty() && !ReadNumber(token, value)) {
+        // A text a field could hold but would not read ("-", "-.") loads
+        // that field empty, like a number no field holds.
+        if (!token.isEmpty() && !TypableInAField(token) && !ReadNumber(token, value)) {
             read.Invalid = true;
             read.BadText = Quoted(token);
             break;

@@ -17,7 +17,8 @@ inline constexpr int QuotedLength = 40;
 struct TControlDataRead {
     // The texts for the fields, in order: each the saved text as it stands
     // when it is a number that the field could hold as typed (it passes the
-    // keystroke filter and the length limit), otherwise empty. A value
+    // keystroke filter and the length limit, and the field reads it as a
+    // number: not a lone "-" or "."), otherwise empty. A value
     // missing at the end of the file gives an empty text too.
     QStringList Texts;
     // True when reading stopped at a text that is not a number; BadText holds
@@ -28,6 +29,7 @@ struct TControlDataRead {
 
 // Reads count values from content. Each read skips white space (spaces, tabs,
 // line breaks and other control characters) and takes the characters up to
-// the next one, which must form a number: an optional sign, digits, an
-// optional point with more digits and an optional exponent.
+// the next one, which must form a number (an optional sign, digits, an
+// optional point with more digits and an optional exponent) or a text that a
+// field could hold as typed ("-", "-.": its field stays empty).
 TControlDataRead ReadControlData(const QByteArray& content, int count);

@@ -133,7 +133,9 @@ TfrmTemplate::TfrmTemplate(QWidget* parent) : QWidget(parent) {
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     setWindowIcon(ProgramIcon());
-    RunAnalysis = RunCaseAnalysis;
+    RunAnalysis = [](const TCaseInputs& inputs) {
+        return RunCaseAnalysis(inputs, DesktopRunContext());
+    };
     CreateControls();
     CreateMenu();
     SetTabOrder();
@@ -539,7 +541,13 @@ void TfrmTemplate::cmdComputeClick() {
     // The captions passed to the checks are the labels' own (FieldCaptions).
     double values[InputsShown] = {};
     for (int k = 0; k < InputsShown; ++k) {
-        if (!CheckFieldText(k + 1, Fields[k]->text().toStdString(), values[k])) {
+        std::string message;
+        values[k] = ParseFieldValue(Fields[k]->text().toStdString(), FieldCaptions[k], message);
+        if (!InputError) {
+            message = CheckFieldRange(k + 1, values[k]);
+        }
+        if (!message.empty()) {
+            Platform().Warning(this, MessageText(message));
             FocusField(Fields[k]);
             return;
         }

@@ -132,8 +132,6 @@ int main(int argc, char* argv[]) {
     DescribeOptions(parser, screenshots);
     parser.process(app);
 
-    InstallCoreFeedback();
-
     TfrmTemplate frmTemplate;
     TfrmTemplateResults frmTemplateResults;
     frmTemplate.SetResultsForm(&frmTemplateResults);

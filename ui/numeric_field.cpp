@@ -11,8 +11,33 @@
 #include <optional>
 
 #include "input_checks/input_checks.h"
+#include "platform_services.h"
 
 namespace {
+
+// A refusal of the keystroke filter or the length limit: a beep, then the
+// modal warning box.
+void ShowRefusal(const std::string& message) {
+    Platform().Beep();
+    Platform().Warning(QApplication::activeWindow(), MessageText(message));
+}
+
+// True when the filter refuses key, after showing its refusal.
+bool RefuseKey(char key) {
+    const TFilteredKey filtered = FilterNumericKey(key);
+    if (filtered.Key == '\0') {
+        ShowRefusal(filtered.Message);
+        return true;
+    }
+    return false;
+}
+
+// The first six characters of text, after showing the length limit's message.
+QString LimitedText(const QString& text) {
+    const TLimitedText limited = LimitInputLength(text.toStdString());
+    ShowRefusal(limited.Message);
+    return QString::fromStdString(limited.Text);
+}
 
 // True for the platform's editing commands, which are commands and not
 // typed characters.
@@ -96,7 +121,7 @@ bool TNumericFieldGuard::eventFilter(QObject* watched, QEvent* event) {
         TextBeforeKey = field->text();
         CaretBeforeKey = field->cursorPosition();
         const std::optional<char> typed = TypedCharacter(key);
-        return typed && FilterNumericKey(*typed) == '\0';
+        return typed && RefuseKey(*typed);
     }
     case QEvent::KeyRelease: {
         // A seventh character: the message comes while the field shows it,
@@ -105,7 +130,7 @@ bool TNumericFieldGuard::eventFilter(QObject* watched, QEvent* event) {
         // end), with nothing selected.
         const QString text = field->text();
         if (text.size() > MaxInputLength) {
-            const QString cut = QString::fromStdString(LimitInputLength(text.toStdString()));
+            const QString cut = LimitedText(text);
             const bool restore =
                 TextBeforeKey.size() <= MaxInputLength && TextBeforeKey.size() < text.size();
             field->setText(restore ? TextBeforeKey : cut);
@@ -151,14 +176,14 @@ void PasteNumericText(QLineEdit* field, const QString& text) {
         // of a number: they go to the filter as '?', which it refuses.
         const char16_t code = c.unicode();
         const char typed = code >= ' ' && code < 128 ? static_cast<char>(code) : '?';
-        if (FilterNumericKey(typed) == '\0') {
+        if (RefuseKey(typed)) {
             return;
         }
     }
     field->insert(clean);
     if (field->text().size() > MaxInputLength) {
         const int caret = std::min(field->cursorPosition(), static_cast<int>(MaxInputLength));
-        field->setText(QString::fromStdString(LimitInputLength(field->text().toStdString())));
+        field->setText(LimitedText(field->text()));
         field->setCursorPosition(caret);
     }
 }

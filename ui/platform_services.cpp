@@ -13,9 +13,6 @@
 #include <QWidget>
 #include <algorithm>
 
-#include "analysis/user_warning.h"
-#include "input_checks/input_checks.h"
-
 namespace {
 
 TPlatformServices& Installed() {
@@ -99,20 +96,16 @@ QString MessageText(const std::string& message) {
     return text;
 }
 
-void InstallCoreFeedback() {
-    TInputFeedback feedback;
-    feedback.ShowMessage = [](const std::string& message) {
-        Platform().Warning(QApplication::activeWindow(), MessageText(message));
-    };
-    feedback.Beep = [] { Platform().Beep(); };
-    SetInputFeedback(feedback);
-    SetWarningHandler([](const std::string& text) {
-        // The analysis runs under the busy cursor; the box in its middle
-        // shows the ordinary one while it waits for the user.
-        QApplication::setOverrideCursor(Qt::ArrowCursor);
-        Platform().Warning(QApplication::activeWindow(), MessageText(text));
-        QApplication::restoreOverrideCursor();
-    });
+void ShowAnalysisWarning(const std::string& text) {
+    // The analysis runs under the busy cursor; the box in its middle shows
+    // the ordinary one while it waits for the user.
+    QApplication::setOverrideCursor(Qt::ArrowCursor);
+    Platform().Warning(QApplication::activeWindow(), MessageText(text));
+    QApplication::restoreOverrideCursor();
+}
+
+TRunContext DesktopRunContext() {
+    return TRunContext({}, ShowAnalysisWarning, nullptr);
 }
 
 void CentreOnScreen(QWidget* window) {

@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+#include "analysis/shared/run_context.h"
+
 class QPrinter;
 class QWidget;
 
@@ -51,9 +53,13 @@ const TPlatformServices& Platform();
 // Installs services and returns the previous ones.
 TPlatformServices SetPlatformServices(TPlatformServices services);
 
-// Routes the messages and beeps of the input checks, and the warnings of the
-// analysis ("Too many steps"), to Platform().Warning and Platform().Beep.
-void InstallCoreFeedback();
+// Shows a warning of a running analysis ("Too many steps") in
+// Platform().Warning's box, with the ordinary cursor while it is open.
+void ShowAnalysisWarning(const std::string& text);
+
+// The context of an analysis run on the GUI thread: its warnings go to
+// ShowAnalysisWarning; no progress, never cancelled.
+TRunContext DesktopRunContext();
 
 // A message of the core as the message box shows it: each carriage return
 // becomes a line break, so that two in a row leave an empty line.

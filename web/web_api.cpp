@@ -20,7 +20,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "analysis/user_warning.h"
 #include "catalogue/analysis_catalogue.h"
 #include "cli/result_json.h"
 #include "input_checks/input_checks.h"
@@ -43,37 +42,23 @@ std::string PageText(std::string text) {
     return text;
 }
 
-// Runs f with the input checks' messages collected instead of shown; returns them.
-template <class F> std::vector<std::string> CollectInputMessages(F&& f) {
-    std::vector<std::string> messages;
-    const TInputFeedback previous = SetInputFeedback(
-        {[&messages](const std::string& m) { messages.push_back(PageText(m)); }, nullptr});
-    f();
-    SetInputFeedback(previous);
-    return messages;
-}
-
-std::string FirstOf(const std::vector<std::string>& messages) {
-    return messages.empty() ? std::string() : messages.front();
-}
-
 // The keystroke filter's characters and messages and the length limit's,
 // taken from the checks themselves so that the page cannot word them otherwise.
 json InputRules() {
     std::string allowed;
-    const std::vector<std::string> key = CollectInputMessages([&allowed] {
-        for (int c = 32; c < 127; ++c) {
-            if (FilterNumericKey(static_cast<char>(c)) != '\0') {
-                allowed += static_cast<char>(c);
-            }
+    std::string key_message;
+    for (int c = 32; c < 127; ++c) {
+        const TFilteredKey filtered = FilterNumericKey(static_cast<char>(c));
+        if (filtered.Key != '\0') {
+            allowed += static_cast<char>(c);
+        } else if (key_message.empty()) {
+            key_message = PageText(filtered.Message);
         }
-    });
-    const std::vector<std::string> length =
-        CollectInputMessages([] { (void)LimitInputLength("1234567"); });
+    }
     return {{"allowed", allowed},
             {"maxLength", MaxInputLength},
-            {"keyMessage", FirstOf(key)},
-            {"lengthMessage", FirstOf(length)}};
+            {"keyMessage", key_message},
+            {"lengthMessage", PageText(LimitInputLength("1234567").Message)}};
 }
 
 const char* CheckName(TFieldCheck check) {
@@ -257,11 +242,9 @@ json Run(const json& request) {
         const auto found = r.FieldTexts.find(field.Key);
         const std::string text = found == r.FieldTexts.end() ? "" : found->second;
         double value = 0;
-        bool valid = false;
-        const std::vector<std::string> shown =
-            CollectInputMessages([&] { valid = !CheckCatalogueField(field, text, value).Refused(); });
-        if (!valid) {
-            messages[field.Key] = FirstOf(shown);
+        const TRefusal refusal = CheckCatalogueField(field, text, value);
+        if (refusal.Refused()) {
+            messages[field.Key] = PageText(refusal.Message);
         }
     }
     if (!messages.empty()) {
@@ -269,18 +252,16 @@ json Run(const json& request) {
     }
 
     json warnings = json::array();
-    const TWarningHandler previous_warning = SetWarningHandler(
-        [&warnings](const std::string& text) { warnings.push_back(PageText(text)); });
-    TAnalysisOutcome outcome;
-    (void)CollectInputMessages([&] { outcome = RunAnalysis(*entry, r); });
-    SetWarningHandler(previous_warning);
+    const TRunContext context(
+        {}, [&warnings](const std::string& text) { warnings.push_back(PageText(text)); }, nullptr);
+    const TAnalysisOutcome outcome = RunAnalysis(*entry, r, context);
 
     switch (outcome.Status) {
     case TOutcomeStatus::BadInput:
         messages[outcome.BadKey] = PageText(outcome.Message);
         return {{"ok", false}, {"messages", messages}, {"warnings", warnings}};
     case TOutcomeStatus::AnalysisError:
-    case TOutcomeStatus::Cancelled:
+    case TOutcomeStatus::Cancelled: // the page stops a run by ending its worker
         return {{"ok", false}, {"error", PageText(outcome.Message)}, {"warnings", warnings}};
     case TOutcomeStatus::Done:
         break;
@@ -296,14 +277,17 @@ json Run(const json& request) {
 
 extern "C" {
 
+// The answers live in plain statics until the next call: the page's module is
+// built without threads, so one call runs at a time and the page copies each
+// answer before it makes the next call.
 const char* tarvelin_catalogue() {
-    thread_local std::string text;
+    static std::string text;
     text = Catalogue().dump();
     return text.c_str();
 }
 
 const char* tarvelin_run(const char* request_text) {
-    thread_local std::string answer;
+    static std::string answer;
     json result;
     try {
         result = Run(json::parse(request_text == nullptr ? "{}" : request_text));

@@ -18,7 +18,7 @@ namespace {
 template <bool Keep>
 long double Draw(const TCovariateRegression& fit, double task_sd, double patient_score,
                  std::int32_t iterations, TAlternative alternative, std::vector<double>* p_sample,
-                 std::vector<double>* z_sample) {
+                 std::vector<double>* z_sample, const TRunContext& context) {
     using ld = long double;
     const std::int32_t n = fit.N;
     const auto chi =
@@ -35,6 +35,9 @@ long double Draw(const TCovariateRegression& fit, double task_sd, double patient
     const bool greater = alternative == TAlternative::Greater;
     ld sum = 0;
     for (std::int32_t i = 0; i < iterations; ++i) {
+        if (i % IterationsBetweenStopChecks == 0) {
+            context.StopIfCancelled();
+        }
         const ld psi = chi->Random_value();
         const ld z = normal->Random_value();
         const ld sigma = std::sqrt(residual / psi);
@@ -46,8 +49,8 @@ long double Draw(const TCovariateRegression& fit, double task_sd, double patient
         const double p_i = StandardNormalCdf(greater ? -z_i : z_i);
         sum = sum + p_i;
         if constexpr (Keep) {
-            (*p_sample)[static_cast<std::size_t>(i)] = p_i;
-            (*z_sample)[static_cast<std::size_t>(i)] = z_i;
+            p_sample->push_back(p_i);
+            z_sample->push_back(z_i);
         }
     }
     return sum;
@@ -56,7 +59,8 @@ long double Draw(const TCovariateRegression& fit, double task_sd, double patient
 } // namespace
 
 TCovariateDeficitResult CovariateDeficitTest(const TCovariateSample& sample,
-                                             const TMonteCarloSettings& settings) {
+                                             const TMonteCarloSettings& settings,
+                                             const TRunContext& context) {
     using ld = long double;
     if (sample.Tasks != 1) {
         throw EArgumentError("The deficit test with covariates compares one task.");
@@ -72,10 +76,15 @@ TCovariateDeficitResult CovariateDeficitTest(const TCovariateSample& sample,
 
     SetUniformState(settings.Start);
     Clear_fp_faults();
-    std::vector<double> p(static_cast<std::size_t>(settings.Iterations));
-    std::vector<double> z(static_cast<std::size_t>(settings.Iterations));
+    // Reserved, not filled: the pages of a large sample are touched only as
+    // the draws arrive, so that a run asked to stop stops at once instead of
+    // after zeroing them all.
+    std::vector<double> p;
+    std::vector<double> z;
+    p.reserve(static_cast<std::size_t>(settings.Iterations));
+    z.reserve(static_cast<std::size_t>(settings.Iterations));
     const long double sum = Draw<true>(fit, sample.Sds[0], sample.PatientScores[0],
-                                       settings.Iterations, settings.Alternative, &p, &z);
+                                       settings.Iterations, settings.Alternative, &p, &z, context);
     Raise_fp_fault();
     result.Test = SummarizePosteriorSample(sum, p, z, settings, TLimitRounding::Extended);
     return result;
@@ -83,8 +92,8 @@ TCovariateDeficitResult CovariateDeficitTest(const TCovariateSample& sample,
 
 long double CovariateDeficitPValue(const TCovariateRegression& fit, double task_sd,
                                    double patient_score, std::int32_t iterations,
-                                   TAlternative alternative) {
-    const long double sum =
-        Draw<false>(fit, task_sd, patient_score, iterations, alternative, nullptr, nullptr);
+                                   TAlternative alternative, const TRunContext& context) {
+    const long double sum = Draw<false>(fit, task_sd, patient_score, iterations, alternative,
+                                        nullptr, nullptr, context);
     return PosteriorPValue(sum, iterations, alternative);
 }

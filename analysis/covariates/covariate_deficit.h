@@ -21,6 +21,7 @@
 
 #include "analysis/covariates/covariate_regression.h"
 #include "analysis/shared/posterior_sample_summary.h"
+#include "analysis/shared/run_context.h"
 
 struct TCovariateDeficitResult {
     TCovariateRegression Fit;
@@ -34,11 +35,12 @@ struct TCovariateDeficitResult {
 // settings.Start. EArgumentError for a refused sample or setting, EMathError
 // for a floating-point fault.
 TCovariateDeficitResult CovariateDeficitTest(const TCovariateSample& sample,
-                                             const TMonteCarloSettings& settings);
+                                             const TMonteCarloSettings& settings,
+                                             const TRunContext& context);
 
 // The p value alone, for the alternative, drawing from the calling thread's
 // generator where it stands: the same draws and the same digits as the test.
 // task_sd is the control sample's SD of the task.
 long double CovariateDeficitPValue(const TCovariateRegression& fit, double task_sd,
                                    double patient_score, std::int32_t iterations,
-                                   TAlternative alternative);
+                                   TAlternative alternative, const TRunContext& context);

@@ -5,17 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "analysis/case_too_extreme.h"
+#include "analysis/covariates/wishart_sampler.h"
 #include "distrib/argument_checks.h"
 #include "distrib/fp_faults.h"
 #include "distrib/normal_distribution.h"
 #include "distrib/uniform_random.h"
-#include "analysis/covariates/wishart_sampler.h"
 
 namespace {
 
-const char* const TooExtremeMessage =
-    "The control standard deviations and correlation are too extreme for the Bayesian "
-    "standardized difference test.";
+const char* const TooExtremeMessage = DifferenceTooExtremeMessage;
 
 // A calibrated draw is kept with probability E sqrt(1 - rho^2); this many
 // refusals in a row mean the correlation is too close to +-1 to sample.
@@ -71,7 +70,8 @@ TDrawSetup Setup(const TCovariateSample& scaled, TDifferencePrior prior) {
 template <bool Keep>
 long double Draw(const TDrawSetup& setup, TDifferencePrior prior, double patient_x,
                  double patient_y, std::int32_t iterations, TAlternative alternative,
-                 std::vector<double>* p_sample, std::vector<double>* z_sample) {
+                 std::vector<double>* p_sample, std::vector<double>* z_sample,
+                 const TRunContext& context) {
     using ld = long double;
     const TCovariateRegression& fit = setup.Fit;
     TWishartSampler sampler(setup.Scale, 2, setup.Df, TooExtremeMessage);
@@ -84,6 +84,9 @@ long double Draw(const TDrawSetup& setup, TDifferencePrior prior, double patient
     TMatrix sigma, k, v;
     long double sum = 0;
     for (std::int32_t i = 0; i < iterations; ++i) {
+        if (i % IterationsBetweenStopChecks == 0) {
+            context.StopIfCancelled();
+        }
         if (prior == TDifferencePrior::Standard) {
             sampler.DrawInverseWishart(sigma);
         } else {
@@ -95,12 +98,12 @@ long double Draw(const TDrawSetup& setup, TDifferencePrior prior, double patient
                 const ld u = Uniform_random();
                 if (u * u <= 1 - rho * rho) {
                     if (!TryMatrixInverse(v, 2, sigma)) {
-                        throw EArgumentError(TooExtremeMessage);
+                        throw ECaseTooExtreme(TooExtremeMessage);
                     }
                     break;
                 }
                 if (trial >= TrialLimit) {
-                    throw EArgumentError(TooExtremeMessage);
+                    throw ECaseTooExtreme(TooExtremeMessage);
                 }
             }
         }
@@ -125,8 +128,8 @@ long double Draw(const TDrawSetup& setup, TDifferencePrior prior, double patient
         const double p = static_cast<double>(normal->Distribution_function(greater ? -zd : zd));
         sum = sum + p;
         if constexpr (Keep) {
-            (*p_sample)[static_cast<std::size_t>(i)] = p;
-            (*z_sample)[static_cast<std::size_t>(i)] = zd;
+            p_sample->push_back(p);
+            z_sample->push_back(zd);
         }
     }
     return sum;
@@ -149,7 +152,8 @@ void CheckTasks(const TCovariateSample& sample, TDifferencePrior prior) {
 
 TCovariateDifferenceResult CovariateDifferenceTest(const TCovariateSample& sample,
                                                    TDifferencePrior prior,
-                                                   const TMonteCarloSettings& settings) {
+                                                   const TMonteCarloSettings& settings,
+                                                   const TRunContext& context) {
     using ld = long double;
     CheckTasks(sample, prior);
     CheckMonteCarloSettings(settings);
@@ -169,23 +173,29 @@ TCovariateDifferenceResult CovariateDifferenceTest(const TCovariateSample& sampl
     const TDrawSetup setup = Setup(scaled, prior);
     SetUniformState(settings.Start);
     Clear_fp_faults();
-    std::vector<double> p(static_cast<std::size_t>(settings.Iterations));
-    std::vector<double> z(static_cast<std::size_t>(settings.Iterations));
+    // Reserved, not filled: the pages of a large sample are touched only as
+    // the draws arrive, so that a run asked to stop stops at once instead of
+    // after zeroing them all.
+    std::vector<double> p;
+    std::vector<double> z;
+    p.reserve(static_cast<std::size_t>(settings.Iterations));
+    z.reserve(static_cast<std::size_t>(settings.Iterations));
     const long double sum =
         Draw<true>(setup, prior, scaled.PatientScores[0], scaled.PatientScores[1],
-                   settings.Iterations, settings.Alternative, &p, &z);
+                   settings.Iterations, settings.Alternative, &p, &z, context);
     Raise_fp_fault();
     result.Test = SummarizePosteriorSample(sum, p, z, settings, TLimitRounding::Double);
     return result;
 }
 
 long double CovariateDifferencePValue(const TCovariateSample& sample, TDifferencePrior prior,
-                                      std::int32_t iterations, TAlternative alternative) {
+                                      std::int32_t iterations, TAlternative alternative,
+                                      const TRunContext& context) {
     CheckTasks(sample, prior);
     const TCovariateSample scaled = Rescaled(sample);
     const TDrawSetup setup = Setup(scaled, prior);
     const long double sum =
         Draw<false>(setup, prior, scaled.PatientScores[0], scaled.PatientScores[1], iterations,
-                    alternative, nullptr, nullptr);
+                    alternative, nullptr, nullptr, context);
     return PosteriorPValue(sum, iterations, alternative);
 }

@@ -34,6 +34,7 @@
 #include "analysis/covariates/covariate_regression.h"
 #include "analysis/difference/difference_analysis.h" // TDifferencePrior
 #include "analysis/shared/posterior_sample_summary.h"
+#include "analysis/shared/run_context.h"
 
 struct TCovariateDifferenceResult {
     TCovariateRegression Fit; // of the tasks as given (not scaled)
@@ -46,14 +47,17 @@ struct TCovariateDifferenceResult {
 };
 
 // sample.Tasks must be 2. Starts the generator of the calling thread at
-// settings.Start. EArgumentError for a refused sample or setting, or when the
-// statistics make a scatter matrix numerically singular; EMathError for a
-// floating-point fault.
+// settings.Start. EArgumentError for a refused sample or setting;
+// ECaseTooExtreme (an EArgumentError) when the statistics make a scatter
+// matrix numerically singular; EMathError for a floating-point fault;
+// ERunCancelled once context is cancelled.
 TCovariateDifferenceResult CovariateDifferenceTest(const TCovariateSample& sample,
                                                    TDifferencePrior prior,
-                                                   const TMonteCarloSettings& settings);
+                                                   const TMonteCarloSettings& settings,
+                                                   const TRunContext& context);
 
 // The p value alone, drawing from the calling thread's generator where it
 // stands: the same draws and digits as the test. The sample is fitted here.
 long double CovariateDifferencePValue(const TCovariateSample& sample, TDifferencePrior prior,
-                                      std::int32_t iterations, TAlternative alternative);
+                                      std::int32_t iterations, TAlternative alternative,
+                                      const TRunContext& context);

@@ -2,18 +2,18 @@
 
 #include <cmath>
 
-#include "distrib/argument_checks.h"
+#include "analysis/case_too_extreme.h"
 #include "matrix_handling/cholesky.h"
 
 TWishartSampler::TWishartSampler(const TMatrix& scale, int p, long double nu, const char* message)
     : P(p), Message(message), Normal(std::make_unique<tNormal_distribution>(0.0L, 1.0L)) {
     TMatrix inverse;
     if (!TryMatrixInverse(scale, p, inverse)) {
-        throw EArgumentError(message);
+        throw ECaseTooExtreme(message);
     }
     // For p = 2 the factor's operations are those of Cholesky2x2.
     if (!CholeskyFactor(inverse, p, 0, L)) {
-        throw EArgumentError(message);
+        throw ECaseTooExtreme(message);
     }
     MatrixTranspose(L, p, Lt);
     for (int i = 1; i <= p; ++i) {
@@ -42,6 +42,6 @@ void TWishartSampler::DrawWishart(TMatrix& w) {
 void TWishartSampler::DrawInverseWishart(TMatrix& sigma) {
     DrawWishart(V);
     if (!TryMatrixInverse(V, P, sigma)) {
-        throw EArgumentError(Message);
+        throw ECaseTooExtreme(Message);
     }
 }

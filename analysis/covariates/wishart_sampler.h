@@ -26,7 +26,7 @@
 class TWishartSampler {
 public:
     // scale: the p x p block of a symmetric positive definite A; nu > p - 1.
-    // Raises EArgumentError with message when inverse(A) or its Cholesky
+    // Raises ECaseTooExtreme with message when inverse(A) or its Cholesky
     // factor cannot be formed.
     TWishartSampler(const TMatrix& scale, int p, long double nu, const char* message);
 
@@ -34,7 +34,7 @@ public:
     void DrawWishart(TMatrix& w);
 
     // An inverse Wishart draw with scale A: the inverse of a Wishart draw.
-    // Raises EArgumentError with the constructor's message when the Wishart
+    // Raises ECaseTooExtreme with the constructor's message when the Wishart
     // draw is numerically singular.
     void DrawInverseWishart(TMatrix& sigma);
 

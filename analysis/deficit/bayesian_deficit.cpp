@@ -13,7 +13,8 @@
 #include "analysis/shared/monte_carlo_summary.h"
 #include "analysis/shared/standard_normal_cdf.h"
 
-TDeficitAnalysisResult BayesianDeficitTest(const TDeficitInputs& inputs) {
+TDeficitAnalysisResult BayesianDeficitTest(const TDeficitInputs& inputs,
+                                           const TRunContext& context) {
     using ld = long double;
     const std::int32_t n = inputs.ControlN;
     const std::int32_t draws = inputs.Iterations;
@@ -28,10 +29,18 @@ TDeficitAnalysisResult BayesianDeficitTest(const TDeficitInputs& inputs) {
     auto chi = std::make_unique<tChi_square_distribution>(static_cast<ld>(n - 1));
     auto normal = std::make_unique<tNormal_distribution>(0.0L, 1.0L);
 
-    std::vector<double> z_sample(static_cast<std::size_t>(draws));
-    std::vector<double> p_sample(static_cast<std::size_t>(draws));
+    // Reserved, not filled: the pages of a large sample are touched only as
+    // the draws arrive, so that a run asked to stop stops at once instead of
+    // after zeroing them all.
+    std::vector<double> z_sample;
+    std::vector<double> p_sample;
+    z_sample.reserve(static_cast<std::size_t>(draws));
+    p_sample.reserve(static_cast<std::size_t>(draws));
     ld sum = 0;
     for (std::int32_t i = 0; i < draws; ++i) {
+        if (i % IterationsBetweenStopChecks == 0) {
+            context.StopIfCancelled();
+        }
         const ld psi = chi->Random_value();
         const ld z = normal->Random_value();
         const ld sigma_squared = (n - 1) * s * s / psi;
@@ -39,8 +48,8 @@ TDeficitAnalysisResult BayesianDeficitTest(const TDeficitInputs& inputs) {
         const ld mu = m + z * sigma / sqrt_n;
         const double z_i = static_cast<double>((x - mu) / sigma);
         const double p_i = StandardNormalCdf(greater ? -z_i : z_i);
-        z_sample[static_cast<std::size_t>(i)] = z_i;
-        p_sample[static_cast<std::size_t>(i)] = p_i;
+        z_sample.push_back(z_i);
+        p_sample.push_back(p_i);
         sum = sum + p_i;
     }
     Raise_fp_fault();

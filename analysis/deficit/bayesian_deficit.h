@@ -22,4 +22,5 @@
 // its interval the alpha/2 and 1 - alpha/2 quantiles of 100 p_i
 // (QuantilePositions), and the interval on Z those of z_i. Df is n - 1; Z the
 // observed (x - m) / s.
-TDeficitAnalysisResult BayesianDeficitTest(const TDeficitInputs& inputs);
+TDeficitAnalysisResult BayesianDeficitTest(const TDeficitInputs& inputs,
+                                           const TRunContext& context);

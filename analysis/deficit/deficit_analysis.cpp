@@ -10,7 +10,8 @@
 #include "analysis/shared/noncentrality_interval.h"
 #include "analysis/shared/tail_summary.h"
 
-TDeficitAnalysisResult FrequentistDeficitTest(const TDeficitInputs& inputs) {
+TDeficitAnalysisResult FrequentistDeficitTest(const TDeficitInputs& inputs,
+                                              const TRunContext& context) {
     using ld = long double;
     const double n = static_cast<double>(inputs.ControlN);
     Clear_fp_faults();
@@ -21,7 +22,8 @@ TDeficitAnalysisResult FrequentistDeficitTest(const TDeficitInputs& inputs) {
     Raise_fp_fault();
     const double c =
         ObservedNoncentrality(inputs.PatientScore, inputs.ControlMean, inputs.ControlSd, n);
-    const TNoncentralityInterval interval = NoncentralityInterval(c, n, 100 * inputs.Level);
+    const TNoncentralityInterval interval =
+        NoncentralityInterval(c, n, 100 * inputs.Level, context);
     Raise_fp_fault();
 
     TDeficitAnalysisResult result;
@@ -43,6 +45,8 @@ TDeficitAnalysisResult FrequentistDeficitTest(const TDeficitInputs& inputs) {
     return result;
 }
 
-TDeficitAnalysisResult RunDeficitAnalysis(const TDeficitInputs& inputs) {
-    return inputs.Bayesian ? BayesianDeficitTest(inputs) : FrequentistDeficitTest(inputs);
+TDeficitAnalysisResult RunDeficitAnalysis(const TDeficitInputs& inputs,
+                                          const TRunContext& context) {
+    return inputs.Bayesian ? BayesianDeficitTest(inputs, context)
+                           : FrequentistDeficitTest(inputs, context);
 }

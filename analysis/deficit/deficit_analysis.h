@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "analysis/shared/run_context.h"
 #include "analysis/shared/tail_summary.h"
 #include "analysis/shared/test_alternative.h"
 
@@ -40,7 +41,7 @@ struct TDeficitAnalysisResult {
 // Runs the frequentist or the Bayesian test as inputs.Bayesian says. Raises
 // EArgumentError (a score too far out for the interval search) or EMathError
 // (a floating-point fault).
-TDeficitAnalysisResult RunDeficitAnalysis(const TDeficitInputs& inputs);
+TDeficitAnalysisResult RunDeficitAnalysis(const TDeficitInputs& inputs, const TRunContext& context);
 
 // The frequentist test: t = (x - m) / (s sqrt((n + 1)/n)) with n - 1 degrees
 // of freedom, t, the one-tailed p and the percentage computed exactly as the
@@ -49,4 +50,5 @@ TDeficitAnalysisResult RunDeficitAnalysis(const TDeficitInputs& inputs);
 // counts controls below the patient for `less`, above for `greater`, and on
 // the patient's side of the mean for `two-sided` (whose p is twice the smaller
 // tail).
-TDeficitAnalysisResult FrequentistDeficitTest(const TDeficitInputs& inputs);
+TDeficitAnalysisResult FrequentistDeficitTest(const TDeficitInputs& inputs,
+                                              const TRunContext& context);

@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+#include "analysis/case_too_extreme.h"
+#include "analysis/shared/monte_carlo_summary.h"
 #include "distrib/argument_checks.h"
 #include "distrib/fp_faults.h"
 #include "distrib/gamma_distribution.h"
@@ -16,15 +18,12 @@
 #include "distrib/random_stream.h"
 #include "distrib/uniform_random.h"
 #include "matrix_handling/matrix.h"
-#include "analysis/shared/monte_carlo_summary.h"
 
 namespace {
 
 using ld = long double;
 
-const char* const TooExtremeMessage =
-    "The control standard deviations and correlation are too extreme for the Bayesian "
-    "standardized difference test.";
+const char* const TooExtremeMessage = DifferenceTooExtremeMessage;
 
 // Rejected draws of the calibrated prior allowed for each draw kept.
 constexpr std::int64_t RejectionsPerDraw = 1000;
@@ -74,13 +73,14 @@ void Rescale(const TDifferenceInputs& in, bool standardized, TTaskScale& x, TTas
 
 inline void InvertOrFail(const TMatrix& a, TMatrix& b) {
     if (!TryMatrixInverse(a, 2, b)) {
-        throw EArgumentError(TooExtremeMessage);
+        throw ECaseTooExtreme(TooExtremeMessage);
     }
 }
 
 } // namespace
 
-TDifferenceAnalysisResult BayesianDifferenceWithPrior(const TDifferenceInputs& inputs) {
+TDifferenceAnalysisResult BayesianDifferenceWithPrior(const TDifferenceInputs& inputs,
+                                                      const TRunContext& context) {
     const int n = inputs.ControlN;
     const bool calibrated = inputs.Prior == TDifferencePrior::Calibrated;
     const bool standardized = inputs.Standardized;
@@ -121,13 +121,21 @@ TDifferenceAnalysisResult BayesianDifferenceWithPrior(const TDifferenceInputs& i
     MatrixTranspose(L, 2, Lt);
 
     const ld sqrt_n = std::sqrt(static_cast<ld>(n));
-    std::vector<double> z_sample(static_cast<std::size_t>(draws));
-    std::vector<double> p_sample(static_cast<std::size_t>(draws));
+    // Reserved, not filled: the pages of a large sample are touched only as
+    // the draws arrive, so that a run asked to stop stops at once instead of
+    // after zeroing them all.
+    std::vector<double> z_sample;
+    std::vector<double> p_sample;
+    z_sample.reserve(static_cast<std::size_t>(draws));
+    p_sample.reserve(static_cast<std::size_t>(draws));
     ld sum = 0;
     std::int64_t rejections_left = RejectionsPerDraw * draws;
     TMatrix E, Et, W, H, V, Sigma, K;
     E(2, 1) = 0;
     for (std::int32_t i = 0; i < draws; ++i) {
+        if (i % IterationsBetweenStopChecks == 0) {
+            context.StopIfCancelled();
+        }
         for (;;) {
             const ld u1 = chi_nu->Random_value();
             const ld u2 = chi_nu1->Random_value();
@@ -189,8 +197,8 @@ TDifferenceAnalysisResult BayesianDifferenceWithPrior(const TDifferenceInputs& i
         Raise_fp_fault_in(zd);
 #endif
         const double p = static_cast<double>(normal->Distribution_function(greater ? -zd : zd));
-        z_sample[static_cast<std::size_t>(i)] = zd;
-        p_sample[static_cast<std::size_t>(i)] = p;
+        z_sample.push_back(zd);
+        p_sample.push_back(p);
         sum = sum + p;
     }
     Raise_fp_fault();

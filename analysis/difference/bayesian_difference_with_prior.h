@@ -37,7 +37,9 @@
 // mean of the p_i, `two-sided` the mean turned to the patient's side and
 // doubled; the interval on Z_DCC (or Z_D) the quantiles of z_i.
 //
-// Raises EArgumentError when the control statistics make a scatter matrix
-// numerically singular, for the calibrated prior with n = 3, and when the
-// calibrated prior has rejected 1000 draws for each one it needed.
-TDifferenceAnalysisResult BayesianDifferenceWithPrior(const TDifferenceInputs& inputs);
+// Raises ECaseTooExtreme (an EArgumentError) when the control statistics make
+// a scatter matrix numerically singular, and EArgumentError for the
+// calibrated prior with n = 3 and when the calibrated prior has rejected 1000
+// draws for each one it needed. A cancelled context: ERunCancelled.
+TDifferenceAnalysisResult BayesianDifferenceWithPrior(const TDifferenceInputs& inputs,
+                                                      const TRunContext& context);

@@ -3,12 +3,13 @@
 
 #include <cmath>
 
+#include "analysis/case_too_extreme.h"
 #include "analysis/difference/bayesian_difference_with_prior.h"
 #include "analysis/modified_t.h"
+#include "analysis/revised_standardized_difference.h"
+#include "analysis/shared/noncentrality_interval.h"
 #include "distrib/argument_checks.h"
 #include "distrib/fp_faults.h"
-#include "analysis/shared/noncentrality_interval.h"
-#include "analysis/revised_standardized_difference.h"
 
 namespace {
 using ld = long double;
@@ -28,7 +29,8 @@ void DifferenceEffectSizes(const TDifferenceInputs& inputs, TDifferenceAnalysisR
     result.ZD = d / sd;
 }
 
-TDifferenceAnalysisResult UnstandardizedDifferenceTest(const TDifferenceInputs& inputs) {
+TDifferenceAnalysisResult UnstandardizedDifferenceTest(const TDifferenceInputs& inputs,
+                                                       const TRunContext& context) {
     const double n = static_cast<double>(inputs.ControlN);
     Clear_fp_faults();
     TDifferenceAnalysisResult result;
@@ -51,10 +53,10 @@ TDifferenceAnalysisResult UnstandardizedDifferenceTest(const TDifferenceInputs& 
     const double c = static_cast<double>(std::sqrt(static_cast<ld>(n)) * (d / sd));
     TNoncentralityInterval interval;
     try {
-        interval = NoncentralityInterval(c, n, 100 * inputs.Level);
+        interval = NoncentralityInterval(c, n, 100 * inputs.Level, context);
     } catch (const EArgumentError&) {
-        throw EArgumentError("The patient's difference between the tasks lies too far from the "
-                             "controls' for the interval estimate of the percentage beyond it.");
+        throw ECaseTooExtreme("The patient's difference between the tasks lies too far from the "
+                              "controls' for the interval estimate of the percentage beyond it.");
     }
     Raise_fp_fault();
 
@@ -109,14 +111,15 @@ TDifferenceAnalysisResult RevisedDifferenceAnalysis(const TDifferenceInputs& inp
     return result;
 }
 
-TDifferenceAnalysisResult RunDifferenceAnalysis(const TDifferenceInputs& inputs) {
+TDifferenceAnalysisResult RunDifferenceAnalysis(const TDifferenceInputs& inputs,
+                                                const TRunContext& context) {
     switch (inputs.Test) {
     case TDifferenceTest::Udt:
-        return UnstandardizedDifferenceTest(inputs);
+        return UnstandardizedDifferenceTest(inputs, context);
     case TDifferenceTest::Rsdt:
         return RevisedDifferenceAnalysis(inputs);
     case TDifferenceTest::Bsdt:
         break;
     }
-    return BayesianDifferenceWithPrior(inputs);
+    return BayesianDifferenceWithPrior(inputs, context);
 }

@@ -51,9 +51,6 @@ struct TPowerProblem {
     int Threads = 1;
     // Simulate even a test with a closed form (to check one by the other).
     bool Simulate = false;
-    // Called on the calling thread about ten times a second while runs are
-    // under way: the n simulated, runs finished, runs in all. May be empty.
-    std::function<void(std::int32_t n, std::int64_t done, std::int64_t total)> Progress;
 };
 
 inline constexpr std::int64_t DefaultPowerRuns = 1000;

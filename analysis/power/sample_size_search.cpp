@@ -66,7 +66,7 @@ long double LimitingPower(const TPowerProblem& problem) {
     return LimitingNormalPower(effect, problem.Alpha, problem.Alternative);
 }
 
-TPowerEstimate PowerAtN(const TPowerProblem& problem, std::int32_t n) {
+TPowerEstimate PowerAtN(const TPowerProblem& problem, std::int32_t n, const TRunContext& context) {
     const std::int32_t smallest = SmallestPowerN(problem);
     if (n < smallest) {
         throw EArgumentError("The " + std::string(PowerTestName(problem.Test)) + " test" +
@@ -85,10 +85,11 @@ TPowerEstimate PowerAtN(const TPowerProblem& problem, std::int32_t n) {
             static_cast<double>(AnalyticTPower(effect, n, problem.Alpha, problem.Alternative));
         return estimate;
     }
-    return SimulatedPower(problem, n);
+    return SimulatedPower(problem, n, context);
 }
 
-TSampleSizeResult SmallestSampleSize(const TPowerProblem& problem, double target) {
+TSampleSizeResult SmallestSampleSize(const TPowerProblem& problem, double target,
+                                     const TRunContext& context) {
     TSampleSizeResult result;
     result.LimitingPower = LimitingPower(problem);
     if (!(target < result.LimitingPower)) {
@@ -98,7 +99,8 @@ TSampleSizeResult SmallestSampleSize(const TPowerProblem& problem, double target
     const bool analytic = PowerTestIsAnalytic(problem.Test) && !problem.Simulate;
     const std::int32_t largest = analytic ? MaxAnalyticSearchN : MaxSimulatedSearchN;
     const auto reaches = [&](std::int32_t n) {
-        result.Tried.push_back(PowerAtN(problem, n));
+        context.StopIfCancelled();
+        result.Tried.push_back(PowerAtN(problem, n, context));
         return result.Tried.back().Power >= target;
     };
 

@@ -10,7 +10,9 @@
 // Closed form for the deficit and unstandardized difference tests (unless
 // problem.Simulate), simulation for the others. The problem must have passed
 // CheckPowerProblem. EArgumentError when n is below SmallestPowerN(problem).
-TPowerEstimate PowerAtN(const TPowerProblem& problem, std::int32_t n);
+// A simulation reports its progress to context and stops when it is
+// cancelled (SimulatedPower).
+TPowerEstimate PowerAtN(const TPowerProblem& problem, std::int32_t n, const TRunContext& context);
 
 // The power as n grows without bound: that of the same test with the
 // population known, Phi(z_alpha - effect) for less (see
@@ -39,5 +41,7 @@ struct TSampleSizeResult {
 // and the first at or above the target finds the smallest such n, assuming
 // power grows with n. Simulated powers use the same run streams at every n
 // (common random numbers), so their noise does not reverse the order of
-// neighbouring n often.
-TSampleSizeResult SmallestSampleSize(const TPowerProblem& problem, double target);
+// neighbouring n often. Each n tried reports to context as PowerAtN does, and
+// the search stops with ERunCancelled between two n once context is cancelled.
+TSampleSizeResult SmallestSampleSize(const TPowerProblem& problem, double target,
+                                     const TRunContext& context);

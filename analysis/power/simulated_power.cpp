@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "analysis/covariates/covariate_deficit.h"
@@ -143,7 +144,7 @@ TCovariateSample DrawSample(const TPowerProblem& problem, const TPopulation& pop
 
 // The test's p for the run's sample; Monte Carlo draws from where the
 // generator stands.
-ld PValue(const TPowerProblem& problem, const TCovariateSample& s) {
+ld PValue(const TPowerProblem& problem, const TCovariateSample& s, const TRunContext& context) {
     const TAlternative alternative = problem.Alternative;
     const ld root = std::sqrt((static_cast<ld>(s.N) + 1) / s.N);
     switch (problem.Test) {
@@ -177,17 +178,18 @@ ld PValue(const TPowerProblem& problem, const TCovariateSample& s) {
     case TPowerTest::BayesianDeficit:
     case TPowerTest::DeficitCov:
         return CovariateDeficitPValue(FitCovariateRegression(s), s.Sds[0], s.PatientScores[0],
-                                      problem.Iterations, alternative);
+                                      problem.Iterations, alternative, context);
     case TPowerTest::Bsdt:
     case TPowerTest::BsdtCov:
         break;
     }
-    return CovariateDifferencePValue(s, problem.Prior, problem.Iterations, alternative);
+    return CovariateDifferencePValue(s, problem.Prior, problem.Iterations, alternative, context);
 }
 
 } // namespace
 
-TPowerEstimate SimulatedPower(const TPowerProblem& problem, std::int32_t n) {
+TPowerEstimate SimulatedPower(const TPowerProblem& problem, std::int32_t n,
+                              const TRunContext& context) {
     const TPopulation population = Prepare(problem);
     const std::int64_t runs = PowerRuns(problem);
     const auto run = [&](std::int64_t r) {
@@ -195,13 +197,10 @@ TPowerEstimate SimulatedPower(const TPowerProblem& problem, std::int32_t n) {
         SetUniformState(UniformStreamStart(problem.Start, 2 * index));
         const TCovariateSample sample = DrawSample(problem, population, n);
         SetUniformState(UniformStreamStart(problem.Start, 2 * index + 1));
-        return PValue(problem, sample) < problem.Alpha;
+        return PValue(problem, sample, context) < problem.Alpha;
     };
-    std::function<void(std::int64_t)> progress;
-    if (problem.Progress) {
-        progress = [&](std::int64_t done) { problem.Progress(n, done, runs); };
-    }
-    const std::int64_t yes = CountParallelRuns(runs, problem.Threads, run, progress);
+    const std::int64_t yes = CountParallelRuns(runs, problem.Threads, run, context,
+                                               "simulating n = " + std::to_string(n));
     TPowerEstimate estimate;
     estimate.N = n;
     estimate.Runs = runs;

@@ -22,6 +22,7 @@
 #include <cstdint>
 
 #include "analysis/power/power_problem.h"
+#include "analysis/shared/run_context.h"
 
 struct TPowerEstimate {
     std::int32_t N = 0;
@@ -32,5 +33,8 @@ struct TPowerEstimate {
 
 // The simulated power at n controls (n >= SmallestPowerN). The problem must
 // have passed CheckPowerProblem. Errors of a run (a sample the test refuses)
-// propagate.
-TPowerEstimate SimulatedPower(const TPowerProblem& problem, std::int32_t n);
+// propagate. The progress of the runs goes to context as "simulating n = N";
+// a cancelled context ends the simulation with ERunCancelled, between runs
+// and inside a run's Monte Carlo loop.
+TPowerEstimate SimulatedPower(const TPowerProblem& problem, std::int32_t n,
+                              const TRunContext& context);

@@ -12,7 +12,8 @@ double ObservedNoncentrality(double score, double mean, double sd, double n) {
     return static_cast<double>(root_n * ((static_cast<long double>(score) - mean) / sd));
 }
 
-TNoncentralityInterval NoncentralityInterval(double c, double n, double confidence) {
+TNoncentralityInterval NoncentralityInterval(double c, double n, double confidence,
+                                             const TRunContext& context) {
     const long double root_n = std::sqrt(static_cast<long double>(n));
     const long double level = static_cast<long double>(confidence) / 100;
     const double p_lower = static_cast<double>((1 - level) / 2 + level);
@@ -26,8 +27,10 @@ TNoncentralityInterval NoncentralityInterval(double c, double n, double confiden
     interval.ZLower = delta_lower / root_n;
     interval.ZUpper = delta_upper / root_n;
     interval.PercentBelowUpper =
-        100 * static_cast<long double>(NormalCdf(static_cast<double>(delta_upper / root_n)));
+        100 *
+        static_cast<long double>(NormalCdf(static_cast<double>(delta_upper / root_n), context));
     interval.PercentBelowLower =
-        100 * static_cast<long double>(NormalCdf(static_cast<double>(delta_lower / root_n)));
+        100 *
+        static_cast<long double>(NormalCdf(static_cast<double>(delta_lower / root_n), context));
     return interval;
 }

@@ -12,6 +12,8 @@
 // percentages are therefore bit for bit those of the dissociation report.
 #pragma once
 
+#include "analysis/shared/run_context.h"
+
 struct TNoncentralityInterval {
     long double ZLower = 0;            // delta_lo / sqrt(n)
     long double ZUpper = 0;            // delta_hi / sqrt(n)
@@ -22,8 +24,10 @@ struct TNoncentralityInterval {
 // c as a double, n the control sample size (whole, >= 3), confidence the
 // level in percent (50 < confidence < 100). Raises EArgumentError when the
 // search would pass a non-centrality of 8192 (a patient thousands of standard
-// deviations from the controls).
-TNoncentralityInterval NoncentralityInterval(double c, double n, double confidence);
+// deviations from the controls). The integration's warning goes to
+// context.Warn.
+TNoncentralityInterval NoncentralityInterval(double c, double n, double confidence,
+                                             const TRunContext& context);
 
 // c = sqrt(n) * ((score - mean) / sd), rounded to double, as the dissociation
 // report's interval computes it.

@@ -11,26 +11,31 @@
 
 namespace {
 
+void ReportProgress(const TRunContext& context, const std::string& phrase, std::int64_t done,
+                    std::int64_t runs) {
+    context.Progress(runs > 0 ? static_cast<double>(done) / static_cast<double>(runs) : 1.0,
+                     phrase);
+}
+
 // One worker: the runs in index order on the calling thread, so that a
 // platform without threads (WebAssembly without its threads option) runs
 // them too. The first run that throws is the lowest; it ends the count.
 std::int64_t CountRunsInOrder(std::int64_t runs, const std::function<bool(std::int64_t)>& run,
-                              const std::function<void(std::int64_t done)>& progress) {
+                              const TRunContext& context, const std::string& phrase) {
     using Clock = std::chrono::steady_clock;
     std::int64_t yes = 0;
     Clock::time_point next_progress = Clock::now() + std::chrono::milliseconds(100);
     for (std::int64_t i = 0; i < runs; ++i) {
+        context.StopIfCancelled();
         if (run(i)) {
             ++yes;
         }
-        if (progress && Clock::now() >= next_progress) {
-            progress(i + 1);
+        if (Clock::now() >= next_progress) {
+            ReportProgress(context, phrase, i + 1, runs);
             next_progress = Clock::now() + std::chrono::milliseconds(100);
         }
     }
-    if (progress) {
-        progress(runs);
-    }
+    ReportProgress(context, phrase, runs, runs);
     return yes;
 }
 
@@ -38,14 +43,14 @@ std::int64_t CountRunsInOrder(std::int64_t runs, const std::function<bool(std::i
 
 std::int64_t CountParallelRuns(std::int64_t runs, int threads,
                                const std::function<bool(std::int64_t)>& run,
-                               const std::function<void(std::int64_t done)>& progress) {
+                               const TRunContext& context, const std::string& phrase) {
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
     threads = 1;
 #endif
     const int workers =
         static_cast<int>(std::clamp<std::int64_t>(threads, 1, std::max<std::int64_t>(1, runs)));
     if (workers == 1) {
-        return CountRunsInOrder(runs, run, progress);
+        return CountRunsInOrder(runs, run, context, phrase);
     }
     std::atomic<std::int64_t> next{0};
     std::atomic<std::int64_t> done{0};
@@ -64,7 +69,7 @@ std::int64_t CountParallelRuns(std::int64_t runs, int threads,
         std::int64_t count = 0;
         for (;;) {
             const std::int64_t i = next.fetch_add(1);
-            if (i >= runs || i > lowest_failure.load()) {
+            if (i >= runs || i > lowest_failure.load() || context.Cancelled()) {
                 break;
             }
             try {
@@ -98,21 +103,18 @@ std::int64_t CountParallelRuns(std::int64_t runs, int threads,
         std::unique_lock<std::mutex> lock(mutex);
         while (!finished.wait_for(lock, std::chrono::milliseconds(100),
                                   [&] { return running == 0; })) {
-            if (progress) {
-                lock.unlock();
-                progress(done.load());
-                lock.lock();
-            }
+            lock.unlock();
+            ReportProgress(context, phrase, done.load(), runs);
+            lock.lock();
         }
     }
     for (std::thread& t : pool) {
         t.join();
     }
+    context.StopIfCancelled();
     if (error) {
         std::rethrow_exception(error);
     }
-    if (progress) {
-        progress(done.load());
-    }
+    ReportProgress(context, phrase, done.load(), runs);
     return yes.load();
 }

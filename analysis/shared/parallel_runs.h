@@ -10,14 +10,21 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
+
+#include "analysis/shared/run_context.h"
 
 // Calls run(i) for i = 0 .. runs - 1 on `threads` worker threads (at least 1;
 // the calling thread only waits; with one, the calling thread runs them in
-// order, as it does where the platform has no threads) and returns how many returned true. When
-// runs throw, the exception of the lowest run index that threw is rethrown
-// after every worker has stopped (runs not yet started are skipped), so the
-// error too is the same for any number of threads. progress, when set, is
-// called on the calling thread about ten times a second with the runs done.
+// order, as it does where the platform has no threads) and returns how many
+// returned true. When runs throw, the exception of the lowest run index that
+// threw is rethrown after every worker has stopped (runs not yet started are
+// skipped), so the error too is the same for any number of threads.
+//
+// The calling thread passes context.Progress(runs done / runs, phrase) about
+// ten times a second and once at the end. Before each run a worker asks
+// context.Cancelled(); once it is, no run starts, and when every worker has
+// stopped ERunCancelled is thrown (in place of any error of the runs).
 std::int64_t CountParallelRuns(std::int64_t runs, int threads,
                                const std::function<bool(std::int64_t)>& run,
-                               const std::function<void(std::int64_t done)>& progress);
+                               const TRunContext& context, const std::string& phrase);

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -21,6 +22,11 @@ class ERunCancelled : public std::runtime_error {
 public:
     ERunCancelled() : std::runtime_error("The analysis was cancelled.") {}
 };
+
+// A Monte Carlo loop asks whether to stop once every this many iterations:
+// often enough to stop within a fraction of a second, rarely enough to cost
+// nothing measurable. The check takes no random draw.
+inline constexpr std::int32_t IterationsBetweenStopChecks = 1024;
 
 class TRunContext {
 public:

@@ -9,11 +9,9 @@
 
 #include "case_fixture.h"
 
-#include "analysis/user_warning.h"
 #include "distrib/argument_checks.h"
 #include "distrib/fp_faults.h"
 #include "input_checks/field_checks.h"
-#include "input_checks/input_checks.h"
 
 namespace {
 
@@ -34,23 +32,19 @@ bool SameBsdt(const TBsdtResult& a, const TBsdtResult& b) {
            SameBits(a.PercentLower, b.PercentLower) && SameBits(a.PercentUpper, b.PercentUpper);
 }
 
-// Warnings of the interval search are collected instead of shown.
+// Warnings of the interval search are collected by the run's context.
 class RunCaseAnalysisTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        previous_ =
-            SetWarningHandler([this](const std::string& text) { warnings_.push_back(text); });
-    }
-    void TearDown() override { SetWarningHandler(previous_); }
-
     std::vector<std::string> warnings_;
-    TWarningHandler previous_;
+    const TRunContext context_{
+        {}, [this](const std::string& text) { warnings_.push_back(text); }, nullptr};
 };
 
 TEST_F(RunCaseAnalysisTest, WorkedExampleUnderBothCriteria) {
-    const TCaseResults bayes = RunCaseAnalysis(Case(100, 15, 50, 10, 0.5, 20, 70, 50, coBayesian));
+    const TCaseResults bayes =
+        RunCaseAnalysis(Case(100, 15, 50, 10, 0.5, 20, 70, 50, coBayesian), context_);
     const TCaseResults combined =
-        RunCaseAnalysis(Case(100, 15, 50, 10, 0.5, 20, 70, 50, coCombined));
+        RunCaseAnalysis(Case(100, 15, 50, 10, 0.5, 20, 70, 50, coCombined), context_);
 
     EXPECT_EQ(bayes.ZX, -2.0);
     EXPECT_EQ(bayes.ZY, 0.0);
@@ -80,8 +74,8 @@ TEST_F(RunCaseAnalysisTest, WorkedExampleUnderBothCriteria) {
 
 TEST_F(RunCaseAnalysisTest, TwoRunsAreBitIdentical) {
     const TCaseInputs inputs = Case(100, 15, 50, 10, 0.5, 20, 55, 47, coCombined);
-    const TCaseResults a = RunCaseAnalysis(inputs);
-    const TCaseResults b = RunCaseAnalysis(inputs);
+    const TCaseResults a = RunCaseAnalysis(inputs, context_);
+    const TCaseResults b = RunCaseAnalysis(inputs, context_);
     EXPECT_TRUE(SameDeficit(a.DeficitX, b.DeficitX));
     EXPECT_TRUE(SameDeficit(a.DeficitY, b.DeficitY));
     EXPECT_TRUE(SameBsdt(a.Bsdt, b.Bsdt));
@@ -108,7 +102,7 @@ TEST_F(RunCaseAnalysisTest, Classifications) {
         for (TCriteriaOption option : {coBayesian, coCombined}) {
             TCaseInputs inputs = row.inputs;
             inputs.Option = option;
-            EXPECT_EQ(RunCaseAnalysis(inputs).Classification, row.expected) << option;
+            EXPECT_EQ(RunCaseAnalysis(inputs, context_).Classification, row.expected) << option;
         }
     }
 }
@@ -120,7 +114,7 @@ void ExpectFiniteResultsOrAClearError(TCaseInputs inputs) {
         SCOPED_TRACE(::testing::Message() << "option " << option);
         inputs.Option = option;
         try {
-            const TCaseResults r = RunCaseAnalysis(inputs);
+            const TCaseResults r = RunCaseAnalysis(inputs, TRunContext{});
             const long double values[] = {r.ZX,
                                           r.ZY,
                                           r.DeficitX.T,
@@ -220,11 +214,12 @@ TEST_F(RunCaseAnalysisTest, ExtremeCasesGetMessagesInTheUsersTerms) {
                      row.fields[6] + " " + row.fields[7]);
         double values[8] = {};
         for (int field = 1; field <= 8; ++field) {
-            InputError = false;
-            ASSERT_TRUE(CheckFieldText(field, row.fields[field - 1], values[field - 1]));
+            const TNumberText read = CheckFieldText(field, row.fields[field - 1]);
+            ASSERT_TRUE(read.Ok) << read.Message;
+            values[field - 1] = read.Value;
         }
         try {
-            RunCaseAnalysis(CaseInputsFromFields(values, row.option));
+            RunCaseAnalysis(CaseInputsFromFields(values, row.option), context_);
             ADD_FAILURE() << "no error raised";
         } catch (const std::exception& e) {
             EXPECT_EQ(e.what(), row.message);

@@ -103,7 +103,7 @@ TEST(BatchEngine, BadRowsGetTheirMessageAndTheBatchGoesOn) {
                              "100,15,50,10,1,20,70,50\n"
                              "100,15,50,10,0.5,3.5,70,50\n"
                              "100,15,50,10,0.5,2,70,50\n"
-                             "100,15,50,10,0.5,20,1e5,50\n"
+                             "100,15,50,10,0.5,20,5 5,50\n"
                              "100,15,50,10,0.5,20,70,\n"
                              "100,15,50,10,0.5,3000000000,70,50\n"
                              "100,15,50,10,0.5,20,70\n"
@@ -124,7 +124,7 @@ TEST(BatchEngine, BadRowsGetTheirMessageAndTheBatchGoesOn) {
         "must be an integer greater than 2.",
         "INPUT ERROR (  Sample size of the normative sample:  2.000  ) The value for sample size "
         "must be an integer greater than 2.",
-        "INPUT ERROR (  Individual's test score on Test X:  1e5  ) Enter numeric data only.",
+        "INPUT ERROR (  Individual's test score on Test X:  5 5  ) Enter numeric data only.",
         "INPUT ERROR (  Individual's test score on Test Y:  ) Data have not been entered in this "
         "field.",
         "INPUT ERROR (  Sample size of the normative sample:  3000000000.000  ) The value for "
@@ -150,7 +150,7 @@ TEST(BatchEngine, BadRowsGetTheirMessageAndTheBatchGoesOn) {
     }
     EXPECT_EQ(rows.Rows[9].Fields.size(), 8u); // padded to the header
     EXPECT_EQ(rows.Rows[10].Fields.size(), 8u);
-    ExpectSameResults(rows.Rows[0].Results, RunCaseAnalysis(rows.Rows[0].Inputs));
+    ExpectSameResults(rows.Rows[0].Results, RunCaseAnalysis(rows.Rows[0].Inputs, TRunContext{}));
     EXPECT_EQ(rows.Rows[12].Inputs.ControlMeanX, 90);
 
     // In CSV every row keeps the header's columns, whatever its fault.
@@ -200,7 +200,7 @@ TEST(BatchEngine, OptionAndIdColumnsAndOtherColumnsAreCarriedThrough) {
             EXPECT_EQ(row.Inputs.ControlSdY, 10);
             EXPECT_EQ(row.Inputs.ControlN, 20);
             EXPECT_EQ(row.Inputs.PatientY, 50);
-            ExpectSameResults(row.Results, RunCaseAnalysis(row.Inputs));
+            ExpectSameResults(row.Results, RunCaseAnalysis(row.Inputs, TRunContext{}));
         }
 
         // The CSV carries every input column unchanged, then the results.
@@ -305,7 +305,8 @@ TEST(BatchEngine, ParallelRowsComeOutInOrderAndBitIdentical) {
             continue;
         }
         ASSERT_TRUE(rows.Rows[i].Analysed) << rows.Rows[i].Error;
-        ExpectSameResults(rows.Rows[i].Results, RunCaseAnalysis(rows.Rows[i].Inputs));
+        ExpectSameResults(rows.Rows[i].Results,
+                          RunCaseAnalysis(rows.Rows[i].Inputs, TRunContext{}));
     }
 }
 
@@ -347,7 +348,7 @@ TEST(BatchEngine, ReportsAreThoseOfRepeatedRuns) {
             texts.FieldCaptions[i] = FieldCaptions[i];
             texts.FieldTexts[i] = run.texts[i];
         }
-        WriteReport(inputs, RunCaseAnalysis(inputs), texts, lines);
+        WriteReport(inputs, RunCaseAnalysis(inputs, TRunContext{}), texts, lines);
         lines.insert(lines.begin() + static_cast<long>(before == 0 ? 0 : before + 1),
                      " CASE: line " + std::to_string(run.line));
     }

@@ -153,8 +153,8 @@ TEST(TarvelinCli, RefusesBadValuesAndUsageWithStatusTwo) {
         {{"", "15", "50", "10", "0.5", "20", "70", "50"},
          "tarvelin-cli: INPUT ERROR\n\n(  Mean of the control or normative sample on Test X:  )\n\n"
          "Data have not been entered in this field.\n"},
-        {{"100", "15", "50", "10", "0.5", "20", "1e5", "50"},
-         "tarvelin-cli: INPUT ERROR\n(  Individual's test score on Test X:  1e5  )\n\nEnter "
+        {{"100", "15", "50", "10", "0.5", "20", "5 5", "50"},
+         "tarvelin-cli: INPUT ERROR\n(  Individual's test score on Test X:  5 5  )\n\nEnter "
          "numeric data "
          "only.\n"},
         {{"--combined", "100", "15", "50", "10", "-1", "20", "70", "50"},

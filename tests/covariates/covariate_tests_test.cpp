@@ -49,7 +49,8 @@ TEST(CovariateDeficitTest, TendsToTheExactTProbability) {
     // The published check: Z_CCC -1.49854, t -1.44640 with 18 df, p 0.0826272.
     TMonteCarloSettings settings;
     settings.Iterations = 400000;
-    const TCovariateDeficitResult r = CovariateDeficitTest(DeficitExample(), settings);
+    const TCovariateDeficitResult r =
+        CovariateDeficitTest(DeficitExample(), settings, TRunContext{});
     EXPECT_EQ(r.Df, 18);
     EXPECT_NEAR(static_cast<double>(r.ZCcc), -1.49854, 5e-6);
     EXPECT_NEAR(static_cast<double>(r.TExact), -1.44640, 5e-6);
@@ -66,13 +67,15 @@ TEST(CovariateDeficitTest, TendsToTheExactTProbability) {
 
     // The other alternatives from the same draws.
     settings.Alternative = TAlternative::Greater;
-    const TCovariateDeficitResult g = CovariateDeficitTest(DeficitExample(), settings);
+    const TCovariateDeficitResult g =
+        CovariateDeficitTest(DeficitExample(), settings, TRunContext{});
     EXPECT_NEAR(static_cast<double>(g.Test.PValue), 1 - static_cast<double>(r.Test.PValue), 1e-12);
     // Neighbouring order statistics of the same draws.
     EXPECT_NEAR(static_cast<double>(g.Test.PercentLower),
                 100 - static_cast<double>(r.Test.PercentUpper), 1e-3);
     settings.Alternative = TAlternative::TwoSided;
-    const TCovariateDeficitResult two = CovariateDeficitTest(DeficitExample(), settings);
+    const TCovariateDeficitResult two =
+        CovariateDeficitTest(DeficitExample(), settings, TRunContext{});
     EXPECT_NEAR(static_cast<double>(two.Test.PValue), 2 * static_cast<double>(r.Test.PValue),
                 1e-12);
 }
@@ -83,9 +86,11 @@ TEST(CovariateDeficitTest, ThePValueAloneHasTheTestsDigits) {
     settings.Start = TUniformState{42, 4242};
     for (TAlternative a : {TAlternative::Less, TAlternative::Greater, TAlternative::TwoSided}) {
         settings.Alternative = a;
-        const TCovariateDeficitResult r = CovariateDeficitTest(DeficitExample(), settings);
+        const TCovariateDeficitResult r =
+            CovariateDeficitTest(DeficitExample(), settings, TRunContext{});
         SetUniformState(settings.Start);
-        EXPECT_EQ(CovariateDeficitPValue(r.Fit, 15, 75, settings.Iterations, a), r.Test.PValue);
+        EXPECT_EQ(CovariateDeficitPValue(r.Fit, 15, 75, settings.Iterations, a, TRunContext{}),
+                  r.Test.PValue);
     }
 }
 
@@ -102,7 +107,7 @@ TEST(CovariateDifferenceTest, StandardPriorWithoutCovariatesIsTheDissociationTes
     for (const TCaseInputs& c : cases) {
         const TBsdtResult expected = BayesianDifferenceTest(c);
         const TCovariateDifferenceResult r = CovariateDifferenceTest(
-            DifferenceWithoutCovariates(c), TDifferencePrior::Standard, settings);
+            DifferenceWithoutCovariates(c), TDifferencePrior::Standard, settings, TRunContext{});
         EXPECT_EQ(r.Test.Percent, expected.PercentEstimate) << c.ControlMeanX;
         EXPECT_TRUE(SameBits(static_cast<double>(r.Test.PValue), expected.PValue));
         EXPECT_TRUE(SameBits(static_cast<double>(r.Test.PercentLower), expected.PercentLower));
@@ -124,15 +129,16 @@ TEST(CovariateDifferenceTest, ACovariateUnrelatedToTheTasksChangesLittle) {
     settings.Iterations = 50000;
     settings.Alternative = TAlternative::Less;
     for (TDifferencePrior prior : {TDifferencePrior::Standard, TDifferencePrior::Calibrated}) {
-        const auto a = CovariateDifferenceTest(with, prior, settings);
-        const auto b = CovariateDifferenceTest(without, prior, settings);
+        const auto a = CovariateDifferenceTest(with, prior, settings, TRunContext{});
+        const auto b = CovariateDifferenceTest(without, prior, settings, TRunContext{});
         EXPECT_EQ(a.Df + 1, b.Df);
         // Sigma* is R / (n - 2) against R / (n - 1).
         EXPECT_NEAR(static_cast<double>(a.ZDccc),
                     static_cast<double>(b.ZDccc) * std::sqrt(18.0 / 19.0), 1e-12);
         EXPECT_NEAR(static_cast<double>(a.Test.PValue), static_cast<double>(b.Test.PValue), 0.008);
         SetUniformState(settings.Start);
-        EXPECT_EQ(CovariateDifferencePValue(with, prior, settings.Iterations, settings.Alternative),
+        EXPECT_EQ(CovariateDifferencePValue(with, prior, settings.Iterations, settings.Alternative,
+                                            TRunContext{}),
                   a.Test.PValue);
     }
 }
@@ -157,7 +163,7 @@ TEST(CovariateDeficitTest, WithoutCovariatesIsTheBayesianDeficitTest) {
                 inputs.Level = 0.9;
                 inputs.Iterations = 20000;
                 inputs.Seed = seed;
-                const TDeficitAnalysisResult expected = BayesianDeficitTest(inputs);
+                const TDeficitAnalysisResult expected = BayesianDeficitTest(inputs, TRunContext{});
 
                 TCovariateSample s;
                 s.Tasks = 1;
@@ -171,7 +177,7 @@ TEST(CovariateDeficitTest, WithoutCovariatesIsTheBayesianDeficitTest) {
                 settings.Level = inputs.Level;
                 settings.Alternative = a;
                 Uniform_random_stream_seeds(seed, settings.Start.Seed1, settings.Start.Seed2);
-                const TCovariateDeficitResult r = CovariateDeficitTest(s, settings);
+                const TCovariateDeficitResult r = CovariateDeficitTest(s, settings, TRunContext{});
 
                 const std::string what =
                     std::to_string(seed) + " " + AlternativeName(a) + " " + std::to_string(n);
@@ -217,15 +223,16 @@ TEST(CovariateDifferenceTest, WithoutCovariatesIsTheBayesianDifferenceTest) {
                     inputs.Level = 0.9;
                     inputs.Iterations = 10000;
                     inputs.Seed = seed;
-                    const TDifferenceAnalysisResult expected = BayesianDifferenceWithPrior(inputs);
+                    const TDifferenceAnalysisResult expected =
+                        BayesianDifferenceWithPrior(inputs, TRunContext{});
 
                     TMonteCarloSettings settings;
                     settings.Iterations = inputs.Iterations;
                     settings.Level = inputs.Level;
                     settings.Alternative = a;
                     Uniform_random_stream_seeds(seed, settings.Start.Seed1, settings.Start.Seed2);
-                    const TCovariateDifferenceResult r =
-                        CovariateDifferenceTest(DifferenceWithoutCovariates(c), prior, settings);
+                    const TCovariateDifferenceResult r = CovariateDifferenceTest(
+                        DifferenceWithoutCovariates(c), prior, settings, TRunContext{});
 
                     const std::string what =
                         std::to_string(seed) + " " +

@@ -9,27 +9,21 @@
 #include <gtest/gtest.h>
 
 #include "analysis/deficit_interval.h"
-#include "analysis/user_warning.h"
 #include "distrib/argument_checks.h"
 #include "distrib/non_central_t_distribution.h"
 
 namespace {
 
-// Installs a handler that records every warning of the calling thread, and
-// restores the previous handler at the end of the scope.
+// A run context that records every warning passed to it.
 class tWarning_recorder {
 public:
-    tWarning_recorder()
-        : previous_(SetWarningHandler([this](const std::string& text) { texts.push_back(text); })) {
-    }
-    ~tWarning_recorder() { SetWarningHandler(previous_); }
+    tWarning_recorder() = default;
     tWarning_recorder(const tWarning_recorder&) = delete;
     tWarning_recorder& operator=(const tWarning_recorder&) = delete;
 
     std::vector<std::string> texts;
-
-private:
-    TWarningHandler previous_;
+    const TRunContext context{
+        {}, [this](const std::string& text) { texts.push_back(text); }, nullptr};
 };
 
 TEST(NormalIntegral, DensityAndDistributionFunction) {
@@ -37,10 +31,11 @@ TEST(NormalIntegral, DensityAndDistributionFunction) {
     EXPECT_NEAR(NormalDensity(1), 0.39894228 * std::exp(-0.5), 1e-16);
 
     tWarning_recorder warnings;
-    EXPECT_NEAR(NormalCdf(1), 0.84134475, 5e-9);
-    EXPECT_NEAR(NormalCdf(-2), 0.02275014, 5e-9);
+    EXPECT_NEAR(NormalCdf(1, warnings.context), 0.84134475, 5e-9);
+    EXPECT_NEAR(NormalCdf(-2, warnings.context), 0.02275014, 5e-9);
     for (double x : {0.001, 0.5, 1.959964, 3.7}) {
-        EXPECT_NEAR(NormalCdf(x) + NormalCdf(-x), 1, 1e-6) << "x=" << x;
+        EXPECT_NEAR(NormalCdf(x, warnings.context) + NormalCdf(-x, warnings.context), 1, 1e-6)
+            << "x=" << x;
     }
     EXPECT_TRUE(warnings.texts.empty());
 }
@@ -49,7 +44,7 @@ TEST(NormalIntegral, DensityAndDistributionFunction) {
 // one warning, and the last stage's value.
 TEST(NormalIntegral, ZeroWidthShowsTooManyStepsOnce) {
     tWarning_recorder warnings;
-    EXPECT_EQ(NormalCdf(0), 0.5);
+    EXPECT_EQ(NormalCdf(0, warnings.context), 0.5);
     ASSERT_EQ(warnings.texts.size(), 1u);
     EXPECT_EQ(warnings.texts[0], "Too many steps");
 }
@@ -84,7 +79,7 @@ TEST(DeficitInterval, WorkedCases) {
         SCOPED_TRACE(testing::Message() << "score=" << c.score << " n=" << c.n);
         long double upper = -1;
         long double lower = -1;
-        DeficitInterval(true, upper, lower, c.score, c.mean, c.sd, c.n, 95);
+        DeficitInterval(true, upper, lower, c.score, c.mean, c.sd, c.n, 95, warnings.context);
         EXPECT_NEAR(double(lower), c.lower, 0.005);
         EXPECT_NEAR(double(upper), c.upper, 0.005);
         EXPECT_LT(lower, upper);
@@ -115,9 +110,9 @@ TEST(DeficitInterval, MirrorRule) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "score=" << c.score);
         long double upper = 0, lower = 0, mirror_upper = 0, mirror_lower = 0;
-        DeficitInterval(true, upper, lower, c.score, c.mean, c.sd, c.n, 95);
+        DeficitInterval(true, upper, lower, c.score, c.mean, c.sd, c.n, 95, TRunContext{});
         DeficitInterval(true, mirror_upper, mirror_lower, 2 * c.mean - c.score, c.mean, c.sd, c.n,
-                        95);
+                        95, TRunContext{});
         EXPECT_NEAR(double(mirror_lower), double(100 - upper), 1e-4);
         EXPECT_NEAR(double(mirror_upper), double(100 - lower), 1e-4);
     }
@@ -130,9 +125,9 @@ TEST(DeficitInterval, OneSidedLimits) {
         SCOPED_TRACE(testing::Message() << "score=" << c.score << " n=" << c.n);
         long double one_upper = 0, one_lower = 0, upper90 = 0, lower90 = 0, upper95 = 0,
                     lower95 = 0;
-        DeficitInterval(false, one_upper, one_lower, c.score, c.mean, c.sd, c.n, 95);
-        DeficitInterval(true, upper90, lower90, c.score, c.mean, c.sd, c.n, 90);
-        DeficitInterval(true, upper95, lower95, c.score, c.mean, c.sd, c.n, 95);
+        DeficitInterval(false, one_upper, one_lower, c.score, c.mean, c.sd, c.n, 95, TRunContext{});
+        DeficitInterval(true, upper90, lower90, c.score, c.mean, c.sd, c.n, 90, TRunContext{});
+        DeficitInterval(true, upper95, lower95, c.score, c.mean, c.sd, c.n, 95, TRunContext{});
         EXPECT_NEAR(double(one_lower), double(lower90), 1e-9);
         EXPECT_NEAR(double(one_upper), double(upper90), 1e-9);
         EXPECT_GT(one_lower, lower95);
@@ -141,7 +136,7 @@ TEST(DeficitInterval, OneSidedLimits) {
 }
 
 // Cases computed on several threads at once give, bit for bit, the results
-// of a single run; each thread's warnings reach its own handler only.
+// of a single run; each run's warnings reach its own context only.
 // A score thousands of standard deviations from the control mean needs a
 // non-centrality beyond the search's bound in one direction or the other: the
 // search ends with an error instead of running for minutes. Further in, the
@@ -151,9 +146,10 @@ TEST(DeficitInterval, FarScoresEndInAnError) {
     long double lower = 0;
     for (const double score : {-3000.0, -1700.0, 2000.0, -99999.0}) {
         SCOPED_TRACE(score);
-        EXPECT_THROW(DeficitInterval(true, upper, lower, score, 0, 1, 20, 95), EArgumentError);
+        EXPECT_THROW(DeficitInterval(true, upper, lower, score, 0, 1, 20, 95, TRunContext{}),
+                     EArgumentError);
     }
-    DeficitInterval(true, upper, lower, -200, 0, 1, 20, 95);
+    DeficitInterval(true, upper, lower, -200, 0, 1, 20, 95, TRunContext{});
     EXPECT_LE(lower, upper);
     EXPECT_GE(lower, -1e-4L);
     EXPECT_LE(upper, 1e-4L);
@@ -169,34 +165,35 @@ TEST(DeficitInterval, ConcurrentRunsMatchSingleRun) {
                                    {70, 100, 15, 20, 0, 0},
                                    {3.2, 5, 1.1, 8, 0, 0}};
     constexpr int Case_count = sizeof(cases) / sizeof(cases[0]);
-    auto run_all = [&](bool reverse) {
+    auto run_all = [&](bool reverse, const TRunContext& context) {
         std::vector<tLimits> limits(Case_count);
         for (int i = 0; i < Case_count; ++i) {
             const int k = reverse ? Case_count - 1 - i : i;
             const auto& c = cases[k];
-            DeficitInterval(true, limits[k].upper, limits[k].lower, c.score, c.mean, c.sd, c.n, 95);
+            DeficitInterval(true, limits[k].upper, limits[k].lower, c.score, c.mean, c.sd, c.n, 95,
+                            context);
         }
         return limits;
     };
-    const std::vector<tLimits> single = run_all(false);
+    const std::vector<tLimits> single = run_all(false, TRunContext{});
 
     std::vector<tLimits> first, second;
     std::size_t first_warnings = 0, second_warnings = 0, zero_warnings = 0;
     double zero_cdf = 0;
     std::thread a([&] {
         tWarning_recorder warnings;
-        first = run_all(false);
+        first = run_all(false, warnings.context);
         first_warnings = warnings.texts.size();
     });
     std::thread b([&] {
         tWarning_recorder warnings;
-        second = run_all(true);
+        second = run_all(true, warnings.context);
         second_warnings = warnings.texts.size();
     });
     std::thread z([&] {
         tWarning_recorder warnings;
-        zero_cdf = NormalCdf(0);
-        zero_cdf = NormalCdf(0);
+        zero_cdf = NormalCdf(0, warnings.context);
+        zero_cdf = NormalCdf(0, warnings.context);
         zero_warnings = warnings.texts.size();
     });
     a.join();

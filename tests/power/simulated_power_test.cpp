@@ -38,7 +38,7 @@ TEST(SimulatedPower, FrequentistAndBayesianDeficitPowerMeetTheClosedForm) {
     p.Simulate = true;
     p.Runs = 20000;
     p.Threads = 2;
-    const TPowerEstimate frequentist = PowerAtN(p, 16);
+    const TPowerEstimate frequentist = PowerAtN(p, 16, TRunContext{});
     EXPECT_EQ(frequentist.Runs, 20000);
     EXPECT_NEAR(frequentist.Power, analytic, 4 * frequentist.PowerSe);
     EXPECT_NEAR(frequentist.PowerSe, std::sqrt(analytic * (1 - analytic) / 20000), 1e-4);
@@ -49,9 +49,9 @@ TEST(SimulatedPower, FrequentistAndBayesianDeficitPowerMeetTheClosedForm) {
     p.Test = TPowerTest::BayesianDeficit;
     p.Runs = 2000;
     p.Iterations = 4000;
-    const TPowerEstimate bayesian = PowerAtN(p, 16);
+    const TPowerEstimate bayesian = PowerAtN(p, 16, TRunContext{});
     p.Test = TPowerTest::Deficit;
-    const TPowerEstimate same_runs = PowerAtN(p, 16);
+    const TPowerEstimate same_runs = PowerAtN(p, 16, TRunContext{});
     EXPECT_NEAR(bayesian.Power, same_runs.Power, 0.012);
     EXPECT_NEAR(bayesian.Power, analytic, 4 * bayesian.PowerSe);
 }
@@ -60,9 +60,9 @@ TEST(SimulatedPower, UnstandardizedDifferenceMeetsTheClosedForm) {
     TPowerProblem p = Difference(TPowerTest::Udt, 70, 55);
     p.Runs = 20000;
     p.Threads = 2;
-    const TPowerEstimate analytic = PowerAtN(p, 12);
+    const TPowerEstimate analytic = PowerAtN(p, 12, TRunContext{});
     p.Simulate = true;
-    const TPowerEstimate simulated = PowerAtN(p, 12);
+    const TPowerEstimate simulated = PowerAtN(p, 12, TRunContext{});
     EXPECT_NEAR(simulated.Power, analytic.Power, 4 * simulated.PowerSe);
 }
 
@@ -79,10 +79,10 @@ TEST(SimulatedPower, SameDigitsForAnyNumberOfThreads) {
     cov.Iterations = 500;
     for (TPowerProblem* p : {&bsdt, &cov}) {
         p->Threads = 1;
-        const TPowerEstimate one = PowerAtN(*p, 15);
+        const TPowerEstimate one = PowerAtN(*p, 15, TRunContext{});
         for (int threads : {2, 5}) {
             p->Threads = threads;
-            const TPowerEstimate many = PowerAtN(*p, 15);
+            const TPowerEstimate many = PowerAtN(*p, 15, TRunContext{});
             EXPECT_EQ(many.Power, one.Power) << PowerTestName(p->Test) << " -j " << threads;
         }
         EXPECT_GT(one.Power, 0);
@@ -98,7 +98,7 @@ TEST(SimulatedPower, DifferenceTestsHoldTheirSizeWithoutADifference) {
         p.Runs = test == TPowerTest::Rsdt ? 10000 : 1000;
         p.Iterations = 2000;
         p.Threads = 2;
-        const TPowerEstimate size = PowerAtN(p, 20);
+        const TPowerEstimate size = PowerAtN(p, 20, TRunContext{});
         EXPECT_NEAR(size.Power, 0.05, 0.025) << PowerTestName(test);
     }
 }
@@ -107,16 +107,16 @@ TEST(SampleSizeSearch, FindsTheSmallestNOrSaysNoneReachesThePower) {
     TPowerProblem p = Deficit();
     const long double limit = LimitingPower(p); // Phi(z_0.05 + 2)
     EXPECT_NEAR(static_cast<double>(limit), 0.6387600, 1e-7);
-    const TSampleSizeResult found = SmallestSampleSize(p, 0.6);
+    const TSampleSizeResult found = SmallestSampleSize(p, 0.6, TRunContext{});
     ASSERT_TRUE(found.Reached);
-    EXPECT_GE(PowerAtN(p, found.N).Power, 0.6);
-    EXPECT_LT(PowerAtN(p, found.N - 1).Power, 0.6);
+    EXPECT_GE(PowerAtN(p, found.N, TRunContext{}).Power, 0.6);
+    EXPECT_LT(PowerAtN(p, found.N - 1, TRunContext{}).Power, 0.6);
     bool tried_n = false;
     for (const TPowerEstimate& e : found.Tried)
         tried_n = tried_n || e.N == found.N;
     EXPECT_TRUE(tried_n);
 
-    const TSampleSizeResult beyond = SmallestSampleSize(p, 0.8);
+    const TSampleSizeResult beyond = SmallestSampleSize(p, 0.8, TRunContext{});
     EXPECT_FALSE(beyond.Reached);
     EXPECT_TRUE(beyond.BeyondLimit);
     EXPECT_TRUE(beyond.Tried.empty());
@@ -128,7 +128,7 @@ TEST(SampleSizeSearch, SimulatedSearchUsesTheSameRunsAtEveryN) {
     p.Runs = 150;
     p.Iterations = 400;
     p.Threads = 2;
-    const TSampleSizeResult found = SmallestSampleSize(p, 0.5);
+    const TSampleSizeResult found = SmallestSampleSize(p, 0.5, TRunContext{});
     ASSERT_TRUE(found.Reached);
     for (const TPowerEstimate& e : found.Tried) {
         if (e.N < found.N) {
@@ -138,7 +138,7 @@ TEST(SampleSizeSearch, SimulatedSearchUsesTheSameRunsAtEveryN) {
             EXPECT_GE(e.Power, 0.5);
             // Repeating an n gives the same count: the streams depend on
             // the run only.
-            EXPECT_EQ(PowerAtN(p, e.N).Power, e.Power);
+            EXPECT_EQ(PowerAtN(p, e.N, TRunContext{}).Power, e.Power);
         }
     }
 }
@@ -193,12 +193,19 @@ TEST(PowerProblem, RefusesWithAMessageNamingTheCause) {
 
 TEST(ParallelRuns, CountsAndReportsTheLowestFailingRunForAnyThreads) {
     for (int threads : {1, 3, 8}) {
-        std::int64_t last_progress = -1;
+        double last_progress = -1;
+        std::string last_phrase;
+        const TRunContext context(
+            [&](double fraction, const std::string& phrase) {
+                last_progress = fraction;
+                last_phrase = phrase;
+            },
+            {}, nullptr);
         const std::int64_t even = CountParallelRuns(
-            1001, threads, [](std::int64_t i) { return i % 2 == 0; },
-            [&](std::int64_t done) { last_progress = done; });
+            1001, threads, [](std::int64_t i) { return i % 2 == 0; }, context, "counting");
         EXPECT_EQ(even, 501);
-        EXPECT_EQ(last_progress, 1001);
+        EXPECT_EQ(last_progress, 1.0);
+        EXPECT_EQ(last_phrase, "counting");
         try {
             (void)CountParallelRuns(
                 500, threads,
@@ -207,7 +214,7 @@ TEST(ParallelRuns, CountsAndReportsTheLowestFailingRunForAnyThreads) {
                         throw std::runtime_error(std::to_string(i));
                     return true;
                 },
-                nullptr);
+                TRunContext{}, "");
             ADD_FAILURE() << "no error";
         } catch (const std::runtime_error& e) {
             EXPECT_STREQ(e.what(), "37") << threads;

@@ -1,36 +1,24 @@
 // The catalogue of analyses: its entries are complete and consistent, the
 // dissociation entry reproduces the worksheet's report, checks refuse with the
-// input checks' messages through the feedback handler, options are checked
+// input checks' messages, returned as values, options are checked
 // and refused where they do not apply, and raw control data replaces the
 // control fields.
 #include "catalogue/analysis_catalogue.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "analysis/report.h"
 #include "analysis/run_case_analysis.h"
-#include "input_checks/input_checks.h"
 #include "input_checks/worksheet_texts.h"
 
 namespace {
-
-// Records every message the checks show while alive.
-class TRecordedFeedback {
-public:
-    TRecordedFeedback() {
-        Previous = SetInputFeedback(
-            {[this](const std::string& message) { Messages.push_back(message); }, nullptr});
-    }
-    ~TRecordedFeedback() { SetInputFeedback(Previous); }
-    std::vector<std::string> Messages;
-
-private:
-    TInputFeedback Previous;
-};
 
 TAnalysisRequest Request(const TAnalysisEntry& entry, const std::vector<std::string>& texts) {
     TAnalysisRequest request;
@@ -117,7 +105,7 @@ TEST(AnalysisCatalogue, DissociationEntryWritesTheWorksheetsReport) {
         report_texts.FieldTexts[i] = texts[static_cast<std::size_t>(i)];
     }
     std::vector<std::string> expected;
-    WriteReport(inputs, RunCaseAnalysis(inputs), report_texts, expected);
+    WriteReport(inputs, RunCaseAnalysis(inputs, TRunContext{}), report_texts, expected);
     EXPECT_EQ(expected, outcome.ReportLines);
 }
 
@@ -173,15 +161,90 @@ TEST(AnalysisCatalogue, RefusesWithTheInputChecksMessages) {
          "The deficit analysis has no option \"prior\"."},
     };
     for (const Case& c : cases) {
-        TRecordedFeedback feedback;
         TAnalysisRequest request = Request(deficit, c.texts);
         request.OptionTexts = c.options;
         const TAnalysisOutcome outcome = RunAnalysis(deficit, request);
         EXPECT_EQ(TOutcomeStatus::BadInput, outcome.Status) << c.message;
         EXPECT_EQ(c.key, outcome.BadKey);
         EXPECT_EQ(c.message, outcome.Message);
-        EXPECT_EQ(std::vector<std::string>{c.message}, feedback.Messages);
+        // The check of the one field or option on its own gives the same refusal.
+        for (std::size_t k = 0; k < deficit.Fields.size(); ++k) {
+            if (deficit.Fields[k].Key == c.key) {
+                double value = 0;
+                const TRefusal refusal = CheckCatalogueField(deficit.Fields[k], c.texts[k], value);
+                EXPECT_EQ(c.key, refusal.Key);
+                EXPECT_EQ(c.message, refusal.Message);
+            }
+        }
+        for (const TCatalogueOption& option : deficit.Options) {
+            const auto typed = c.options.find(option.Key);
+            if (option.Key == c.key && typed != c.options.end() &&
+                c.message.rfind("INPUT ERROR", 0) == 0) {
+                const TRefusal refusal = CheckCatalogueOption(option, typed->second);
+                EXPECT_EQ(c.key, refusal.Key);
+                EXPECT_EQ(c.message, refusal.Message);
+            }
+        }
     }
+}
+
+// A run stopped from another thread is an outcome of its own, reached soon
+// after the request; its warnings and progress reach the caller's context.
+TEST(AnalysisCatalogue, ACancelledRunEndsAsCancelled) {
+    struct Case {
+        const char* entry;
+        std::vector<std::string> texts;
+        std::map<std::string, std::string> options;
+    };
+    const Case cases[] = {
+        {"deficit", {"100", "15", "20", "70"}, {{"bayesian", "true"}, {"iterations", "10000000"}}},
+        {"difference",
+         {"100", "15", "50", "10", "0.6", "20", "70", "50"},
+         {{"iterations", "10000000"}}},
+        {"power-difference",
+         {"0", "1", "0", "1", "0.5", "-2", "0"},
+         {{"runs", "10000000"}, {"seed", "3"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        const TAnalysisEntry& entry = *FindAnalysis(c.entry);
+        TAnalysisRequest request = Request(entry, c.texts);
+        request.OptionTexts = c.options;
+        std::atomic<bool> cancel{false};
+        const TRunContext context({}, {}, &cancel);
+        std::chrono::steady_clock::time_point asked;
+        std::thread canceller([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            asked = std::chrono::steady_clock::now();
+            cancel = true;
+        });
+        const TAnalysisOutcome outcome = RunAnalysis(entry, request, context);
+        const auto stopped = std::chrono::steady_clock::now();
+        canceller.join();
+        EXPECT_EQ(TOutcomeStatus::Cancelled, outcome.Status) << outcome.Message;
+        EXPECT_TRUE(outcome.ReportLines.empty());
+        EXPECT_LT(stopped - asked, std::chrono::milliseconds(500));
+    }
+}
+
+TEST(AnalysisCatalogue, ThePowerSimulationReportsItsProgressToTheContext) {
+    const TAnalysisEntry& entry = *FindAnalysis("power-difference");
+    TAnalysisRequest request = Request(entry, {"0", "1", "0", "1", "0.5", "-2", "0"});
+    request.OptionTexts = {{"runs", "200"}, {"seed", "3"}};
+    std::vector<std::pair<double, std::string>> reports;
+    const TRunContext context(
+        [&reports](double fraction, const std::string& phrase) {
+            reports.emplace_back(fraction, phrase);
+        },
+        {}, nullptr);
+    const TAnalysisOutcome watched = RunAnalysis(entry, request, context);
+    ASSERT_EQ(TOutcomeStatus::Done, watched.Status) << watched.Message;
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(1.0, reports.back().first);
+    EXPECT_EQ("simulating n = 20", reports.back().second);
+    // Watching changes no number.
+    const TAnalysisOutcome plain = RunAnalysis(entry, request);
+    EXPECT_EQ(plain.ReportLines, watched.ReportLines);
 }
 
 TEST(AnalysisCatalogue, AnalysisErrorsComeBackAsAnOutcome) {
@@ -230,7 +293,6 @@ TEST(AnalysisCatalogue, RawControlDataReplacesTheControlFields) {
 
     // A bad column is refused with the reader's message.
     request.ControlColumns = {"x", "z"};
-    TRecordedFeedback feedback;
     const TAnalysisOutcome bad = RunAnalysis(difference, request);
     EXPECT_EQ(TOutcomeStatus::BadInput, bad.Status);
     EXPECT_EQ("controls", bad.BadKey);
@@ -286,7 +348,6 @@ TEST(AnalysisCatalogue, PowerEntriesFindPowerAndSampleSize) {
          "on."},
     };
     for (const Case& c : cases) {
-        TRecordedFeedback feedback;
         TAnalysisRequest bad = Request(difference, {"0", "1", "0", "1", "0.5", "-2", "0"});
         bad.OptionTexts = c.options;
         const TAnalysisOutcome refused = RunAnalysis(difference, bad);

@@ -40,7 +40,8 @@ bool SameBits(long double a, long double b) {
 
 // Published for Z = -1.754857 and n = 28 (rounded as printed).
 TEST(DeficitAnalysis, PublishedWorkedNumbers) {
-    const TDeficitAnalysisResult r = RunDeficitAnalysis(Deficit(0, 1, 28, -1.754857));
+    const TDeficitAnalysisResult r =
+        RunDeficitAnalysis(Deficit(0, 1, 28, -1.754857), TRunContext{});
     EXPECT_TRUE(r.HasT);
     EXPECT_NEAR(static_cast<double>(r.T), -1.7243, 0.00005);
     EXPECT_EQ(27, r.Df);
@@ -69,8 +70,9 @@ TEST(DeficitAnalysis, EqualsTheDissociationReportsDeficitTestAtNinetyFivePercent
         dissociation.ControlSdX = c.sd;
         dissociation.ControlN = c.n;
         dissociation.PatientX = c.score;
-        const TDeficitResult expected = RunCaseAnalysis(dissociation).DeficitX;
-        const TDeficitAnalysisResult r = RunDeficitAnalysis(Deficit(c.mean, c.sd, c.n, c.score));
+        const TDeficitResult expected = RunCaseAnalysis(dissociation, TRunContext{}).DeficitX;
+        const TDeficitAnalysisResult r =
+            RunDeficitAnalysis(Deficit(c.mean, c.sd, c.n, c.score), TRunContext{});
         SCOPED_TRACE(c.score);
         EXPECT_TRUE(SameBits(expected.T, r.T));
         EXPECT_TRUE(SameBits(expected.PercentBelow, r.Percent));
@@ -90,7 +92,7 @@ TEST(DeficitAnalysis, AlternativesAreTheTailsOfOneDistribution) {
         for (double score : {70.0, 118.0}) {
             SCOPED_TRACE(score);
             const auto run = [&](TAlternative a) {
-                return RunDeficitAnalysis(Deficit(100, 15, 20, score, bayesian, a));
+                return RunDeficitAnalysis(Deficit(100, 15, 20, score, bayesian, a), TRunContext{});
             };
             const TDeficitAnalysisResult less = run(TAlternative::Less);
             const TDeficitAnalysisResult greater = run(TAlternative::Greater);
@@ -116,8 +118,8 @@ TEST(DeficitAnalysis, AlternativesAreTheTailsOfOneDistribution) {
 TEST(DeficitAnalysis, IntervalWidensWithTheLevel) {
     double previous_width = 0;
     for (double level : {0.5001, 0.8, 0.95, 0.99, 0.9999}) {
-        const TDeficitAnalysisResult r =
-            RunDeficitAnalysis(Deficit(100, 15, 20, 70, false, TAlternative::Less, level));
+        const TDeficitAnalysisResult r = RunDeficitAnalysis(
+            Deficit(100, 15, 20, 70, false, TAlternative::Less, level), TRunContext{});
         const double width = static_cast<double>(r.PercentUpper - r.PercentLower);
         EXPECT_GT(width, previous_width) << level;
         EXPECT_LT(r.PercentLower, r.Percent);
@@ -134,9 +136,9 @@ TEST(BayesianDeficitTest, PValueTendsToTheFrequentistP) {
         for (double score : {n == 5 ? -3.0 : -1.754857}) {
             TDeficitInputs inputs = Deficit(0, 1, n, score, true);
             inputs.Iterations = 1000000;
-            const TDeficitAnalysisResult bayes = RunDeficitAnalysis(inputs);
+            const TDeficitAnalysisResult bayes = RunDeficitAnalysis(inputs, TRunContext{});
             inputs.Bayesian = false;
-            const TDeficitAnalysisResult freq = RunDeficitAnalysis(inputs);
+            const TDeficitAnalysisResult freq = RunDeficitAnalysis(inputs, TRunContext{});
             const double p = static_cast<double>(freq.PValue);
             SCOPED_TRACE(score);
             EXPECT_NEAR(p, static_cast<double>(bayes.PValue), 4 * std::sqrt(p * (1 - p) / 1e6));
@@ -155,7 +157,7 @@ TEST(BayesianDeficitTest, PValueTendsToTheFrequentistP) {
 TEST(BayesianDeficitTest, FirstIterationFollowsTheDocumentedDrawOrder) {
     TDeficitInputs inputs = Deficit(100, 15, 20, 70, true);
     inputs.Iterations = 1;
-    const TDeficitAnalysisResult r = BayesianDeficitTest(inputs);
+    const TDeficitAnalysisResult r = BayesianDeficitTest(inputs, TRunContext{});
 
     Reset_uniform_random();
     tChi_square_distribution chi(19);
@@ -173,13 +175,13 @@ TEST(BayesianDeficitTest, FirstIterationFollowsTheDocumentedDrawOrder) {
 TEST(BayesianDeficitTest, SeedChoosesAReproducibleStream) {
     TDeficitInputs inputs = Deficit(100, 15, 20, 70, true);
     inputs.Iterations = 20000;
-    const TDeficitAnalysisResult fixed = BayesianDeficitTest(inputs);
+    const TDeficitAnalysisResult fixed = BayesianDeficitTest(inputs, TRunContext{});
     Seed_1 = 1;
     Seed_2 = 1; // disturbed: the test restarts the generator
-    EXPECT_TRUE(SameBits(fixed.PValue, BayesianDeficitTest(inputs).PValue));
+    EXPECT_TRUE(SameBits(fixed.PValue, BayesianDeficitTest(inputs, TRunContext{}).PValue));
     inputs.Seed = 7;
-    const TDeficitAnalysisResult seven = BayesianDeficitTest(inputs);
-    EXPECT_TRUE(SameBits(seven.PValue, BayesianDeficitTest(inputs).PValue));
+    const TDeficitAnalysisResult seven = BayesianDeficitTest(inputs, TRunContext{});
+    EXPECT_TRUE(SameBits(seven.PValue, BayesianDeficitTest(inputs, TRunContext{}).PValue));
     EXPECT_FALSE(SameBits(fixed.PValue, seven.PValue));
     // Different streams agree within the Monte Carlo error.
     EXPECT_NEAR(static_cast<double>(fixed.PValue), static_cast<double>(seven.PValue), 0.003);
@@ -203,7 +205,7 @@ TEST(DeficitAnalysis, ExtremeInputsGiveFiniteNumbersOrAClearError) {
             TDeficitInputs inputs =
                 Deficit(c.mean, c.sd, c.n, c.score, bayesian, TAlternative::TwoSided, c.level);
             inputs.Iterations = 10000;
-            const TDeficitAnalysisResult r = RunDeficitAnalysis(inputs);
+            const TDeficitAnalysisResult r = RunDeficitAnalysis(inputs, TRunContext{});
             for (long double v : {r.T, r.PValue, r.Z, r.ZLower, r.ZUpper, r.Percent, r.PercentLower,
                                   r.PercentUpper}) {
                 EXPECT_TRUE(std::isfinite(v));
@@ -216,12 +218,12 @@ TEST(DeficitAnalysis, ExtremeInputsGiveFiniteNumbersOrAClearError) {
     // with a message.
     TDeficitInputs far = Deficit(0, 1, 20, -3000, true);
     far.Iterations = 10000;
-    const TDeficitAnalysisResult bayes = RunDeficitAnalysis(far);
+    const TDeficitAnalysisResult bayes = RunDeficitAnalysis(far, TRunContext{});
     EXPECT_EQ(0, bayes.PValue);
     EXPECT_TRUE(std::isfinite(bayes.ZLower));
     far.Bayesian = false;
     try {
-        RunDeficitAnalysis(far);
+        RunDeficitAnalysis(far, TRunContext{});
         FAIL() << "no error";
     } catch (const EArgumentError& e) {
         EXPECT_NE(std::string::npos, std::string(e.what()).find("too far from the control mean"));

@@ -32,13 +32,14 @@ TDifferenceInputs Difference(double mx, double sx, double my, double sy, double 
 
 TEST(DifferenceAnalysis, PublishedUdtAndRsdtNumbers) {
     const TDifferenceAnalysisResult udt = RunDifferenceAnalysis(
-        Difference(0, 1, 0, 1, 0.68, 20, -3.857, -1.875, TDifferenceTest::Udt));
+        Difference(0, 1, 0, 1, 0.68, 20, -3.857, -1.875, TDifferenceTest::Udt), TRunContext{});
     EXPECT_NEAR(static_cast<double>(udt.T), -2.41779, 0.000005);
     EXPECT_EQ(19, udt.Df);
     EXPECT_NEAR(static_cast<double>(udt.PValue), 0.025830, 0.0000005);
 
     const TDifferenceAnalysisResult rsdt = RunDifferenceAnalysis(
-        Difference(0, 1, 0, 1, 0.584064, 28, -1.7548574, -0.7836956, TDifferenceTest::Rsdt));
+        Difference(0, 1, 0, 1, 0.584064, 28, -1.7548574, -0.7836956, TDifferenceTest::Rsdt),
+        TRunContext{});
     // The published t is psi without its sign; here it carries the sign of Z_X - Z_Y.
     EXPECT_NEAR(static_cast<double>(rsdt.T), -1.015, 0.0005);
     EXPECT_NEAR(static_cast<double>(rsdt.PValue), 0.3191, 0.00005);
@@ -62,7 +63,7 @@ TEST(BayesianDifferenceWithPrior, StandardPriorIsTheDissociationTestBitForBit) {
                                               c.ControlSdY, c.ControlCorrelation, c.ControlN,
                                               c.PatientX, c.PatientY, TDifferenceTest::Bsdt);
         inputs.Prior = TDifferencePrior::Standard;
-        const TDifferenceAnalysisResult r = RunDifferenceAnalysis(inputs);
+        const TDifferenceAnalysisResult r = RunDifferenceAnalysis(inputs, TRunContext{});
         SCOPED_TRACE(c.PatientX);
         EXPECT_EQ(0, std::memcmp(&expected.PercentEstimate, &r.Percent, 10));
         EXPECT_EQ(expected.PValue, static_cast<double>(r.PValue));
@@ -81,12 +82,12 @@ TEST(BayesianDifferenceWithPrior, UnstandardizedStandardPriorTendsToTheUdt) {
         TDifferenceInputs inputs =
             Difference(100, 15, 90, 12, 0.6, 12, 75, 92, TDifferenceTest::Udt);
         inputs.Alternative = alternative;
-        const double p = static_cast<double>(RunDifferenceAnalysis(inputs).PValue);
+        const double p = static_cast<double>(RunDifferenceAnalysis(inputs, TRunContext{}).PValue);
         inputs.Test = TDifferenceTest::Bsdt;
         inputs.Prior = TDifferencePrior::Standard;
         inputs.Standardized = false;
         inputs.Iterations = 1000000;
-        const TDifferenceAnalysisResult bayes = RunDifferenceAnalysis(inputs);
+        const TDifferenceAnalysisResult bayes = RunDifferenceAnalysis(inputs, TRunContext{});
         const double se =
             std::sqrt(p * (1 - p) / 1e6) * (alternative == TAlternative::TwoSided ? 2 : 1);
         EXPECT_NEAR(p, static_cast<double>(bayes.PValue), 4 * se);
@@ -100,9 +101,9 @@ TEST(BayesianDifferenceWithPrior, CalibratedPriorMeetsTheStandardOneForLargeSamp
     TDifferenceInputs inputs = Difference(0, 1, 0, 1, 0.6, 2000, -2.5, -0.5, TDifferenceTest::Bsdt);
     inputs.Iterations = 200000;
     inputs.Prior = TDifferencePrior::Calibrated;
-    const TDifferenceAnalysisResult calibrated = RunDifferenceAnalysis(inputs);
+    const TDifferenceAnalysisResult calibrated = RunDifferenceAnalysis(inputs, TRunContext{});
     inputs.Prior = TDifferencePrior::Standard;
-    const TDifferenceAnalysisResult standard = RunDifferenceAnalysis(inputs);
+    const TDifferenceAnalysisResult standard = RunDifferenceAnalysis(inputs, TRunContext{});
     const double p = static_cast<double>(standard.PValue);
     EXPECT_NEAR(p, static_cast<double>(calibrated.PValue), 6 * std::sqrt(p * (1 - p) / 2e5));
     EXPECT_EQ(1998, calibrated.Df);
@@ -115,11 +116,13 @@ TEST(DifferenceAnalysis, AlternativesHalveOrMirrorTheTwoSidedP) {
         TDifferenceInputs inputs = Difference(100, 15, 50, 10, 0.5, 20, 70, 50, test);
         inputs.Iterations = 20000;
         inputs.Alternative = TAlternative::TwoSided;
-        const double two = static_cast<double>(RunDifferenceAnalysis(inputs).PValue);
+        const double two = static_cast<double>(RunDifferenceAnalysis(inputs, TRunContext{}).PValue);
         inputs.Alternative = TAlternative::Less; // X below Y: the patient's side
-        const double less = static_cast<double>(RunDifferenceAnalysis(inputs).PValue);
+        const double less =
+            static_cast<double>(RunDifferenceAnalysis(inputs, TRunContext{}).PValue);
         inputs.Alternative = TAlternative::Greater;
-        const double greater = static_cast<double>(RunDifferenceAnalysis(inputs).PValue);
+        const double greater =
+            static_cast<double>(RunDifferenceAnalysis(inputs, TRunContext{}).PValue);
         SCOPED_TRACE(static_cast<int>(test));
         EXPECT_NEAR(two / 2, less, 1e-12);
         EXPECT_NEAR(1, less + greater, 1e-12);
@@ -129,9 +132,9 @@ TEST(DifferenceAnalysis, AlternativesHalveOrMirrorTheTwoSidedP) {
 TEST(DifferenceAnalysis, RefusesWhatTheTestsCannotReach) {
     TDifferenceInputs inputs = Difference(0, 1, 0, 1, 0.5, 3, -2, 0, TDifferenceTest::Bsdt);
     inputs.Prior = TDifferencePrior::Calibrated;
-    EXPECT_THROW(RunDifferenceAnalysis(inputs), EArgumentError);
+    EXPECT_THROW(RunDifferenceAnalysis(inputs, TRunContext{}), EArgumentError);
     inputs.Prior = TDifferencePrior::Standard;
-    EXPECT_NO_THROW(RunDifferenceAnalysis(inputs));
+    EXPECT_NO_THROW(RunDifferenceAnalysis(inputs, TRunContext{}));
 }
 
 // Extreme inputs end in finite numbers or a clear error, never a hang.
@@ -150,7 +153,7 @@ TEST(DifferenceAnalysis, ExtremeInputsGiveFiniteNumbersOrAClearError) {
             inputs.Iterations = 5000;
             inputs.Level = 0.9999;
             try {
-                const TDifferenceAnalysisResult r = RunDifferenceAnalysis(inputs);
+                const TDifferenceAnalysisResult r = RunDifferenceAnalysis(inputs, TRunContext{});
                 for (long double v : {r.T, r.PValue, r.ZX, r.ZY, r.ZDcc, r.ZD, r.ZLower, r.ZUpper,
                                       r.Percent, r.PercentLower, r.PercentUpper}) {
                     EXPECT_TRUE(std::isfinite(v));

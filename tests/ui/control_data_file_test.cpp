@@ -24,8 +24,8 @@ private Q_SLOTS:
                                     << QStringList{"100", "15", "100", "15", "0.6", "20"} << "";
         // Numbers come back as they were written, not reformatted.
         QTest::newRow("texts as saved")
-            << QByteArray("15.00 0.60 007 .00001 -0 .")
-            << QStringList{"15.00", "0.60", "007", ".00001", "-0", "."} << "";
+            << QByteArray("15.00 0.60 007 .00001 -0 5.")
+            << QStringList{"15.00", "0.60", "007", ".00001", "-0", "5."} << "";
         QTest::newRow("six lines, extra blanks")
             << QByteArray("  100\n15\r\n100\t15  0.6\n\n20\n")
             << QStringList{"100", "15", "100", "15", "0.6", "20"} << "";
@@ -37,8 +37,10 @@ private Q_SLOTS:
         QTest::newRow("too few values")
             << QByteArray("100 15") << QStringList{"100", "15", "", "", "", ""} << "";
         QTest::newRow("empty file") << QByteArray() << QStringList(6, QString()) << "";
-        QTest::newRow("lone minus")
-            << QByteArray("100 15 - 15 0.6 20 ") << QStringList{"100", "15"} << "-";
+        // Texts a field could hold but would not read as a number (no digit,
+        // or a sign inside) load their field empty, and reading goes on.
+        QTest::newRow("texts without a number")
+            << QByteArray("100 - . -. 5-5 20 ") << QStringList{"100", "", "", "", "", "20"} << "";
         QTest::newRow("letters") << QByteArray("1 abc 3") << QStringList{"1"} << "abc";
         QTest::newRow("comma") << QByteArray("1,5 2") << QStringList{} << "1,5";
         QTest::newRow("exponent without digits") << QByteArray("1e") << QStringList{} << "1e";

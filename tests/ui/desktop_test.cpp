@@ -32,7 +32,6 @@
 #include "Metrics_Papers.h"
 #include "analysis/report.h"
 #include "analysis/run_case_analysis.h"
-#include "analysis/user_warning.h"
 #include "distrib/argument_checks.h"
 #include "distrib/fp_faults.h"
 #include "input_checks/worksheet_texts.h"
@@ -479,7 +478,7 @@ private Q_SLOTS:
             reportTexts.FieldTexts[k] = texts[k].toStdString();
         }
         std::vector<std::string> lines;
-        WriteReport(inputs, RunCaseAnalysis(inputs), reportTexts, lines,
+        WriteReport(inputs, RunCaseAnalysis(inputs, TRunContext{}), reportTexts, lines,
                     QLocale::system().decimalPoint().at(0).toLatin1());
         QStringList expected;
         for (const std::string& line : lines) {
@@ -931,11 +930,12 @@ private Q_SLOTS:
     }
 
     void hostileSavedFile() {
+        // A lone "-" is no number the fields would read: its field loads
+        // empty and the values after it still load.
         WriteFile(DataFile(), "15.00\n0.60 - 15 0.6 20 ");
         Restart();
-        QCOMPARE(recorder.Errors.size(), 1);
-        QVERIFY(recorder.Errors[0].startsWith(QStringLiteral("Invalid numeric input \"-\"")));
-        const QStringList expected{"15.00", "0.60", "", "", "", "", "", ""};
+        QVERIFY(recorder.Errors.isEmpty());
+        const QStringList expected{"15.00", "0.60", "", "15", "0.6", "20", "", ""};
         for (int k = 0; k < 8; ++k) {
             QCOMPARE(Field(k)->text(), expected[k]);
         }
@@ -943,14 +943,19 @@ private Q_SLOTS:
         QCOMPARE(Focused(), Field(6));
     }
 
-    void pastedSpacesAreNotSaved() {
+    // A pasted text with a space inside is no number: Compute refuses it with
+    // the field's message, and nothing is saved or computed.
+    void pastedSpacesAreRefused() {
         TProgram& p = Restart();
         QStringList texts = ValidCase;
         texts[0] = "1 00";
         Fill(p.worksheet, texts);
         p.worksheet.cmdCompute->click();
-        QCOMPARE(ReadFile(DataFile()), QByteArray("100 15 100 15 0.6 20 70 95 "));
-        QCOMPARE(stub.Last.ControlMeanX, 100.0);
+        QCOMPARE(recorder.Warnings,
+                 QStringList{QStringLiteral("INPUT ERROR\n(  ") + FieldCaptions[0] +
+                             QStringLiteral("  1 00  )\n\nEnter numeric data only.")});
+        QCOMPARE(ReadFile(DataFile()), QByteArray("<missing>"));
+        QCOMPARE(Focused(), Field(0));
     }
 
     // A program folder that cannot be written: the control data go to the
@@ -1102,7 +1107,7 @@ private Q_SLOTS:
         QCursor* cursorWhileOpen = nullptr;
         recorder.OnWarning = [&] { cursorWhileOpen = QApplication::overrideCursor(); };
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        ShowWarning("Too many steps");
+        DesktopRunContext().Warn("Too many steps");
         QVERIFY(cursorWhileOpen != nullptr);
         QCOMPARE(cursorWhileOpen->shape(), Qt::ArrowCursor);
         QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);

@@ -38,7 +38,6 @@ int main(int argc, char* argv[]) {
     qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tarvelin-ui-tests"));
-    InstallCoreFeedback();
     int failures = 0;
     for (QObject* created : {NewControlDataFileTest(), NewDesktopTest(), NewAnalysisFormTest()}) {
         const std::unique_ptr<QObject> test(created);
