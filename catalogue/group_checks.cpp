@@ -28,12 +28,16 @@ int TaskCount(const TAnalysisEntry& entry) {
     return tasks;
 }
 
-std::string Counted(std::size_t count, const std::string& caption) {
+std::string Lower(const std::string& caption) {
     std::string word = caption;
     for (char& c : word) {
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
-    return std::to_string(count) + " " + word + (count == 1 ? "" : "s");
+    return word;
+}
+
+std::string Counted(std::size_t count, const std::string& caption) {
+    return std::to_string(count) + " " + Lower(caption) + (count == 1 ? "" : "s");
 }
 
 // The caption of an instance's field in messages: "Covariate 2, mean of the
@@ -146,8 +150,8 @@ TRefusal CheckMatrix(const TAnalysisEntry& entry, const TCatalogueMatrix& matrix
     }
     if (instances == 0 && !matrix.Required) {
         return {matrix.Key, "The " + matrix.Caption + " goes with the " +
-                                (entry.Groups.empty() ? std::string("groups")
-                                                      : entry.Groups.front().Caption) +
+                                (entry.Groups.empty() ? std::string("group")
+                                                      : Lower(entry.Groups.front().Caption)) +
                                 "s; none were given."};
     }
     TCorrelationMatrixText read;
@@ -228,7 +232,7 @@ TRefusal CheckGroupsAndMatrices(const TAnalysisEntry& entry, const TAnalysisRequ
         for (const TCatalogueGroup& group : entry.Groups) {
             for (const TInstanceTexts& instance : Instances(request, group.Key)) {
                 if (instance.find(GroupColumnKey) == instance.end()) {
-                    return {group.Key, "With raw control data each " + group.Caption +
+                    return {group.Key, "With raw control data each " + Lower(group.Caption) +
                                            " is a column of the controls file: name its column."};
                 }
             }
@@ -237,7 +241,7 @@ TRefusal CheckGroupsAndMatrices(const TAnalysisEntry& entry, const TAnalysisRequ
         for (const TCatalogueGroup& group : entry.Groups) {
             for (const TInstanceTexts& instance : Instances(request, group.Key)) {
                 if (instance.find(GroupColumnKey) != instance.end()) {
-                    return {group.Key, "A " + group.Caption +
+                    return {group.Key, "A " + Lower(group.Caption) +
                                            "'s column needs raw control data (a controls file)."};
                 }
             }

@@ -115,6 +115,7 @@ private:
 // --test is not udt".
 std::string ConditionHelp(const TAnalysisEntry& entry, const TCatalogueOption& option) {
     std::string help;
+    std::string previous_key;
     for (const TOptionCondition& condition : option.OnlyWhen) {
         bool flag = false;
         for (const TCatalogueOption& other : entry.Options) {
@@ -126,10 +127,13 @@ std::string ConditionHelp(const TAnalysisEntry& entry, const TCatalogueOption& o
         if (flag) {
             const bool on = (condition.Value == "true") != condition.Negate;
             part = (on ? "with --" : "without --") + condition.Key;
+        } else if (condition.Key == previous_key) {
+            part = (condition.Negate ? "not " : "") + condition.Value;
         } else {
             part = "when --" + condition.Key + " is " + (condition.Negate ? "not " : "") +
                    condition.Value;
         }
+        previous_key = condition.Key;
         help += (help.empty() ? "; only " : " and ") + part;
     }
     return help;
@@ -216,7 +220,7 @@ int RunCatalogueCommand(const TAnalysisEntry& entry, int argc, char** argv,
     std::map<std::string, std::string> matrix_files;
     for (const TCatalogueMatrix& matrix : entry.Matrices) {
         app.add_option("--" + matrix.Key, matrix_files[matrix.Key],
-                       "A CSV file of the " + matrix.Caption + ": " + matrix.Help)
+                       "A CSV file of the " + matrix.Caption + " (" + matrix.Help + ")")
             ->option_text("FILE");
     }
     bool json = false;
