@@ -9,6 +9,7 @@
 #include "catalogue_entries.h"
 #include "distrib/argument_checks.h"
 #include "distrib/fp_faults.h"
+#include "group_checks.h"
 #include "input_checks/input_checks.h"
 #include "input_checks/number_text.h"
 #include "input_checks/option_checks.h"
@@ -95,6 +96,8 @@ const std::vector<TAnalysisEntry>& AnalysisCatalogue() {
         entries.push_back(DissociationEntry());
         entries.push_back(DeficitEntry());
         entries.push_back(DifferenceEntry());
+        entries.push_back(DeficitCovariatesEntry());
+        entries.push_back(DifferenceCovariatesEntry());
         entries.push_back(PowerDeficitEntry());
         entries.push_back(PowerDifferenceEntry());
         return entries;
@@ -268,6 +271,7 @@ TAnalysisOutcome RunChecked(const TAnalysisEntry& entry, const TAnalysisRequest&
     }
 
     // The control data's summaries in place of the fields they replace.
+    TControlSummary summary;
     if (from_controls) {
         if (static_cast<int>(request.ControlColumns.size()) != entry.ControlColumnCount) {
             const std::string message = "The " + entry.Name + " analysis needs " +
@@ -276,9 +280,13 @@ TAnalysisOutcome RunChecked(const TAnalysisEntry& entry, const TAnalysisRequest&
                                         " of the controls file.";
             return Refused("controls", message);
         }
-        TControlSummary summary;
+        std::vector<std::string> columns = request.ControlColumns;
+        for (const std::string& column : GroupControlColumns(entry, request)) {
+            columns.push_back(column);
+        }
         try {
-            summary = SummarizeControlData(request.ControlsCsv, request.ControlColumns);
+            summary = SummarizeControlData(request.ControlsCsv, columns,
+                                           MinimumControlRows(entry, request));
         } catch (const EControlDataError& e) {
             return Refused("controls", e.what());
         }
@@ -301,6 +309,11 @@ TAnalysisOutcome RunChecked(const TAnalysisEntry& entry, const TAnalysisRequest&
         checked.ControlsName = request.ControlsName;
         checked.ControlColumns = request.ControlColumns;
         checked.ControlRowsLeftOut = summary.RowsLeftOut;
+    }
+    const TRefusal groups =
+        CheckGroupsAndMatrices(entry, request, from_controls ? &summary : nullptr, checked);
+    if (groups.Refused()) {
+        return Refused(groups.Key, groups.Message);
     }
 
     try {

@@ -127,6 +127,12 @@ struct TCheckedRequest {
     std::map<std::string, std::string> Options; // every option, checked
     std::map<std::string, std::vector<std::map<std::string, double>>> Groups;
     std::map<std::string, std::vector<std::vector<double>>> Matrices; // row by row
+    // Each group's instances' names for the report: the matrix's header, the
+    // controls file's columns, or "covariate 1" ...
+    std::map<std::string, std::vector<std::string>> GroupNames;
+    // Where each matrix came from: the file's name, or the controls file's
+    // summaries ("" then).
+    std::map<std::string, std::string> MatrixNames;
     bool FromControls = false;
     std::string ControlsName;
     std::vector<std::string> ControlColumns;

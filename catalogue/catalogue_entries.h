@@ -4,12 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "analysis/difference/difference_analysis.h"
 #include "analysis/shared/test_alternative.h"
 #include "analysis_catalogue.h"
 
 TAnalysisEntry DissociationEntry();
 TAnalysisEntry DeficitEntry();
 TAnalysisEntry DifferenceEntry();
+TAnalysisEntry DeficitCovariatesEntry();
+TAnalysisEntry DifferenceCovariatesEntry();
 TAnalysisEntry PowerDeficitEntry();
 TAnalysisEntry PowerDifferenceEntry();
 
@@ -22,6 +25,13 @@ TCatalogueOption LevelOption();
 TCatalogueOption IterationsOption(std::vector<TOptionCondition> only_when);
 // --seed S, a whole number from 1 to 4294967295, unset by default.
 TCatalogueOption SeedOption(std::vector<TOptionCondition> only_when);
+
+// --prior calibrated|standard, default calibrated: the prior of the Bayesian
+// standardized difference test, with or without covariates.
+TCatalogueOption PriorOption(std::vector<TOptionCondition> only_when);
+TDifferencePrior CheckedPrior(const TCheckedRequest& request);
+// "calibrated" or "standard".
+const char* PriorName(TDifferencePrior prior);
 
 // The checked option's value.
 TAlternative CheckedAlternative(const TCheckedRequest& request);

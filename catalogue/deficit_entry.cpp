@@ -5,6 +5,7 @@
 #include "analysis/deficit/deficit_analysis.h"
 #include "analysis/deficit/deficit_report.h"
 #include "catalogue_entries.h"
+#include "entry_builders.h"
 
 namespace {
 
@@ -55,18 +56,6 @@ TAnalysisOutcome RunDeficit(const TAnalysisEntry& entry, const TCheckedRequest& 
     return outcome;
 }
 
-TCatalogueField Field(const char* key, const char* caption, const char* accepts, TFieldCheck check,
-                      const char* usage, bool from_controls) {
-    TCatalogueField field;
-    field.Key = key;
-    field.Caption = caption;
-    field.Accepts = accepts;
-    field.Check = check;
-    field.Usage = usage;
-    field.FromControls = from_controls;
-    return field;
-}
-
 } // namespace
 
 TAnalysisEntry DeficitEntry() {
@@ -81,13 +70,13 @@ TAnalysisEntry DeficitEntry() {
         "its interval.";
     entry.Example = "deficit 100 15 28 70";
     entry.Fields = {
-        Field("ControlMean", "Mean of the control sample:", "a number", TFieldCheck::AnyNumber,
+        MakeField("ControlMean", "Mean of the control sample:", "a number", TFieldCheck::AnyNumber,
               "MEAN", true),
-        Field("ControlSd", "Standard deviation of the control sample:", "a number greater than 0",
+        MakeField("ControlSd", "Standard deviation of the control sample:", "a number greater than 0",
               TFieldCheck::PositiveSd, "SD", true),
-        Field("ControlN", "Sample size of the control sample:", "a whole number greater than 2",
+        MakeField("ControlN", "Sample size of the control sample:", "a whole number greater than 2",
               TFieldCheck::SampleSize, "N", true),
-        Field("PatientScore", "Patient's score:", "a number", TFieldCheck::AnyNumber, "SCORE",
+        MakeField("PatientScore", "Patient's score:", "a number", TFieldCheck::AnyNumber, "SCORE",
               false),
     };
     TCatalogueOption bayesian;

@@ -44,8 +44,7 @@ TAnalysisOutcome RunDifference(const TAnalysisEntry& entry, const TCheckedReques
     inputs.Test = test == "udt"    ? TDifferenceTest::Udt
                   : test == "rsdt" ? TDifferenceTest::Rsdt
                                    : TDifferenceTest::Bsdt;
-    inputs.Prior = request.Options.at("prior") == "standard" ? TDifferencePrior::Standard
-                                                             : TDifferencePrior::Calibrated;
+    inputs.Prior = CheckedPrior(request);
     inputs.Standardized = !CheckedFlag(request, "unstandardized");
     inputs.Alternative = CheckedAlternative(request);
     inputs.Level = CheckedNumber(request, "level");
@@ -64,8 +63,7 @@ TAnalysisOutcome RunDifference(const TAnalysisEntry& entry, const TCheckedReques
     v.push_back(TextValue("Alternative", AlternativeName(inputs.Alternative)));
     v.push_back(NumberValue("Level", inputs.Level));
     if (bayesian) {
-        v.push_back(TextValue("Prior", inputs.Prior == TDifferencePrior::Calibrated ? "calibrated"
-                                                                                    : "standard"));
+        v.push_back(TextValue("Prior", PriorName(inputs.Prior)));
         v.push_back(FlagValue("Standardized", inputs.Standardized));
         v.push_back(IntegerValue("Iterations", inputs.Iterations));
         if (inputs.Seed != 0) {
@@ -152,16 +150,7 @@ TAnalysisEntry DifferenceEntry() {
     test.Default = "bsdt";
     entry.Options.push_back(test);
 
-    TCatalogueOption prior;
-    prior.Key = "prior";
-    prior.Caption = "Prior";
-    prior.Help = "Prior of the Bayesian test: calibrated (as current practice recommends) or "
-                 "standard (the dissociation analysis's)";
-    prior.Kind = TOptionKind::Choice;
-    prior.Choices = {{"calibrated", "Calibrated"}, {"standard", "Standard"}};
-    prior.Default = "calibrated";
-    prior.OnlyWhen = {{"test", "bsdt"}};
-    entry.Options.push_back(prior);
+    entry.Options.push_back(PriorOption({{"test", "bsdt"}}));
 
     TCatalogueOption unstandardized;
     unstandardized.Key = "unstandardized";

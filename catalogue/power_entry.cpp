@@ -13,55 +13,15 @@
 #include "catalogue_entries.h"
 #include "distrib/argument_checks.h"
 #include "distrib/random_stream.h"
+#include "entry_builders.h"
 #include "power_report.h"
 
 namespace {
 
-TCatalogueField Field(const char* key, const char* caption, const char* accepts, TFieldCheck check,
-                      const char* usage) {
-    TCatalogueField field;
-    field.Key = key;
-    field.Caption = caption;
-    field.Accepts = accepts;
-    field.Check = check;
-    field.Usage = usage;
-    return field;
-}
-
-TCatalogueOption Choice(const char* key, const char* caption, const char* help,
-                        std::vector<TOptionChoice> choices, const char* default_value,
-                        const char* value_name) {
-    TCatalogueOption option;
-    option.Key = key;
-    option.Caption = caption;
-    option.Help = help;
-    option.Kind = TOptionKind::Choice;
-    option.Choices = std::move(choices);
-    option.Default = default_value;
-    option.ValueName = value_name;
-    return option;
-}
-
-TCatalogueOption Numeric(const char* key, const char* caption, const char* help, TOptionKind kind,
-                         const char* default_value, double minimum, double maximum,
-                         const char* value_name, std::vector<TOptionCondition> only_when) {
-    TCatalogueOption option;
-    option.Key = key;
-    option.Caption = caption;
-    option.Help = help;
-    option.Kind = kind;
-    option.Default = default_value;
-    option.Minimum = minimum;
-    option.Maximum = maximum;
-    option.ValueName = value_name;
-    option.OnlyWhen = std::move(only_when);
-    return option;
-}
-
 // The options after the test's own: alpha, the question, the simulation.
 void AddQuestionOptions(TAnalysisEntry& entry, std::vector<TOptionCondition> simulated,
                         std::vector<TOptionCondition> bayesian) {
-    entry.Options.push_back(Numeric("alpha", "Significance level (alpha)",
+    entry.Options.push_back(MakeNumeric("alpha", "Significance level (alpha)",
                                     "The significance level, between 0 and 1 (default 0.05)",
                                     TOptionKind::Number, "0.05", 0, 1, "X", {}));
     TCatalogueOption search;
@@ -73,17 +33,19 @@ void AddQuestionOptions(TAnalysisEntry& entry, std::vector<TOptionCondition> sim
     search.Default = "false";
     entry.Options.push_back(search);
     entry.Options.push_back(
-        Numeric("n", "Number of controls", "The number of controls at which to find the power",
-                TOptionKind::Integer, "20", 3, 100'000'000, "N", {{"sample-size", "false"}}));
+        MakeNumeric("n", "Number of controls",
+                    "The number of controls at which to find the power (at least 3; more with "
+                    "covariates)",
+                    TOptionKind::Integer, "20", 1, 100'000'000, "N", {{"sample-size", "false"}}));
     entry.Options.push_back(
-        Numeric("power", "Target power", "The power the smallest n must reach, between 0 and 1",
+        MakeNumeric("power", "Target power", "The power the smallest n must reach, between 0 and 1",
                 TOptionKind::Number, "0.8", 0, 1, "P", {{"sample-size", "true"}}));
-    entry.Options.push_back(Numeric("runs", "Simulated runs",
+    entry.Options.push_back(MakeNumeric("runs", "Simulated runs",
                                     "Simulated runs (default 1000; 10000 for the revised "
                                     "standardized difference test)",
                                     TOptionKind::Integer, "", 1, static_cast<double>(MaxPowerRuns),
                                     "R", simulated));
-    entry.Options.push_back(Numeric("iterations", "Monte Carlo iterations per run",
+    entry.Options.push_back(MakeNumeric("iterations", "Monte Carlo iterations per run",
                                     "Monte Carlo iterations inside each run of a Bayesian test "
                                     "(default 10000)",
                                     TOptionKind::Integer, "10000", 1, 100'000'000, "K", bayesian));
@@ -91,10 +53,48 @@ void AddQuestionOptions(TAnalysisEntry& entry, std::vector<TOptionCondition> sim
     seed.Help = "Start the runs' generator streams from seed S (a whole number from 1) instead of "
                 "the fixed start";
     entry.Options.push_back(seed);
+    // The result is the same for any number of threads.
+    entry.Options.push_back(MakeNumeric("threads", "Worker threads",
+                                        "Worker threads of the simulation (default: the number "
+                                        "of cores); the result is the same for any number",
+                                        TOptionKind::Integer, "", 1, 1024, "N", {}));
 }
 
-TAnalysisOutcome RunPower(const TAnalysisEntry& entry, const TCheckedRequest& request, int tasks,
-                          const TRunContext& context) {
+// The covariates of the tests with covariates: each one's population mean
+// and SD and the patient's value, with the population's correlations.
+void AddCovariates(TAnalysisEntry& entry, const std::string& order) {
+    TCatalogueGroup group;
+    group.Key = "covariate";
+    group.Caption = "Covariate";
+    group.Help = "A covariate's population mean and SD and the patient's value (the tests with "
+                 "covariates; repeat for each)";
+    group.Fields = {
+        MakeField("Mean", "Mean of the population:", "a number", TFieldCheck::AnyNumber, "MEAN",
+                  false),
+        MakeField("Sd", "Standard deviation of the population:", "a number greater than 0",
+                  TFieldCheck::PositiveSd, "SD", false),
+        MakeField("Value", "Patient's value:", "a number", TFieldCheck::AnyNumber, "VALUE", false),
+    };
+    group.MaximumCount = MaxCovariates;
+    entry.Groups.push_back(group);
+    TCatalogueMatrix matrix;
+    matrix.Key = "correlations";
+    matrix.Caption = "correlation matrix";
+    matrix.Help = "the population's correlations: " + order +
+                  ", then the covariates in the order given; an optional first line of names";
+    entry.Matrices.push_back(matrix);
+}
+
+TAnalysisOutcome Refusal(const std::string& key, const std::string& message) {
+    TAnalysisOutcome outcome;
+    outcome.Status = TOutcomeStatus::BadInput;
+    outcome.BadKey = key;
+    outcome.Message = message;
+    return outcome;
+}
+
+TAnalysisOutcome RunPower(const TAnalysisEntry& entry, const TCheckedRequest& request,
+                          const TRunContext& context, int tasks) {
     TPowerProblem problem;
     if (!PowerTestFromName(request.Options.at("test"), problem.Test)) {
         throw EArgumentError("Unknown test \"" + request.Options.at("test") + "\".");
@@ -113,8 +113,29 @@ TAnalysisOutcome RunPower(const TAnalysisEntry& entry, const TCheckedRequest& re
         problem.Correlations = {1, r, r, 1};
         problem.Expected = {value("ExpectedX"), value("ExpectedY")};
         problem.Names = {"task X", "task Y"};
-        if (CheckedFlag(request, "standard-prior")) {
-            problem.Prior = TDifferencePrior::Standard;
+        problem.Prior = CheckedPrior(request);
+    }
+    const std::string& test_name = request.Options.at("test");
+    const auto covariates = request.Groups.find("covariate");
+    const std::size_t m = covariates == request.Groups.end() ? 0 : covariates->second.size();
+    if (PowerTestTakesCovariates(problem.Test) && m == 0) {
+        return Refusal("covariate", "The " + test_name + " test needs at least one covariate and "
+                                    "the correlation matrix.");
+    }
+    if (!PowerTestTakesCovariates(problem.Test) && m > 0) {
+        return Refusal("covariate", "The " + test_name + " test takes no covariates; use " +
+                                        (tasks == 1 ? "deficit-cov" : "bsdt-cov") + ".");
+    }
+    for (std::size_t c = 0; c < m; ++c) {
+        problem.Means.push_back(covariates->second[c].at("Mean"));
+        problem.Sds.push_back(covariates->second[c].at("Sd"));
+        problem.CovariateValues.push_back(covariates->second[c].at("Value"));
+        problem.Names.push_back(request.GroupNames.at("covariate")[c]);
+    }
+    if (m > 0) {
+        problem.Correlations.clear();
+        for (const std::vector<double>& row : request.Matrices.at("correlations")) {
+            problem.Correlations.insert(problem.Correlations.end(), row.begin(), row.end());
         }
     }
     problem.Alternative = CheckedAlternative(request);
@@ -125,19 +146,30 @@ TAnalysisOutcome RunPower(const TAnalysisEntry& entry, const TCheckedRequest& re
     Uniform_random_stream_seeds(seed, problem.Start.Seed1, problem.Start.Seed2);
     // The result is the same for any number of threads.
     const unsigned cores = std::thread::hardware_concurrency();
-    problem.Threads = cores > 0 ? static_cast<int>(cores) : 1;
-    CheckPowerProblem(problem);
+    problem.Threads = request.Options.at("threads").empty()
+                          ? (cores > 0 ? static_cast<int>(cores) : 1)
+                          : static_cast<int>(CheckedNumber(request, "threads"));
+    try {
+        CheckPowerProblem(problem);
+    } catch (const EArgumentError& e) {
+        return Refusal(m > 0 ? "covariate" : "test", e.what());
+    }
 
     TPowerReportInput report;
     report.Problem = &problem;
     report.Seed = seed;
+    if (m > 0) {
+        report.CorrelationsSource = request.MatrixNames.at("correlations");
+    }
     report.AtN = !CheckedFlag(request, "sample-size");
     if (report.AtN) {
         const auto n = static_cast<std::int32_t>(CheckedNumber(request, "n"));
+        // One limit per test, whatever the door: the test's smallest n.
         if (n < SmallestPowerN(problem)) {
-            throw EArgumentError("The " + request.Options.at("test") + " test needs at least " +
-                                 std::to_string(SmallestPowerN(problem)) + " controls; n is " +
-                                 std::to_string(n) + ".");
+            return Refusal("n", "The " + test_name +
+                                    (m > 0 ? " test with these covariates" : " test") +
+                                    " needs at least " + std::to_string(SmallestPowerN(problem)) +
+                                    " controls; n is " + std::to_string(n) + ".");
         }
         report.AtNResult = PowerAtN(problem, n, context);
     } else {
@@ -151,9 +183,8 @@ TAnalysisOutcome RunPower(const TAnalysisEntry& entry, const TCheckedRequest& re
     std::vector<TResultValue>& v = outcome.Values;
     v.push_back(TextValue("Analysis", entry.Name));
     v.push_back(TextValue("Test", PowerTestName(problem.Test)));
-    if (problem.Test == TPowerTest::Bsdt) {
-        v.push_back(TextValue("Prior", problem.Prior == TDifferencePrior::Calibrated ? "calibrated"
-                                                                                     : "standard"));
+    if (problem.Test == TPowerTest::Bsdt || problem.Test == TPowerTest::BsdtCov) {
+        v.push_back(TextValue("Prior", PriorName(problem.Prior)));
     }
     v.push_back(TextValue("Alternative", AlternativeName(problem.Alternative)));
     v.push_back(NumberValue("Alpha", problem.Alpha));
@@ -193,6 +224,18 @@ TAnalysisOutcome RunPower(const TAnalysisEntry& entry, const TCheckedRequest& re
     if (simulated) {
         v.push_back(IntegerValue("Seed", seed));
     }
+    if (m > 0) {
+        std::vector<TResultValue> members;
+        for (std::size_t c = 0; c < m; ++c) {
+            const std::size_t i = static_cast<std::size_t>(tasks) + c;
+            members.push_back(GroupValue(problem.Names[i],
+                                         {NumberValue("Mean", problem.Means[i]),
+                                          NumberValue("Sd", problem.Sds[i]),
+                                          NumberValue("Value", problem.CovariateValues[c])}));
+        }
+        v.push_back(GroupValue("Covariates", std::move(members)));
+        v.push_back(MatrixValue("Correlations", problem.Correlations, problem.Names));
+    }
     v.push_back(InputsValue(entry, request));
     v.push_back(TextValue("Version", ProgramVersion()));
     return outcome;
@@ -212,24 +255,29 @@ TAnalysisEntry PowerDeficitEntry() {
         "the test.";
     entry.Example = "power-deficit 100 15 70";
     entry.Fields = {
-        Field("PopulationMean", "Mean of the population:", "a number", TFieldCheck::AnyNumber,
+        MakeField("PopulationMean", "Mean of the population:", "a number", TFieldCheck::AnyNumber,
               "MEAN"),
-        Field("PopulationSd", "Standard deviation of the population:", "a number greater than 0",
+        MakeField("PopulationSd", "Standard deviation of the population:", "a number greater than 0",
               TFieldCheck::PositiveSd, "SD"),
-        Field("ExpectedScore", "Patient's expected score:", "a number", TFieldCheck::AnyNumber,
+        MakeField("ExpectedScore", "Patient's expected score:", "a number", TFieldCheck::AnyNumber,
               "EXPECTED_SCORE"),
     };
-    entry.Options.push_back(Choice(
+    entry.Options.push_back(MakeChoice(
         "test", "Test",
-        "deficit: the frequentist test; bayesian-deficit: the Bayesian "
-        "test",
-        {{"deficit", "Frequentist (closed form)"}, {"bayesian-deficit", "Bayesian (simulated)"}},
+        "deficit: the frequentist test; bayesian-deficit: the Bayesian test; deficit-cov: the "
+        "Bayesian test allowing for covariates",
+        {{"deficit", "Frequentist (closed form)"},
+         {"bayesian-deficit", "Bayesian (simulated)"},
+         {"deficit-cov", "Bayesian allowing for covariates (simulated)"}},
         "deficit", "TEST"));
     entry.Options.push_back(AlternativeOption(TAlternative::Less, "the patient below the controls",
                                               "the patient above the controls"));
-    AddQuestionOptions(entry, {{"test", "bayesian-deficit"}}, {{"test", "bayesian-deficit"}});
+    TOptionCondition not_deficit{"test", "deficit"};
+    not_deficit.Negate = true;
+    AddQuestionOptions(entry, {not_deficit}, {not_deficit});
+    AddCovariates(entry, "the task first");
     entry.Run = [](const TCheckedRequest& request, const TRunContext& context) {
-        return RunPower(*FindAnalysis("power-deficit"), request, 1, context);
+        return RunPower(*FindAnalysis("power-deficit"), request, context, 1);
     };
     return entry;
 }
@@ -245,43 +293,42 @@ TAnalysisEntry PowerDifferenceEntry() {
         "form; the standardized difference tests' are simulated.";
     entry.Example = "power-difference 100 15 50 10 0.6 70 50";
     entry.Fields = {
-        Field("PopulationMeanX", "Mean of the population on task X:", "a number",
+        MakeField("PopulationMeanX", "Mean of the population on task X:", "a number",
               TFieldCheck::AnyNumber, "MEAN_X"),
-        Field("PopulationSdX", "Standard deviation of the population on task X:",
+        MakeField("PopulationSdX", "Standard deviation of the population on task X:",
               "a number greater than 0", TFieldCheck::PositiveSd, "SD_X"),
-        Field("PopulationMeanY", "Mean of the population on task Y:", "a number",
+        MakeField("PopulationMeanY", "Mean of the population on task Y:", "a number",
               TFieldCheck::AnyNumber, "MEAN_Y"),
-        Field("PopulationSdY", "Standard deviation of the population on task Y:",
+        MakeField("PopulationSdY", "Standard deviation of the population on task Y:",
               "a number greater than 0", TFieldCheck::PositiveSd, "SD_Y"),
-        Field("PopulationR", "Correlation of the tasks in the population:",
+        MakeField("PopulationR", "Correlation of the tasks in the population:",
               "a number between -1 and 1", TFieldCheck::Correlation, "R"),
-        Field("ExpectedX", "Patient's expected score on task X:", "a number",
+        MakeField("ExpectedX", "Patient's expected score on task X:", "a number",
               TFieldCheck::AnyNumber, "EXPECTED_X"),
-        Field("ExpectedY", "Patient's expected score on task Y:", "a number",
+        MakeField("ExpectedY", "Patient's expected score on task Y:", "a number",
               TFieldCheck::AnyNumber, "EXPECTED_Y"),
     };
-    entry.Options.push_back(Choice("test", "Test",
+    entry.Options.push_back(MakeChoice("test", "Test",
                                    "udt: unstandardized difference test; rsdt: revised "
                                    "standardized difference test; bsdt: Bayesian standardized "
-                                   "difference test",
+                                   "difference test; bsdt-cov: the Bayesian test allowing for "
+                                   "covariates",
                                    {{"udt", "Unstandardized difference (closed form)"},
                                     {"rsdt", "Revised standardized difference (simulated)"},
-                                    {"bsdt", "Bayesian standardized difference (simulated)"}},
+                                    {"bsdt", "Bayesian standardized difference (simulated)"},
+                                    {"bsdt-cov", "Bayesian standardized difference allowing for "
+                                                 "covariates (simulated)"}},
                                    "rsdt", "TEST"));
-    TCatalogueOption prior;
-    prior.Key = "standard-prior";
-    prior.Caption = "Standard prior";
-    prior.Help = "The Bayesian test under the standard prior instead of the calibrated one";
-    prior.Kind = TOptionKind::Flag;
-    prior.Default = "false";
-    prior.OnlyWhen = {{"test", "bsdt"}};
-    entry.Options.push_back(prior);
-    entry.Options.push_back(AlternativeOption(TAlternative::TwoSided, "X below Y", "X above Y"));
     TOptionCondition not_udt{"test", "udt"};
     not_udt.Negate = true;
-    AddQuestionOptions(entry, {not_udt}, {{"test", "bsdt"}});
+    TOptionCondition not_rsdt{"test", "rsdt"};
+    not_rsdt.Negate = true;
+    entry.Options.push_back(PriorOption({not_udt, not_rsdt}));
+    entry.Options.push_back(AlternativeOption(TAlternative::TwoSided, "X below Y", "X above Y"));
+    AddQuestionOptions(entry, {not_udt}, {not_udt, not_rsdt});
+    AddCovariates(entry, "task X, task Y");
     entry.Run = [](const TCheckedRequest& request, const TRunContext& context) {
-        return RunPower(*FindAnalysis("power-difference"), request, 2, context);
+        return RunPower(*FindAnalysis("power-difference"), request, context, 2);
     };
     return entry;
 }

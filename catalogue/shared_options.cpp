@@ -66,6 +66,31 @@ TCatalogueOption SeedOption(std::vector<TOptionCondition> only_when) {
     return option;
 }
 
+TCatalogueOption PriorOption(std::vector<TOptionCondition> only_when) {
+    TCatalogueOption option;
+    option.Key = "prior";
+    option.Caption = "Prior";
+    option.Help = "Prior of the Bayesian standardized difference test: calibrated (as current "
+                  "practice recommends) or standard (the dissociation analysis's)";
+    option.Kind = TOptionKind::Choice;
+    option.Choices = {{"calibrated", "Calibrated"}, {"standard", "Standard"}};
+    option.Default = "calibrated";
+    option.ValueName = "PRIOR";
+    option.OnlyWhen = std::move(only_when);
+    return option;
+}
+
+TDifferencePrior CheckedPrior(const TCheckedRequest& request) {
+    const auto found = request.Options.find("prior");
+    return found != request.Options.end() && found->second == "standard"
+               ? TDifferencePrior::Standard
+               : TDifferencePrior::Calibrated;
+}
+
+const char* PriorName(TDifferencePrior prior) {
+    return prior == TDifferencePrior::Calibrated ? "calibrated" : "standard";
+}
+
 TAlternative CheckedAlternative(const TCheckedRequest& request) {
     TAlternative alternative = TAlternative::TwoSided;
     AlternativeFromName(request.Options.at("alternative"), alternative);

@@ -13,10 +13,11 @@
 #include <memory>
 #include <sstream>
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "catalogue/group_checks.h"
 #include "input_checks/input_checks.h"
+#include "option_split.h"
 #include "progress_bar.h"
 #include "result_json.h"
 
@@ -37,11 +38,51 @@ void PrintMessage(const std::string& prefix, const std::string& message) {
     std::cerr << prefix << text << '\n';
 }
 
+bool HasPriorChoice(const TAnalysisEntry& entry) {
+    for (const TCatalogueOption& option : entry.Options) {
+        if (option.Key == "prior") {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The fields of a group typed on the command line: with raw control data
+// those the controls file does not give.
+std::vector<const TCatalogueField*> TypedFields(const TCatalogueGroup& group, bool from_controls) {
+    std::vector<const TCatalogueField*> fields;
+    for (const TCatalogueField& field : group.Fields) {
+        if (!(from_controls && field.FromControls)) {
+            fields.push_back(&field);
+        }
+    }
+    return fields;
+}
+
+// A group takes its column of the controls file when some of its fields are
+// summaries of raw control data.
+bool GroupHasColumn(const TAnalysisEntry& entry, const TCatalogueGroup& group) {
+    return entry.ControlColumnCount > 0 && TypedFields(group, true).size() < group.Fields.size();
+}
+
 // The number of values that follow each option word that takes values.
 std::map<std::string, int> OptionArity(const TAnalysisEntry& entry) {
     std::map<std::string, int> arity;
     for (const TCatalogueOption& option : entry.Options) {
         arity["--" + option.Key] = option.Kind == TOptionKind::Flag ? 0 : 1;
+    }
+    for (const TCatalogueGroup& group : entry.Groups) {
+        arity["--" + group.Key] = static_cast<int>(group.Fields.size());
+        if (GroupHasColumn(entry, group)) {
+            arity["--" + group.Key + "-column"] =
+                1 + static_cast<int>(TypedFields(group, true).size());
+        }
+    }
+    for (const TCatalogueMatrix& matrix : entry.Matrices) {
+        arity["--" + matrix.Key] = 1;
+    }
+    if (HasPriorChoice(entry)) {
+        arity["--standard-prior"] = 0; // the old spelling of --prior standard
     }
     arity["--json"] = 0;
     arity["--help"] = 0;
@@ -53,47 +94,8 @@ std::map<std::string, int> OptionArity(const TAnalysisEntry& entry) {
     return arity;
 }
 
-// Option words with the values they take go first, every other argument is a
-// value, so that -3, -.25 or a lone "-" are read as values; after "--"
-// everything is a value. Returns false, with the message in error, for an
-// option word the entry does not know.
-bool SplitArguments(const TAnalysisEntry& entry, int argc, char** argv,
-                    std::vector<std::string>& options, std::vector<std::string>& values,
-                    std::string& error) {
-    const std::map<std::string, int> arity = OptionArity(entry);
-    bool only_values = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (only_values) {
-            values.push_back(arg);
-            continue;
-        }
-        if (arg == "--") {
-            only_values = true;
-            continue;
-        }
-        if (arg.substr(0, 2) != "--" && arg != "-h") {
-            values.push_back(arg);
-            continue;
-        }
-        const std::string word = arg.substr(0, arg.find('='));
-        const auto found = arity.find(word);
-        if (found == arity.end()) {
-            error = "Unknown option: " + word;
-            return false;
-        }
-        options.push_back(arg);
-        if (word.size() == arg.size()) {
-            for (int k = 0; k < found->second && i + 1 < argc; ++k) {
-                options.emplace_back(argv[++i]);
-            }
-        }
-    }
-    return true;
-}
-
 // CLI11's usage line with the values after the options: the values are read
-// apart from CLI11 (see SplitArguments).
+// apart from CLI11 (see SplitOptionsAndValues).
 class TUsageFormatter : public CLI::Formatter {
 public:
     explicit TUsageFormatter(std::string values) : Values(std::move(values)) {}
@@ -107,32 +109,73 @@ private:
     std::string Values;
 };
 
-std::string OptionHelp(const TCatalogueOption& option) {
-    std::string help = option.Help;
-    if (option.Kind == TOptionKind::Choice) {
-        help += " (default " + option.Default + ")";
-    }
-    if (!option.OnlyWhen.empty()) {
-        help += "; only with";
-        for (const TOptionCondition& condition : option.OnlyWhen) {
-            help += condition.Value == "true" ? " --" + condition.Key
-                                              : " --" + condition.Key + " " + condition.Value;
+// When the option applies, from its conditions: "only with --bayesian",
+// "only without --sample-size", "only when --test is bsdt", "only when
+// --test is not udt".
+std::string ConditionHelp(const TAnalysisEntry& entry, const TCatalogueOption& option) {
+    std::string help;
+    std::string previous_key;
+    for (const TOptionCondition& condition : option.OnlyWhen) {
+        bool flag = false;
+        for (const TCatalogueOption& other : entry.Options) {
+            if (other.Key == condition.Key) {
+                flag = other.Kind == TOptionKind::Flag;
+            }
         }
+        std::string part;
+        if (flag) {
+            const bool on = (condition.Value == "true") != condition.Negate;
+            part = (on ? "with --" : "without --") + condition.Key;
+        } else if (condition.Key == previous_key) {
+            part = (condition.Negate ? "not " : "") + condition.Value;
+        } else {
+            part = "when --" + condition.Key + " is " + (condition.Negate ? "not " : "") +
+                   condition.Value;
+        }
+        previous_key = condition.Key;
+        help += (help.empty() ? "; only " : " and ") + part;
     }
     return help;
 }
 
+std::string OptionHelp(const TAnalysisEntry& entry, const TCatalogueOption& option) {
+    std::string help = option.Help;
+    if (option.Kind == TOptionKind::Choice) {
+        help += " (default " + option.Default + ")";
+    }
+    return help + ConditionHelp(entry, option);
+}
+
+bool ReadFile(const std::string& prefix, const std::string& path, std::string& text) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        std::cerr << prefix << "cannot open " << path << ": " << std::strerror(errno) << '\n';
+        return false;
+    }
+    std::ostringstream contents;
+    contents << file.rdbuf();
+    text = contents.str();
+    return true;
+}
+
+int Usage(const std::string& prefix, const std::string& message) {
+    std::cerr << prefix << message << "\nRun with --help for more information.\n";
+    return ExitBadInput;
+}
+
 } // namespace
 
-int RunCatalogueCommand(const TAnalysisEntry& entry, int argc, char** argv) {
-    const std::string prefix = "tarvelin-cli " + entry.Name + ": ";
+int RunCatalogueCommand(const TAnalysisEntry& entry, int argc, char** argv,
+                        const std::string& command) {
+    const std::string name = command.empty() ? entry.Name : command;
+    const std::string prefix = "tarvelin-cli " + name + ": ";
     CLI::App app{entry.Title + ". " + entry.Description, "tarvelin-cli " + entry.Name};
 
     std::map<std::string, std::string> option_texts;
     std::map<std::string, bool> flags;
     for (const TCatalogueOption& option : entry.Options) {
         if (option.Kind == TOptionKind::Flag) {
-            app.add_flag("--" + option.Key, flags[option.Key], OptionHelp(option));
+            app.add_flag("--" + option.Key, flags[option.Key], OptionHelp(entry, option));
         } else {
             std::string value_name = option.ValueName;
             if (option.Kind == TOptionKind::Choice) {
@@ -141,9 +184,43 @@ int RunCatalogueCommand(const TAnalysisEntry& entry, int argc, char** argv) {
                     value_name += (value_name.empty() ? "" : "|") + choice.Value;
                 }
             }
-            app.add_option("--" + option.Key, option_texts[option.Key], OptionHelp(option))
+            app.add_option("--" + option.Key, option_texts[option.Key], OptionHelp(entry, option))
                 ->option_text(value_name);
         }
+    }
+    bool standard_prior = false;
+    if (HasPriorChoice(entry)) {
+        app.add_flag("--standard-prior", standard_prior, "The same as --prior standard");
+    }
+    std::map<std::string, std::vector<std::string>> group_texts;
+    std::map<std::string, std::vector<std::string>> group_columns;
+    for (const TCatalogueGroup& group : entry.Groups) {
+        std::string usage;
+        for (const TCatalogueField& field : group.Fields) {
+            usage += (usage.empty() ? "" : " ") + field.Usage;
+        }
+        app.add_option("--" + group.Key, group_texts[group.Key], group.Help)
+            ->type_size(static_cast<int>(group.Fields.size()))
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+            ->option_text(usage);
+        if (GroupHasColumn(entry, group)) {
+            std::string typed;
+            for (const TCatalogueField* field : TypedFields(group, true)) {
+                typed += " " + field->Usage;
+            }
+            app.add_option("--" + group.Key + "-column", group_columns[group.Key],
+                           "With --controls: the " + group.Caption +
+                               "'s column of the file and the patient's value (repeat for each)")
+                ->type_size(1 + static_cast<int>(TypedFields(group, true).size()))
+                ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+                ->option_text("COLUMN" + typed);
+        }
+    }
+    std::map<std::string, std::string> matrix_files;
+    for (const TCatalogueMatrix& matrix : entry.Matrices) {
+        app.add_option("--" + matrix.Key, matrix_files[matrix.Key],
+                       "A CSV file of the " + matrix.Caption + " (" + matrix.Help + ")")
+            ->option_text("FILE");
     }
     bool json = false;
     app.add_flag("--json", json, "Print the results as one JSON object instead of the report");
@@ -186,38 +263,31 @@ int RunCatalogueCommand(const TAnalysisEntry& entry, int argc, char** argv) {
     std::vector<std::string> options;
     std::vector<std::string> values;
     std::string split_error;
-    if (!SplitArguments(entry, argc, argv, options, values, split_error)) {
-        std::cerr << prefix << split_error << "\nRun with --help for more information.\n";
-        return ExitBadInput;
+    if (!SplitOptionsAndValues(argc, argv, OptionArity(entry), options, values, split_error)) {
+        return Usage(prefix, split_error);
     }
     try {
         // CLI11 reads the options only, in reverse order; the values were
         // set apart above.
-        std::vector<std::string> reversed(options.rbegin(), options.rend());
-        app.parse(reversed);
+        app.parse(std::vector<std::string>(options.rbegin(), options.rend()));
     } catch (const CLI::Success& e) { // --help
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
-        std::cerr << prefix << e.what() << "\nRun with --help for more information.\n";
-        return ExitBadInput;
+        return Usage(prefix, e.what());
     }
 
     const bool use_controls = !controls_file.empty();
     if (use_controls != !columns.empty()) {
-        std::cerr << prefix
-                  << (use_controls ? "--controls needs the task column"
-                                   : "the task column needs --controls")
-                  << (entry.ControlColumnCount == 1 ? " (--task COLUMN)" : " (--tasks X Y)")
-                  << "\nRun with --help for more information.\n";
-        return ExitBadInput;
+        return Usage(prefix, std::string(use_controls ? "--controls needs the task column"
+                                                      : "the task column needs --controls") +
+                                 (entry.ControlColumnCount == 1 ? " (--task COLUMN)"
+                                                                : " (--tasks X Y)"));
     }
-    const std::vector<std::string>& texts = values;
     const std::size_t expected = use_controls ? typed_without_controls : entry.Fields.size();
-    if (texts.size() != expected) {
-        std::cerr << prefix << "values: " << expected << " required"
-                  << (use_controls ? " with --controls" : "") << " but received " << texts.size()
-                  << "\nRun with --help for more information.\n";
-        return ExitBadInput;
+    if (values.size() != expected) {
+        return Usage(prefix, "values: " + std::to_string(expected) + " required" +
+                                 (use_controls ? " with --controls" : "") + " but received " +
+                                 std::to_string(values.size()));
     }
 
     TAnalysisRequest request;
@@ -226,7 +296,7 @@ int RunCatalogueCommand(const TAnalysisEntry& entry, int argc, char** argv) {
         if (use_controls && field.FromControls) {
             continue;
         }
-        request.FieldTexts[field.Key] = texts[next++];
+        request.FieldTexts[field.Key] = values[next++];
     }
     for (const TCatalogueOption& option : entry.Options) {
         if (option.Kind == TOptionKind::Flag) {
@@ -237,25 +307,59 @@ int RunCatalogueCommand(const TAnalysisEntry& entry, int argc, char** argv) {
             request.OptionTexts[option.Key] = option_texts[option.Key];
         }
     }
+    if (standard_prior) {
+        if (request.OptionTexts.count("prior") > 0 && request.OptionTexts["prior"] != "standard") {
+            return Usage(prefix, "--standard-prior contradicts --prior " +
+                                     request.OptionTexts["prior"]);
+        }
+        request.OptionTexts["prior"] = "standard";
+    }
+    for (const TCatalogueGroup& group : entry.Groups) {
+        auto& instances = request.GroupTexts[group.Key];
+        const std::vector<std::string>& typed = group_texts[group.Key];
+        for (std::size_t i = 0; i + group.Fields.size() <= typed.size();
+             i += group.Fields.size()) {
+            std::map<std::string, std::string> instance;
+            for (std::size_t f = 0; f < group.Fields.size(); ++f) {
+                instance[group.Fields[f].Key] = typed[i + f];
+            }
+            instances.push_back(std::move(instance));
+        }
+        const std::vector<std::string>& from_file =
+            group_columns[group.Key];
+        const std::vector<const TCatalogueField*> fields = TypedFields(group, true);
+        for (std::size_t i = 0; i + 1 + fields.size() <= from_file.size();
+             i += 1 + fields.size()) {
+            std::map<std::string, std::string> instance;
+            instance[GroupColumnKey] = from_file[i];
+            for (std::size_t f = 0; f < fields.size(); ++f) {
+                instance[fields[f]->Key] = from_file[i + 1 + f];
+            }
+            instances.push_back(std::move(instance));
+        }
+    }
+    for (const TCatalogueMatrix& matrix : entry.Matrices) {
+        const std::string& path = matrix_files[matrix.Key];
+        if (!path.empty()) {
+            if (!ReadFile(prefix, path, request.MatrixTexts[matrix.Key])) {
+                return ExitBadInput;
+            }
+            request.MatrixNames[matrix.Key] = path;
+        }
+    }
     if (use_controls) {
-        std::ifstream file(controls_file, std::ios::binary);
-        if (!file) {
-            std::cerr << prefix << "cannot open " << controls_file << ": " << std::strerror(errno)
-                      << '\n';
+        if (!ReadFile(prefix, controls_file, request.ControlsCsv)) {
             return ExitBadInput;
         }
-        std::ostringstream text;
-        text << file.rdbuf();
         request.UseControls = true;
-        request.ControlsCsv = text.str();
         request.ControlsName = controls_file;
         request.ControlColumns = columns;
     }
 
     TProgressBar bar;
     const TRunContext context(
-        bar.Function(), [&prefix](const std::string& text) { PrintMessage(prefix, text); },
-        nullptr);
+        [&bar](double fraction, const std::string& phrase) { bar.Show(fraction, phrase); },
+        [&prefix](const std::string& text) { PrintMessage(prefix, text); }, nullptr);
     const TAnalysisOutcome outcome = RunAnalysis(entry, request, context);
     bar.Clear();
 

@@ -1,11 +1,18 @@
 // A subcommand of tarvelin-cli generated from a catalogue entry: its values
 // are the entry's fields in order, its options the entry's options, plus
-// --json, and --controls FILE with --task COLUMN (one task) or --tasks X Y
-// (two) for raw control data.
+// --json; --controls FILE with --task COLUMN (one task) or --tasks X Y (two)
+// for raw control data; each repeatable group as an option repeated once per
+// instance (--covariate MEAN SD SCORE, or with --controls --covariate-column
+// COLUMN SCORE); each matrix as a CSV file (--correlations FILE).
 #pragma once
+
+#include <string>
 
 #include "catalogue/analysis_catalogue.h"
 
-// Runs entry with argv[0] the subcommand's name. Exit status: 0 done, 1 the
-// analysis raised an error, 2 a bad value or a usage error.
-int RunCatalogueCommand(const TAnalysisEntry& entry, int argc, char** argv);
+// Runs entry with argv[0] the subcommand's name; messages start with
+// "tarvelin-cli " + command + ": " (command: the entry's name, or the
+// spelling typed, e.g. "power"). Exit status: 0 done, 1 the analysis raised
+// an error, 2 a bad value or a usage error.
+int RunCatalogueCommand(const TAnalysisEntry& entry, int argc, char** argv,
+                        const std::string& command = "");

@@ -25,13 +25,13 @@
 #include "case_json.h"
 #include "catalogue/analysis_catalogue.h"
 #include "catalogue_command.h"
-#include "covariate_command.h"
 #include "distrib/argument_checks.h"
 #include "distrib/fp_faults.h"
 #include "input_checks/field_checks.h"
 #include "input_checks/input_checks.h"
 #include "input_checks/worksheet_texts.h"
-#include "power_command.h"
+#include "option_split.h"
+#include "power_spelling.h"
 #include "report_line_ends.h"
 #include "tarvelin_version.h"
 
@@ -66,44 +66,11 @@ std::string SubcommandsHelp() {
         name.resize(std::max<std::size_t>(14, name.size() + 1), ' ');
         text += "  " + name + entry.Title + "\n";
     }
-    if (FindAnalysis("power") == nullptr) {
-        text += "  power         Power and sample size of a test: tarvelin-cli power TEST ...\n";
-    }
+    text += "  power         power-deficit or power-difference by the test's name:\n"
+            "                tarvelin-cli power TEST [--n N | --power P] ...\n";
     text += "  batch         Many cases from a CSV file: tarvelin-cli batch FILE [--combined]\n"
             "                [--format csv|json|report] [-j N] [-o OUT]\n";
     return text;
-}
-
-// Option words go to the option parser; every other argument is one of the
-// eight values, so that negative numbers such as -3, -.25 or a lone "-" are
-// read as values, as the worksheet would read them. After "--" everything is
-// a value.
-std::vector<std::string> OptionsFirst(int argc, char** argv) {
-    std::vector<std::string> options;
-    std::vector<std::string> values;
-    bool only_values = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (only_values) {
-            values.emplace_back(arg);
-        } else if (arg == "--") {
-            only_values = true;
-        } else if (arg.substr(0, 2) == "--" || arg == "-h" || arg == "-V") {
-            options.emplace_back(arg);
-        } else {
-            values.emplace_back(arg);
-        }
-    }
-    // CLI11 takes its arguments in reverse order.
-    std::vector<std::string> reversed;
-    for (auto it = values.rbegin(); it != values.rend(); ++it) {
-        reversed.push_back(*it);
-    }
-    reversed.emplace_back("--");
-    for (auto it = options.rbegin(); it != options.rend(); ++it) {
-        reversed.push_back(*it);
-    }
-    return reversed;
 }
 
 // Reads and checks the eight values in field order as the Compute command
@@ -145,16 +112,21 @@ int RunCaseCommand(int argc, char** argv) {
                SubcommandsHelp());
 
     try {
-        std::vector<std::string> args = OptionsFirst(argc, argv);
-        for (const std::string& arg : args) {
-            if (arg.substr(0, 2) == "--" && arg != "--" &&
-                app.get_option_no_throw(arg) == nullptr) {
-                std::cerr << MessagePrefix << "Unknown option: " << arg
-                          << "\nRun with --help for more information.\n";
-                return ExitBadInput;
-            }
+        // Option words go to the option parser; every other argument is one
+        // of the eight values, so that negative numbers such as -3 or -.25
+        // are read as values. After "--" everything is a value.
+        std::vector<std::string> options;
+        std::vector<std::string> values;
+        std::string error;
+        if (!SplitOptionsAndValues(
+                argc, argv,
+                {{"--combined", 0}, {"--json", 0}, {"--help", 0}, {"-h", 0}, {"--version", 0},
+                 {"-V", 0}},
+                options, values, error)) {
+            std::cerr << MessagePrefix << error << "\nRun with --help for more information.\n";
+            return ExitBadInput;
         }
-        app.parse(args);
+        app.parse(Cli11Order(options, values));
     } catch (const CLI::Success& e) { // --help, --version
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
@@ -202,6 +174,21 @@ int RunCaseCommand(int argc, char** argv) {
     return 0;
 }
 
+// True when the arguments after the subcommand ask for covariates.
+bool AsksForCovariates(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--") {
+            return false;
+        }
+        if (arg == "--covariate" || arg == "--covariate-column" || arg == "--correlations" ||
+            arg.substr(0, 15) == "--correlations=") {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -213,17 +200,39 @@ int main(int argc, char** argv) {
             return RunBatchCommand(argc - 1, argv + 1);
         }
         if (first == "power") {
-            return RunPowerCommand(argc - 1, argv + 1);
-        }
-        if ((first == "deficit" || first == "difference") &&
-            AsksForCovariates(argc - 1, argv + 1)) {
-            return RunCovariateCommand(argc - 1, argv + 1);
+            return RunPowerSpelling(argc - 1, argv + 1);
         }
         if (first == "help") {
-            char program[] = "tarvelin-cli";
+            // "help ANALYSIS" is "ANALYSIS --help"; "help" alone the main help.
+            const TAnalysisEntry* entry = argc > 2 ? FindAnalysis(argv[2]) : nullptr;
             char help[] = "--help";
+            if (entry != nullptr) {
+                char* help_argv[] = {argv[2], help, nullptr};
+                return RunCatalogueCommand(*entry, 2, help_argv);
+            }
+            if (argc > 2 && std::string_view(argv[2]) == "power") {
+                char* help_argv[] = {argv[2], help, nullptr};
+                return RunPowerSpelling(2, help_argv);
+            }
+            char program[] = "tarvelin-cli";
             char* help_argv[] = {program, help, nullptr};
             return RunCaseCommand(2, help_argv);
+        }
+        // The tests with covariates are entries of their own; `deficit
+        // --covariate ...` and `difference --covariate ...` stay their
+        // spellings (the deficit test with covariates is always Bayesian, so
+        // --bayesian is dropped).
+        if ((first == "deficit" || first == "difference") && AsksForCovariates(argc - 1, argv + 1)) {
+            std::vector<char*> args;
+            for (int i = 1; i < argc; ++i) {
+                if (std::string_view(argv[i]) != "--bayesian" || first != "deficit") {
+                    args.push_back(argv[i]);
+                }
+            }
+            args.push_back(nullptr);
+            return RunCatalogueCommand(
+                *FindAnalysis(std::string(first) + "-covariates"),
+                static_cast<int>(args.size() - 1), args.data(), std::string(first));
         }
         if (const TAnalysisEntry* entry = FindAnalysis(std::string(first))) {
             return RunCatalogueCommand(*entry, argc - 1, argv + 1);

@@ -1,3 +1,4 @@
+// The split of a subcommand's arguments into options and values.
 #include "option_split.h"
 
 bool SplitOptionsAndValues(int argc, char** argv, const std::map<std::string, int>& arity,

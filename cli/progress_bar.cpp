@@ -1,41 +1,22 @@
 #include "progress_bar.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
-namespace {
-
-bool StandardErrorIsTerminal() {
-#ifdef _WIN32
-    return _isatty(2) != 0;
-#else
-    return isatty(STDERR_FILENO) != 0;
-#endif
-}
-
-} // namespace
-
-TProgressBar::TProgressBar() : enabled_(StandardErrorIsTerminal()) {}
+TProgressBar::TProgressBar()
+    : Enabled(isatty(STDERR_FILENO) == 1), Start(std::chrono::steady_clock::now()) {}
 
 TProgressBar::~TProgressBar() {
     Clear();
 }
 
 void TProgressBar::Show(double fraction, const std::string& phrase) {
-    if (!enabled_) {
+    const std::lock_guard<std::mutex> guard(Lock);
+    if (!Enabled) {
         return;
     }
-    const auto now = std::chrono::steady_clock::now();
-    if (phrase != phrase_) {
-        phrase_ = phrase;
-        start_ = now;
-    }
-    if (now - start_ < std::chrono::seconds(1) && !shown_) {
+    if (!Shown && std::chrono::steady_clock::now() - Start < std::chrono::seconds(1)) {
         return;
     }
     const int width = 30;
@@ -43,20 +24,16 @@ void TProgressBar::Show(double fraction, const std::string& phrase) {
     const int filled = static_cast<int>(width * clamped);
     std::string bar(static_cast<std::size_t>(filled), '#');
     bar.append(static_cast<std::size_t>(width - filled), '.');
-    std::fprintf(stderr, "\r%s [%s] %3d%% ", phrase.c_str(), bar.c_str(),
-                 static_cast<int>(100 * clamped));
+    std::fprintf(stderr, "\r[%s] %-40.40s", bar.c_str(), phrase.c_str());
     std::fflush(stderr);
-    shown_ = true;
+    Shown = true;
 }
 
 void TProgressBar::Clear() {
-    if (shown_) {
-        std::fprintf(stderr, "\r%70s\r", "");
+    const std::lock_guard<std::mutex> guard(Lock);
+    if (Shown) {
+        std::fprintf(stderr, "\r%75s\r", "");
         std::fflush(stderr);
-        shown_ = false;
+        Shown = false;
     }
-}
-
-TRunContext::TProgress TProgressBar::Function() {
-    return [this](double fraction, const std::string& phrase) { Show(fraction, phrase); };
 }

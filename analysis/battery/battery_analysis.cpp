@@ -261,11 +261,7 @@ TBatteryResult RunBatteryAnalysis(const TBatteryInputs& in, const TRunContext& c
         SetUniformState(saved);
         return false;
     };
-    CountParallelRuns(blocks, in.Threads, run, [&](std::int64_t done) {
-        context.Progress(static_cast<double>(done) / static_cast<double>(blocks),
-                         "drawing healthy profiles");
-    });
-    context.StopIfCancelled();
+    CountParallelRuns(blocks, in.Threads, run, context, "drawing healthy profiles");
 
     result.BelowCut.Frequencies.assign(static_cast<std::size_t>(k) + 1, 0);
     result.Deviations.Frequencies.assign(static_cast<std::size_t>(k) + 1, 0);

@@ -3,22 +3,6 @@
 
 #include "analysis/report_number.h"
 
-namespace {
-
-std::string PLabel(TAlternative alternative) {
-    switch (alternative) {
-    case TAlternative::Less:
-        return "p (one-tailed, less)";
-    case TAlternative::Greater:
-        return "p (one-tailed, greater)";
-    case TAlternative::TwoSided:
-        return "p (two-tailed)";
-    }
-    return "p";
-}
-
-} // namespace
-
 void WriteDeficitReport(const TDeficitInputs& inputs, const TDeficitAnalysisResult& result,
                         const std::vector<std::string>& input_lines,
                         std::vector<std::string>& lines, char decimal_separator) {

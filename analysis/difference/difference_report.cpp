@@ -5,18 +5,6 @@
 
 namespace {
 
-std::string PLabel(TAlternative alternative) {
-    switch (alternative) {
-    case TAlternative::Less:
-        return "p (one-tailed, less)";
-    case TAlternative::Greater:
-        return "p (one-tailed, greater)";
-    case TAlternative::TwoSided:
-        return "p (two-tailed)";
-    }
-    return "p";
-}
-
 std::string Heading(const TDifferenceInputs& inputs) {
     switch (inputs.Test) {
     case TDifferenceTest::Udt:

@@ -133,7 +133,7 @@ const TProfileIndexEstimate& ChosenEstimate(const TProfileAnalysisResult& result
     return result.BiasCorrected;
 }
 
-TProfileAnalysisResult RunProfileAnalysis(const TProfileInputs& in) {
+TProfileAnalysisResult RunProfileAnalysis(const TProfileInputs& in, const TRunContext& context) {
     CheckLevel(in.Level, in.Alpha);
     TProfileAnalysisResult r;
     r.Estimator = in.Estimator;
@@ -214,7 +214,7 @@ TProfileAnalysisResult RunProfileAnalysis(const TProfileInputs& in) {
             task.PatientScore = in.PatientScores[u];
             task.Alternative = in.TaskAlternative;
             task.Level = in.Level;
-            r.Tasks.push_back(FrequentistDeficitTest(task));
+            r.Tasks.push_back(FrequentistDeficitTest(task, context));
         }
     }
     return r;

@@ -6,6 +6,8 @@
 // per-task deficit tests beside it.
 #pragma once
 
+#include "analysis/shared/run_context.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -77,7 +79,7 @@ const TProfileIndexEstimate& ChosenEstimate(const TProfileAnalysisResult& result
 // Runs the analysis. EArgumentError with a message in the user's terms for
 // inputs it cannot use (sizes that do not match, a non-positive SD, a
 // correlation matrix that is not symmetric positive definite, n not above k).
-TProfileAnalysisResult RunProfileAnalysis(const TProfileInputs& inputs);
+TProfileAnalysisResult RunProfileAnalysis(const TProfileInputs& inputs, const TRunContext& context = {});
 
 // The controls' summaries from the raw scores in csv_text (columns the
 // tasks), for RunProfileAnalysis: means, SDs, correlations and n.

@@ -18,6 +18,8 @@
 // predictors this is the deficit test and its interval.
 #pragma once
 
+#include "analysis/shared/run_context.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -81,7 +83,7 @@ struct TRegressionAnalysisResult {
 // SDs and correlations; sizes that do not match; SDs not above 0; a
 // predictor correlation matrix that is not positive definite; R^2 of 1; too
 // few controls for the predictors).
-TRegressionAnalysisResult RunRegressionAnalysis(const TRegressionInputs& inputs);
+TRegressionAnalysisResult RunRegressionAnalysis(const TRegressionInputs& inputs, const TRunContext& context = {});
 
 // Fills the summaries of inputs (source Summaries) from the raw controls:
 // the criterion column and the predictor columns of csv_text.

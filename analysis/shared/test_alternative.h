@@ -33,3 +33,17 @@ inline bool AlternativeFromName(const std::string& text, TAlternative& alternati
     }
     return false;
 }
+
+// The p value's label in a report: "p (one-tailed, less)", "p (one-tailed,
+// greater)" or "p (two-tailed)".
+inline std::string PLabel(TAlternative alternative) {
+    switch (alternative) {
+    case TAlternative::Less:
+        return "p (one-tailed, less)";
+    case TAlternative::Greater:
+        return "p (one-tailed, greater)";
+    case TAlternative::TwoSided:
+        return "p (two-tailed)";
+    }
+    return "p";
+}

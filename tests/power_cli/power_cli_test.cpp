@@ -120,6 +120,7 @@ TEST(PowerCommand, SearchReportsEachNTriedOrWhyNoneReaches) {
 TEST(PowerCommand, RefusesBadInputWithStatus2AndAMessage) {
     const std::string r = WriteFile("r_power.csv", "score,age\n1,0.5\n0.5,1\n");
     const std::string bad = WriteFile("r_power_bad.csv", "1,0.9,-0.9\n0.9,1,0.9\n-0.9,0.9,1\n");
+    const std::string r3 = WriteFile("r_power_3.csv", "1,0.5,0.2\n0.5,1,0.1\n0.2,0.1,1\n");
     struct TCase {
         std::string args;
         const char* message;
@@ -127,18 +128,19 @@ TEST(PowerCommand, RefusesBadInputWithStatus2AndAMessage) {
         {"power ttest --n 5 1 2 3", "unknown test"},
         {"power deficit 100 15 70", "either --n N"},
         {"power deficit --n 10 --power 0.8 100 15 70", "either --n N"},
-        {"power deficit --n 10 100 0 70", "above 0"},
-        {"power deficit --n 10 --alpha 1.5 100 15 70", "Alpha"},
-        {"power deficit --n 10 100 15", "takes 3 values"},
+        {"power deficit --n 10 100 0 70", "Standard deviations must have a positive value"},
+        {"power deficit --n 10 --alpha 1.5 100 15 70", "Significance level (alpha)"},
+        {"power deficit --n 10 100 15", "values: 3 required but received 2"},
         {"power deficit-cov --n 10 --covariate 12 0 10 --correlations " + r + " 100 15 75",
-         "covariate that does not vary"},
+         "Covariate 1, standard deviation of the population"},
         {"power deficit-cov --n 10 --covariate 12 3 10 --covariate 5 1 5 --correlations " + bad +
              " 100 15 75",
          "not positive definite"},
         {"power deficit-cov --n 2 --covariate 12 3 10 --correlations " + r + " 100 15 75",
          "at least 3"},
-        {"power rsdt --n 10 --covariate 12 3 10 --correlations " + r + " 1 1 1 1 0.5 0 0",
-         "takes no covariates"},
+        {"power rsdt --n 10 --covariate 12 3 10 --correlations " + r3 + " 1 1 1 1 0.5 0 0",
+         "The rsdt test takes no covariates"},
+        {"power bsdt-cov --n 10 1 1 1 1 0.5 0 0", "The bsdt-cov test needs at least one covariate"},
     };
     for (const TCase& c : cases) {
         const TRun run = RunCli(c.args);
@@ -154,12 +156,12 @@ TEST(CovariateCommands, DeficitWithOneCovariateGivesTheAdjustedEffectSize) {
                             " --iterations 20000 --json 100 15 20 75");
     ASSERT_EQ(run.status, 0) << run.err;
     const nlohmann::json j = nlohmann::json::parse(run.out);
-    EXPECT_EQ(j["Analysis"], "deficit");
-    EXPECT_EQ(j["Covariates"], nlohmann::json::array({"education"}));
+    EXPECT_EQ(j["Analysis"], "deficit-covariates");
+    EXPECT_EQ(j["Covariates"]["education"]["Value"], 10);
     EXPECT_EQ(j["Df"], 18);
     EXPECT_NEAR(j["ZCCC"].get<double>(), -1.49854, 5e-6);
     EXPECT_NEAR(j["PValue"].get<double>(), 0.0826272, 0.004); // 20000 iterations
-    EXPECT_NEAR(j["ExpectedScores"][0].get<double>(), 95, 1e-12);
+    EXPECT_NEAR(j["ExpectedScores"]["the task"].get<double>(), 95, 1e-12);
     EXPECT_EQ(j["Version"], TARVELIN_VERSION);
 
     const TRun report = RunCli("deficit --covariate 12 3 10 --correlations " + r +
@@ -242,13 +244,14 @@ std::string Exact(double value) {
     return text;
 }
 
-// The correlation matrix of a run's inputs as a file --correlations reads.
+// The correlation matrix of a run's results, rows and columns in the order
+// of names, as a file --correlations reads.
 std::string CorrelationFile(const std::string& name, const nlohmann::json& correlations,
-                            std::size_t p) {
+                            const std::vector<std::string>& names) {
     std::string text;
-    for (std::size_t a = 0; a < p; ++a) {
-        for (std::size_t b = 0; b < p; ++b) {
-            text += (b == 0 ? "" : ",") + Exact(correlations[a * p + b].get<double>());
+    for (const std::string& a : names) {
+        for (std::size_t b = 0; b < names.size(); ++b) {
+            text += (b == 0 ? "" : ",") + Exact(correlations[a][names[b]].get<double>());
         }
         text += "\n";
     }
@@ -263,35 +266,56 @@ TEST(CovariateCommands, RawControlDataGiveTheTestOfTheirSummariesTyped) {
     ASSERT_EQ(raw.status, 0) << raw.err;
     const nlohmann::json r = nlohmann::json::parse(raw.out);
     const nlohmann::json& in = r["Inputs"];
-    EXPECT_EQ(r["Covariates"], nlohmann::json::array({"age", "education"}));
+    const nlohmann::json& cov = r["Covariates"];
+    EXPECT_EQ(cov.size(), 2u);
     EXPECT_EQ(in["RowsLeftOut"], 2); // row 6 lacks memory, row 8 education
-    EXPECT_EQ(in["ControlColumns"], nlohmann::json::array({"memory", "age", "education"}));
+    EXPECT_EQ(in["ControlColumns"], "memory");
     EXPECT_EQ(r["Df"], 10 - 2 - 1);
     // Rows 1-5, 7, 9-12.
     const TSummary hand = SummarizeByHand({{98, 105, 91, 110, 87, 102, 99, 93, 108, 100},
                                            {61, 58, 70, 55, 74, 63, 60, 72, 57, 64},
                                            {12, 14, 10, 16, 9, 13, 12, 10, 15, 12}});
-    EXPECT_EQ(in["N"], hand.n);
+    EXPECT_EQ(in["ControlN"], hand.n);
+    const std::vector<double> means = {in["ControlMean"], cov["age"]["Mean"],
+                                       cov["education"]["Mean"]};
+    const std::vector<double> sds = {in["ControlSd"], cov["age"]["Sd"], cov["education"]["Sd"]};
+    const std::vector<std::string> names = {"memory", "age", "education"};
     for (std::size_t i = 0; i < 3; ++i) {
-        EXPECT_NEAR(in["Means"][i].get<double>(), hand.means[i], 1e-12) << i;
-        EXPECT_NEAR(in["Sds"][i].get<double>(), hand.sds[i], 1e-12) << i;
-    }
-    for (std::size_t i = 0; i < 9; ++i) {
-        EXPECT_NEAR(in["Correlations"][i].get<double>(), hand.correlations[i], 1e-13) << i;
+        EXPECT_NEAR(means[i], hand.means[i], 1e-12) << i;
+        EXPECT_NEAR(sds[i], hand.sds[i], 1e-12) << i;
+        for (std::size_t j = 0; j < 3; ++j) {
+            EXPECT_NEAR(r["Correlations"][names[i]][names[j]].get<double>(),
+                        hand.correlations[i * 3 + j], 1e-13)
+                << i << " " << j;
+        }
     }
 
     // The same summaries typed, to the last digit: the same test to the bit.
-    const std::string matrix = CorrelationFile("typed.csv", in["Correlations"], 3);
-    const TRun typed =
-        RunCli("deficit --covariate " + Exact(in["Means"][1]) + " " + Exact(in["Sds"][1]) + " 71" +
-               " --covariate " + Exact(in["Means"][2]) + " " + Exact(in["Sds"][2]) + " 10" +
-               " --correlations " + matrix + " --iterations 20000 --seed 7 --json " +
-               Exact(in["Means"][0]) + " " + Exact(in["Sds"][0]) + " 10 84");
+    const std::string matrix = CorrelationFile("typed.csv", r["Correlations"], names);
+    const TRun typed = RunCli("deficit --covariate " + Exact(means[1]) + " " + Exact(sds[1]) +
+                              " 71" + " --covariate " + Exact(means[2]) + " " + Exact(sds[2]) +
+                              " 10" + " --correlations " + matrix +
+                              " --iterations 20000 --seed 7 --json " + Exact(means[0]) + " " +
+                              Exact(sds[0]) + " 10 84");
     ASSERT_EQ(typed.status, 0) << typed.err;
     const nlohmann::json t = nlohmann::json::parse(typed.out);
-    for (const char* key :
-         {"PValue", "ZCCC", "ZInterval", "Percent", "PercentInterval", "ExpectedScores", "Df"}) {
-        EXPECT_EQ(r[key], t[key]) << key;
+    EXPECT_EQ(r["Df"], t["Df"]);
+    // The typed texts are read by the one reader of typed numbers, digit by
+    // digit, which may leave a 17-digit text one unit in the last place from
+    // the summary it prints: the same test to about twelve digits.
+    EXPECT_NEAR(r["ExpectedScores"]["memory"].get<double>(),
+                t["ExpectedScores"]["the task"].get<double>(), 1e-10);
+    for (const char* key : {"PValue", "ZCCC", "Percent"}) {
+        EXPECT_NEAR(r[key].get<double>(), t[key].get<double>(),
+                    1e-11 * std::fabs(r[key].get<double>()))
+            << key;
+    }
+    for (const char* key : {"ZInterval", "PercentInterval"}) {
+        for (int end = 0; end < 2; ++end) {
+            EXPECT_NEAR(r[key][end].get<double>(), t[key][end].get<double>(),
+                        1e-11 * std::fabs(r[key][end].get<double>()))
+                << key << end;
+        }
     }
 
     const TRun report = RunCli("deficit --controls " + controls +
@@ -313,18 +337,30 @@ TEST(CovariateCommands, RawControlDataForTheDifference) {
     ASSERT_EQ(raw.status, 0) << raw.err;
     const nlohmann::json r = nlohmann::json::parse(raw.out);
     const nlohmann::json& in = r["Inputs"];
-    EXPECT_EQ(in["N"], 11); // only row 6 lacks a value on memory, naming or age
+    EXPECT_EQ(in["ControlN"], 11); // only row 6 lacks a value on memory, naming or age
     EXPECT_EQ(r["Df"], 11 - 1 - 2);
-    const std::string matrix = CorrelationFile("typed_difference.csv", in["Correlations"], 3);
-    const TRun typed =
-        RunCli("difference --covariate " + Exact(in["Means"][2]) + " " + Exact(in["Sds"][2]) +
-               " 71 --correlations " + matrix + " --iterations 5000 --json " +
-               Exact(in["Means"][0]) + " " + Exact(in["Sds"][0]) + " " + Exact(in["Means"][1]) +
-               " " + Exact(in["Sds"][1]) + " " + Exact(in["Correlations"][1]) + " 11 84 50");
+    const std::string matrix = CorrelationFile("typed_difference.csv", r["Correlations"],
+                                               {"memory", "naming", "age"});
+    const nlohmann::json& age = r["Covariates"]["age"];
+    const TRun typed = RunCli(
+        "difference --covariate " + Exact(age["Mean"]) + " " + Exact(age["Sd"]) +
+        " 71 --correlations " + matrix + " --iterations 5000 --json " + Exact(in["ControlMeanX"]) +
+        " " + Exact(in["ControlSdX"]) + " " + Exact(in["ControlMeanY"]) + " " +
+        Exact(in["ControlSdY"]) + " " + Exact(in["ControlCorrelation"]) + " 11 84 50");
     ASSERT_EQ(typed.status, 0) << typed.err;
     const nlohmann::json t = nlohmann::json::parse(typed.out);
-    for (const char* key : {"PValue", "ZDCCC", "ZInterval", "Percent", "PercentInterval"}) {
-        EXPECT_EQ(r[key], t[key]) << key;
+    // As above: the typed 17-digit texts are read digit by digit.
+    for (const char* key : {"PValue", "ZDCCC", "Percent"}) {
+        EXPECT_NEAR(r[key].get<double>(), t[key].get<double>(),
+                    1e-11 * std::fabs(r[key].get<double>()))
+            << key;
+    }
+    for (const char* key : {"ZInterval", "PercentInterval"}) {
+        for (int end = 0; end < 2; ++end) {
+            EXPECT_NEAR(r[key][end].get<double>(), t[key][end].get<double>(),
+                        1e-11 * std::fabs(r[key][end].get<double>()))
+                << key << end;
+        }
     }
 }
 
@@ -350,11 +386,12 @@ TEST(CovariateCommands, RawControlDataErrorsNameTheColumn) {
              "--covariate-column edu 10 3",
          "3 complete rows for columns \"score\", \"age\" and \"edu\": at least 5 are needed"},
         {"deficit --controls " + controls + " --task memory --covariate-column age x 80",
-         "the patient's value on age"},
+         "Covariate 1, patient's value"},
         {"deficit --controls " + controls +
              " --task memory --covariate 12 3 10 --covariate-column age 60 80",
-         "without --covariate or --correlations"},
-        {"deficit --task memory --covariate-column age 60 100 15 20 80", "need --controls"},
+         "each covariate is a column of the controls file"},
+        {"deficit --task memory --covariate-column age 60 100 15 20 80", "needs --controls"},
+        {"deficit --covariate-column age 60 100 15 20 80", "needs raw control data"},
         {"difference --controls " + controls +
              " --tasks memory naming --covariate-column age 60 80",
          "2 required with --controls"},

@@ -84,7 +84,7 @@ TEST(ProfileAnalysis, OneTaskIsTheTwoSidedModifiedTTest) {
         deficit.ControlN = 10;
         deficit.PatientScore = c.Score;
         deficit.Alternative = TAlternative::TwoSided;
-        const TDeficitAnalysisResult t = FrequentistDeficitTest(deficit);
+        const TDeficitAnalysisResult t = FrequentistDeficitTest(deficit, TRunContext{});
         EXPECT_NEAR(static_cast<double>(r.PValue), c.Reference, 1e-11 * c.Reference) << c.Score;
         EXPECT_NEAR(static_cast<double>(r.PValue / t.PValue), 1.0, 1e-6) << c.Score;
         EXPECT_NEAR(static_cast<double>(r.F), static_cast<double>(t.T * t.T), 1e-12) << c.Score;

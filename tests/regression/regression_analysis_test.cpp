@@ -80,7 +80,7 @@ TEST(RegressionAnalysis, NoPredictorsIsTheDeficitTest) {
             d.ControlN = 16;
             d.PatientScore = score;
             d.Alternative = alternative;
-            const TDeficitAnalysisResult t = FrequentistDeficitTest(d);
+            const TDeficitAnalysisResult t = FrequentistDeficitTest(d, TRunContext{});
             SCOPED_TRACE(testing::Message() << score << " " << AlternativeName(alternative));
             EXPECT_NEAR(static_cast<double>(r.T), static_cast<double>(t.T), 1e-12);
             EXPECT_EQ(r.Df, t.Df);

@@ -67,6 +67,11 @@ TEST(AnalysisCatalogue, EntriesAreCompleteAndTheirDefaultsPassTheirChecks) {
                 EXPECT_TRUE(found) << condition.Key;
             }
         }
+        // The example runs as it stands (the examples of the entries with
+        // covariates name a correlations file: the door test runs those).
+        if (!entry.Groups.empty()) {
+            continue;
+        }
         // The example runs as it stands.
         TAnalysisRequest request;
         std::vector<std::string> words;
@@ -341,7 +346,8 @@ TEST(AnalysisCatalogue, PowerEntriesFindPowerAndSampleSize) {
          "The option \"Simulated runs\" applies only when \"Test\" is not udt."},
         {{{"test", "rsdt"}, {"iterations", "500"}},
          "iterations",
-         "The option \"Monte Carlo iterations per run\" applies only when \"Test\" is bsdt."},
+         "The option \"Monte Carlo iterations per run\" applies only when \"Test\" is not udt "
+         "and \"Test\" is not rsdt."},
         {{{"power", "0.9"}},
          "power",
          "The option \"Target power\" applies only when \"Find the smallest n for a power\" is "

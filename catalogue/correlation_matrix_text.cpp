@@ -1,4 +1,5 @@
-#include "correlation_matrix_file.h"
+// The reader of a correlation matrix given as CSV text.
+#include "correlation_matrix_text.h"
 
 #include <cerrno>
 #include <cmath>
@@ -31,6 +32,9 @@ std::vector<std::string> Cells(const std::string& line) {
     return cells;
 }
 
+// A cell as a number, the whole cell read by strtod. (For the lead: to be
+// read by ReadNumberText of input_checks/number_text.h once it is on main,
+// so that a cell follows the same rules as every typed number.)
 bool Number(const std::string& text, double& value) {
     if (text.empty()) {
         return false;
@@ -44,8 +48,8 @@ bool Number(const std::string& text, double& value) {
 } // namespace
 
 bool ReadCorrelationMatrix(const std::string& text, int expected_size,
-                           TCorrelationMatrixFile& matrix, std::string& error) {
-    matrix = TCorrelationMatrixFile{};
+                           TCorrelationMatrixText& matrix, std::string& error) {
+    matrix = TCorrelationMatrixText{};
     std::istringstream in(text);
     std::string line;
     int line_number = 0;

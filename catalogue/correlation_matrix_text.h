@@ -1,0 +1,20 @@
+// A correlation matrix as CSV text (a file's contents or a form's text): one
+// row per line, values separated by commas (or semicolons), optionally a
+// first line of names. The catalogue's matrix inputs are read with it: the
+// tasks first, then the covariates in the order given.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct TCorrelationMatrixText {
+    std::vector<std::string> Names; // the header's names; empty without one
+    std::vector<double> Values;     // row-major, size * size
+    int Size = 0;
+};
+
+// Reads text. On a malformed file (a cell that is not a
+// number, rows of different lengths, not square, not `expected_size`
+// variables) returns false with the reason in error, naming the line.
+bool ReadCorrelationMatrix(const std::string& text, int expected_size,
+                           TCorrelationMatrixText& matrix, std::string& error);

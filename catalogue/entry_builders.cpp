@@ -1,0 +1,58 @@
+#include "entry_builders.h"
+
+TCatalogueField MakeField(const char* key, const char* caption, const char* accepts,
+                          TFieldCheck check, const char* usage, bool from_controls) {
+    TCatalogueField field;
+    field.Key = key;
+    field.Caption = caption;
+    field.Accepts = accepts;
+    field.Check = check;
+    field.Usage = usage;
+    field.FromControls = from_controls;
+    return field;
+}
+
+TCatalogueOption MakeChoice(const char* key, const char* caption, const char* help,
+                            std::vector<TOptionChoice> choices, const char* default_value,
+                            const char* value_name) {
+    TCatalogueOption option;
+    option.Key = key;
+    option.Caption = caption;
+    option.Help = help;
+    option.Kind = TOptionKind::Choice;
+    option.Choices = std::move(choices);
+    option.Default = default_value;
+    option.ValueName = value_name;
+    return option;
+}
+
+TCatalogueOption MakeNumeric(const char* key, const char* caption, const char* help,
+                             TOptionKind kind, const char* default_value, double minimum,
+                             double maximum, const char* value_name,
+                             std::vector<TOptionCondition> only_when) {
+    TCatalogueOption option;
+    option.Key = key;
+    option.Caption = caption;
+    option.Help = help;
+    option.Kind = kind;
+    option.Default = default_value;
+    option.Minimum = minimum;
+    option.Maximum = maximum;
+    option.ValueName = value_name;
+    option.OnlyWhen = std::move(only_when);
+    return option;
+}
+
+TResultValue MatrixValue(const std::string& key, const std::vector<double>& values,
+                         const std::vector<std::string>& names) {
+    const std::size_t size = names.size();
+    std::vector<TResultValue> rows;
+    for (std::size_t a = 0; a < size && (a + 1) * size <= values.size(); ++a) {
+        std::vector<TResultValue> row;
+        for (std::size_t b = 0; b < size; ++b) {
+            row.push_back(NumberValue(names[b], values[a * size + b]));
+        }
+        rows.push_back(GroupValue(names[a], std::move(row)));
+    }
+    return GroupValue(key, std::move(rows));
+}

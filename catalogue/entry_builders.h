@@ -1,0 +1,28 @@
+// Builders of an entry's fields and options, and the result that holds a
+// matrix, shared by the entries so that each describes only what is its own.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "analysis_catalogue.h"
+
+TCatalogueField MakeField(const char* key, const char* caption, const char* accepts,
+                          TFieldCheck check, const char* usage, bool from_controls = false);
+
+// A choice among choices with its default.
+TCatalogueOption MakeChoice(const char* key, const char* caption, const char* help,
+                            std::vector<TOptionChoice> choices, const char* default_value,
+                            const char* value_name);
+
+// A number (kind Number or Integer) within [minimum, maximum] (Number: ends
+// excluded), applying only while only_when holds.
+TCatalogueOption MakeNumeric(const char* key, const char* caption, const char* help,
+                             TOptionKind kind, const char* default_value, double minimum,
+                             double maximum, const char* value_name,
+                             std::vector<TOptionCondition> only_when);
+
+// A square matrix (row-major values, one name per row) as a group of rows,
+// each a group of numbers keyed by the column's name.
+TResultValue MatrixValue(const std::string& key, const std::vector<double>& values,
+                         const std::vector<std::string>& names);

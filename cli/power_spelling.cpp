@@ -1,0 +1,109 @@
+#include "power_spelling.h"
+
+#include <iostream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "analysis/power/power_problem.h"
+#include "catalogue/analysis_catalogue.h"
+#include "catalogue_command.h"
+#include "option_split.h"
+
+namespace {
+
+constexpr int ExitBadInput = 2;
+const std::string Prefix = "tarvelin-cli power: ";
+const char* const TestList =
+    "deficit, bayesian-deficit, deficit-cov (power-deficit) or udt, rsdt, bsdt, bsdt-cov "
+    "(power-difference)";
+
+int Usage(const std::string& message) {
+    std::cerr << Prefix << message << "\nRun tarvelin-cli power --help for more information.\n";
+    return ExitBadInput;
+}
+
+// The option words of both power entries with the values each takes.
+std::map<std::string, int> Arity() {
+    std::map<std::string, int> arity = {{"-j", 1}, {"--json", 0}, {"--help", 0}, {"-h", 0},
+                                        {"--standard-prior", 0}};
+    for (const char* name : {"power-deficit", "power-difference"}) {
+        const TAnalysisEntry* entry = FindAnalysis(name);
+        for (const TCatalogueOption& option : entry->Options) {
+            arity["--" + option.Key] = option.Kind == TOptionKind::Flag ? 0 : 1;
+        }
+        for (const TCatalogueGroup& group : entry->Groups) {
+            arity["--" + group.Key] = static_cast<int>(group.Fields.size());
+        }
+        for (const TCatalogueMatrix& matrix : entry->Matrices) {
+            arity["--" + matrix.Key] = 1;
+        }
+    }
+    return arity;
+}
+
+} // namespace
+
+int RunPowerSpelling(int argc, char** argv) {
+    std::vector<std::string> options, values;
+    std::string error;
+    if (!SplitOptionsAndValues(argc, argv, Arity(), options, values, error)) {
+        return Usage(error);
+    }
+    if (values.empty()) {
+        for (const std::string& option : options) {
+            if (option == "--help" || option == "-h") {
+                std::cout << "Power and sample size of a single-case test:\n"
+                             "  tarvelin-cli power TEST [OPTIONS] VALUES\n"
+                             "is a spelling of tarvelin-cli power-deficit --test TEST (TEST "
+                             "deficit, bayesian-deficit or deficit-cov) and of\n"
+                             "tarvelin-cli power-difference --test TEST (udt, rsdt, bsdt or "
+                             "bsdt-cov); --power P stands for --sample-size --power P and -j N "
+                             "for --threads N.\n"
+                             "tarvelin-cli power-deficit --help and tarvelin-cli "
+                             "power-difference --help tell the options.\n\n"
+                             "Examples:\n"
+                             "  tarvelin-cli power deficit --n 16 100 15 70\n"
+                             "  tarvelin-cli power deficit --power 0.6 100 15 70\n"
+                             "  tarvelin-cli power bsdt --n 20 -j 2 100 15 50 10 0.6 70 50\n";
+                return 0;
+            }
+        }
+        return Usage(std::string("name the test: ") + TestList);
+    }
+    const std::string test = values.front();
+    TPowerTest power_test = TPowerTest::Deficit;
+    if (!PowerTestFromName(test, power_test)) {
+        return Usage("unknown test \"" + test + "\"; the tests are " + TestList);
+    }
+    const TAnalysisEntry* entry =
+        FindAnalysis(PowerTestTasks(power_test) == 1 ? "power-deficit" : "power-difference");
+
+    std::vector<std::string> args = {entry->Name, "--test", test};
+    bool at_n = false;
+    bool search = false;
+    for (std::size_t i = 0; i < options.size(); ++i) {
+        if (options[i] == "-j") {
+            args.emplace_back("--threads");
+            continue;
+        }
+        if (options[i] == "--power" || options[i].rfind("--power=", 0) == 0) {
+            args.emplace_back("--sample-size");
+            search = true;
+        }
+        at_n = at_n || options[i] == "--n" || options[i].rfind("--n=", 0) == 0;
+        args.push_back(options[i]);
+    }
+    if (at_n == search) {
+        return Usage("give either --n N (the power at N controls) or --power P (the smallest N "
+                     "that reaches P)");
+    }
+    args.emplace_back("--");
+    args.insert(args.end(), values.begin() + 1, values.end());
+    std::vector<char*> new_argv;
+    for (std::string& arg : args) {
+        new_argv.push_back(arg.data());
+    }
+    new_argv.push_back(nullptr);
+    return RunCatalogueCommand(*entry, static_cast<int>(args.size()), new_argv.data(), "power");
+}

@@ -1,0 +1,274 @@
+// The same request through every door: each case names an entry, its field
+// texts, option texts, groups and matrix, and what must come back (done, or
+// refused with a message). Each door turns the case into its own input, runs
+// it and reports the status, the message and the report; every door must
+// agree with the catalogue's RunAnalysis, the door every other is built on.
+// A new door (batch rows, the desktop form, the web API) is one more
+// function of type TDoor in Doors().
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "catalogue/analysis_catalogue.h"
+
+namespace {
+
+struct TDoorCase {
+    std::string Entry;
+    std::vector<std::pair<std::string, std::string>> Fields;  // in the entry's order
+    std::vector<std::pair<std::string, std::string>> Options; // key, text ("true" for a flag)
+    std::vector<std::map<std::string, std::string>> Covariates;
+    std::string Correlations; // CSV text; empty: none
+    TOutcomeStatus Status = TOutcomeStatus::Done;
+    std::string Refusal; // a part of the refusal's message
+};
+
+struct TDoorResult {
+    TOutcomeStatus Status = TOutcomeStatus::Done;
+    std::string Message;
+    std::string Report; // lines joined by "\n"
+};
+
+using TDoor = std::function<TDoorResult(const TDoorCase&)>;
+
+std::string ScratchPath(const std::string& name) {
+    return testing::TempDir() + "tarvelin_doors_" + std::to_string(getpid()) + "_" + name;
+}
+
+TDoorResult CatalogueDoor(const TDoorCase& c) {
+    TAnalysisRequest request;
+    for (const auto& [key, text] : c.Fields) {
+        request.FieldTexts[key] = text;
+    }
+    for (const auto& [key, text] : c.Options) {
+        request.OptionTexts[key] = text;
+    }
+    if (!c.Covariates.empty()) {
+        request.GroupTexts["covariate"] = c.Covariates;
+    }
+    if (!c.Correlations.empty()) {
+        request.MatrixTexts["correlations"] = c.Correlations;
+        request.MatrixNames["correlations"] = "r.csv";
+    }
+    const TAnalysisOutcome outcome = RunAnalysis(*FindAnalysis(c.Entry), request);
+    TDoorResult result;
+    result.Status = outcome.Status;
+    result.Message = outcome.Message;
+    for (const std::string& line : outcome.ReportLines) {
+        result.Report += line + "\n";
+    }
+    return result;
+}
+
+// The command line: values after "--" so that negative numbers stay values;
+// the matrix written to r.csv in the working folder (the report names it).
+TDoorResult CommandLineDoor(const TDoorCase& c) {
+    const TAnalysisEntry& entry = *FindAnalysis(c.Entry);
+    std::string args = "'" + std::string(TARVELIN_CLI_PATH) + "' " + c.Entry;
+    for (const auto& [key, text] : c.Options) {
+        bool flag = false;
+        for (const TCatalogueOption& option : entry.Options) {
+            flag = flag || (option.Key == key && option.Kind == TOptionKind::Flag);
+        }
+        args += " --" + key + (flag ? "" : " '" + text + "'");
+    }
+    for (const auto& covariate : c.Covariates) {
+        args += " --covariate";
+        for (const TCatalogueField& field : entry.Groups.front().Fields) {
+            const auto found = covariate.find(field.Key);
+            args += " '" + (found == covariate.end() ? std::string() : found->second) + "'";
+        }
+    }
+    if (!c.Correlations.empty()) {
+        std::ofstream("r.csv") << c.Correlations;
+        args += " --correlations r.csv";
+    }
+    args += " --";
+    for (const auto& [key, text] : c.Fields) {
+        args += " '" + text + "'";
+    }
+    const std::string err_path = ScratchPath("err.txt");
+    TDoorResult result;
+    FILE* pipe = popen((args + " 2>'" + err_path + "'").c_str(), "r");
+    if (pipe == nullptr) {
+        ADD_FAILURE() << "cannot run " << args;
+        return result;
+    }
+    char buffer[4096];
+    std::size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+        result.Report.append(buffer, n);
+    }
+    const int status = pclose(pipe);
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.Status = code == 0   ? TOutcomeStatus::Done
+                    : code == 2 ? TOutcomeStatus::BadInput
+                                : TOutcomeStatus::AnalysisError;
+    std::ifstream err(err_path);
+    std::stringstream text;
+    text << err.rdbuf();
+    result.Message = text.str();
+    return result;
+}
+
+std::vector<std::pair<std::string, TDoor>> Doors() {
+    return {{"catalogue", CatalogueDoor}, {"command line", CommandLineDoor}};
+}
+
+const char* const R2 = "score,education\n1,0.5\n0.5,1\n";
+const char* const R3 = "x,y,age\n1,0.6,-0.3\n0.6,1,-0.2\n-0.3,-0.2,1\n";
+
+std::vector<TDoorCase> Cases() {
+    const std::vector<std::pair<std::string, std::string>> deficit = {
+        {"ControlMean", "100"}, {"ControlSd", "15"}, {"ControlN", "20"}, {"PatientScore", "75"}};
+    const std::vector<std::pair<std::string, std::string>> difference = {
+        {"ControlMeanX", "100"}, {"ControlSdX", "15"}, {"ControlMeanY", "50"},
+        {"ControlSdY", "10"},    {"ControlCorrelation", "0.6"}, {"ControlN", "20"},
+        {"PatientX", "70"},      {"PatientY", "50"}};
+    const std::vector<std::pair<std::string, std::string>> power_deficit = {
+        {"PopulationMean", "100"}, {"PopulationSd", "15"}, {"ExpectedScore", "70"}};
+    const std::vector<std::pair<std::string, std::string>> power_difference = {
+        {"PopulationMeanX", "100"}, {"PopulationSdX", "15"}, {"PopulationMeanY", "50"},
+        {"PopulationSdY", "10"},    {"PopulationR", "0.6"},  {"ExpectedX", "70"},
+        {"ExpectedY", "50"}};
+    const std::map<std::string, std::string> education = {
+        {"Mean", "12"}, {"Sd", "3"}, {"Value", "10"}};
+    const std::map<std::string, std::string> age = {{"Mean", "40"}, {"Sd", "12"}, {"Value", "65"}};
+    auto with = [](std::vector<std::pair<std::string, std::string>> fields, const std::string& key,
+                   const std::string& text) {
+        for (auto& field : fields) {
+            if (field.first == key) {
+                field.second = text;
+            }
+        }
+        return fields;
+    };
+    const TOutcomeStatus bad = TOutcomeStatus::BadInput;
+    return {
+        {"deficit", deficit, {}, {}, "", TOutcomeStatus::Done, ""},
+        {"deficit", deficit, {{"bayesian", "true"}, {"iterations", "2000"}}, {}, "",
+         TOutcomeStatus::Done, ""},
+        {"deficit", with(deficit, "ControlN", "2"), {}, {}, "", bad, "sample size"},
+        {"deficit", deficit, {{"iterations", "2000"}}, {}, "", bad, "applies only when"},
+        {"difference", difference, {{"prior", "standard"}, {"iterations", "2000"}}, {}, "",
+         TOutcomeStatus::Done, ""},
+        {"difference", with(difference, "ControlCorrelation", "1.5"), {}, {}, "", bad,
+         "Correlation"},
+        {"deficit-covariates", deficit, {{"iterations", "2000"}}, {education}, R2,
+         TOutcomeStatus::Done, ""},
+        {"deficit-covariates", with(deficit, "ControlN", "2"), {}, {education}, R2, bad,
+         "sample size"},
+        {"deficit-covariates", deficit, {}, {}, "", bad, "at least 1 covariate"},
+        {"deficit-covariates", deficit, {}, {education}, "", bad, "needs the correlation matrix"},
+        {"deficit-covariates", deficit, {}, {{{"Mean", "12"}, {"Sd", "0"}, {"Value", "10"}}}, R2,
+         bad, "Covariate 1, standard deviation"},
+        {"difference-covariates", difference, {{"prior", "standard"}, {"iterations", "2000"}},
+         {age}, R3, TOutcomeStatus::Done, ""},
+        {"difference-covariates", with(difference, "ControlCorrelation", "0.5"), {}, {age}, R3,
+         bad, "R is 0.5 but the correlation of the tasks in r.csv is 0.6."},
+        {"power-deficit", power_deficit, {{"n", "16"}}, {}, "", TOutcomeStatus::Done, ""},
+        {"power-deficit", power_deficit, {{"n", "2"}}, {}, "", bad,
+         "The deficit test needs at least 3 controls; n is 2."},
+        {"power-deficit", power_deficit,
+         {{"test", "deficit-cov"}, {"n", "30"}, {"runs", "20"}, {"iterations", "200"}},
+         {education}, R2, TOutcomeStatus::Done, ""},
+        {"power-deficit", power_deficit, {{"test", "deficit-cov"}, {"n", "30"}}, {}, "", bad,
+         "needs at least one covariate"},
+        {"power-deficit", power_deficit, {{"runs", "100"}}, {}, "", bad, "applies only when"},
+        {"power-difference", power_difference, {{"test", "udt"}, {"n", "20"}}, {}, "",
+         TOutcomeStatus::Done, ""},
+        {"power-difference", power_difference,
+         {{"test", "bsdt"}, {"prior", "standard"}, {"n", "12"}, {"runs", "20"},
+          {"iterations", "200"}},
+         {}, "", TOutcomeStatus::Done, ""},
+        {"power-difference", power_difference, {{"test", "rsdt"}, {"prior", "standard"}}, {}, "",
+         bad, "applies only when"},
+        {"power-difference", power_difference,
+         {{"test", "bsdt-cov"}, {"n", "30"}, {"runs", "20"}, {"iterations", "200"}}, {age}, R3,
+         TOutcomeStatus::Done, ""},
+    };
+}
+
+std::string Describe(const TDoorCase& c) {
+    std::string text = c.Entry;
+    for (const auto& [key, value] : c.Fields) {
+        text += " " + key + "=" + value;
+    }
+    for (const auto& [key, value] : c.Options) {
+        text += " --" + key + "=" + value;
+    }
+    return text + " (" + std::to_string(c.Covariates.size()) + " covariates)";
+}
+
+TEST(EntryDoors, EveryDoorGivesTheCataloguesNumbersAndRefusals) {
+    for (const TDoorCase& c : Cases()) {
+        ASSERT_NE(FindAnalysis(c.Entry), nullptr) << c.Entry;
+        const TDoorResult reference = CatalogueDoor(c);
+        EXPECT_EQ(reference.Status, c.Status) << Describe(c) << "\n" << reference.Message;
+        if (c.Status == TOutcomeStatus::Done) {
+            EXPECT_FALSE(reference.Report.empty()) << Describe(c);
+        } else {
+            EXPECT_NE(reference.Message.find(c.Refusal), std::string::npos)
+                << Describe(c) << "\n" << reference.Message;
+        }
+        for (const auto& [name, door] : Doors()) {
+            const TDoorResult result = door(c);
+            EXPECT_EQ(result.Status, reference.Status) << name << ": " << Describe(c);
+            if (c.Status == TOutcomeStatus::Done) {
+                EXPECT_EQ(result.Report, reference.Report) << name << ": " << Describe(c);
+            } else {
+                // Each door shows the catalogue's message in its own way
+                // (the command line after its prefix, with line breaks).
+                const auto lines = [](std::string text) {
+                    for (char& ch : text) {
+                        ch = ch == '\r' ? '\n' : ch;
+                    }
+                    return text;
+                };
+                const std::string message = lines(reference.Message);
+                EXPECT_NE(lines(result.Message).find(message), std::string::npos)
+                    << name << ": " << Describe(c) << "\n"
+                    << result.Message << "\nexpected\n"
+                    << message;
+            }
+        }
+    }
+}
+
+// Every entry's options and groups have a command-line word, and each
+// entry's example runs.
+TEST(EntryDoors, EveryEntryIsReachedFromTheCommandLine) {
+    for (const TAnalysisEntry& entry : AnalysisCatalogue()) {
+        const std::string command =
+            "'" + std::string(TARVELIN_CLI_PATH) + "' " + entry.Name + " --help";
+        FILE* pipe = popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string help;
+        char buffer[4096];
+        std::size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+            help.append(buffer, n);
+        }
+        EXPECT_EQ(pclose(pipe), 0) << entry.Name;
+        for (const TCatalogueOption& option : entry.Options) {
+            EXPECT_NE(help.find("--" + option.Key), std::string::npos) << entry.Name << option.Key;
+        }
+        for (const TCatalogueGroup& group : entry.Groups) {
+            EXPECT_NE(help.find("--" + group.Key), std::string::npos) << entry.Name << group.Key;
+        }
+        for (const TCatalogueMatrix& matrix : entry.Matrices) {
+            EXPECT_NE(help.find("--" + matrix.Key), std::string::npos) << entry.Name << matrix.Key;
+        }
+    }
+}
+
+} // namespace
