@@ -3,11 +3,6 @@
 #include <algorithm>
 #include <exception>
 
-#include "analysis/run_case_analysis.h"
-#include "analysis/user_warning.h"
-#include "input_checks/field_checks.h"
-#include "input_checks/input_checks.h"
-
 namespace {
 
 std::string Trimmed(const std::string& text) {
@@ -25,34 +20,24 @@ std::string Lowered(std::string text) {
     return text;
 }
 
-// Routes the checks' messages of the calling thread into one string for as
-// long as it lives.
-class TCapturedFeedback {
-public:
-    explicit TCapturedFeedback(std::string& message) {
-        previous_ = SetInputFeedback({[&message](const std::string& text) { message = text; }, {}});
+const TAnalysisEntry& BatchEntry() {
+    static const TAnalysisEntry* const entry = FindAnalysis(BatchAnalysis);
+    return *entry;
+}
+
+// The first field of the request that the entry's checks refuse, in field
+// order; an empty refusal when every field is accepted.
+TRefusal FirstRefusedField(const TAnalysisRequest& request) {
+    for (const TCatalogueField& field : BatchEntry().Fields) {
+        const auto found = request.FieldTexts.find(field.Key);
+        double value = 0;
+        TRefusal refusal =
+            CheckCatalogueField(field, found == request.FieldTexts.end() ? "" : found->second, value);
+        if (refusal.Refused())
+            return refusal;
     }
-    ~TCapturedFeedback() { SetInputFeedback(std::move(previous_)); }
-    TCapturedFeedback(const TCapturedFeedback&) = delete;
-    TCapturedFeedback& operator=(const TCapturedFeedback&) = delete;
-
-private:
-    TInputFeedback previous_;
-};
-
-class TCapturedWarnings {
-public:
-    explicit TCapturedWarnings(std::vector<std::string>& warnings) {
-        previous_ =
-            SetWarningHandler([&warnings](const std::string& text) { warnings.push_back(text); });
-    }
-    ~TCapturedWarnings() { SetWarningHandler(std::move(previous_)); }
-    TCapturedWarnings(const TCapturedWarnings&) = delete;
-    TCapturedWarnings& operator=(const TCapturedWarnings&) = delete;
-
-private:
-    TWarningHandler previous_;
-};
+    return {};
+}
 
 } // namespace
 
@@ -96,7 +81,7 @@ TBatchLayout ReadBatchLayout(const TCsvRecord& header, char delimiter) {
     return layout;
 }
 
-void CheckBatchRow(const TBatchLayout& layout, TCsvRecord&& record, TCriteriaOption default_option,
+void CheckBatchRow(const TBatchLayout& layout, TCsvRecord&& record, bool combined_by_default,
                    TBatchCase& row) {
     row.Line = record.Line;
     row.EndOffset = record.EndOffset;
@@ -116,46 +101,53 @@ void CheckBatchRow(const TBatchLayout& layout, TCsvRecord&& record, TCriteriaOpt
         row.Fields.resize(width);
         return;
     }
-    for (int field = 0; field < 8; ++field)
+    TAnalysisRequest& request = row.Request;
+    for (int field = 0; field < 8; ++field) {
         row.FieldTexts[field] = row.Fields[layout.ValueColumn[field]];
-
-    // As Compute reads the worksheet: field order, the first refusal only.
-    double values[8] = {};
-    {
-        TCapturedFeedback capture(row.Error);
-        for (int field = 0; field < 8; ++field) {
-            std::string text = row.FieldTexts[field];
-            if (layout.Delimiter == ';')
-                std::replace(text.begin(), text.end(), ',', '.');
-            if (!CheckFieldText(field + 1, text, values[field]))
-                return;
-        }
+        std::string text = row.FieldTexts[field];
+        if (layout.Delimiter == ';')
+            std::replace(text.begin(), text.end(), ',', '.');
+        request.FieldTexts[BatchValueColumns[field]] = std::move(text);
     }
-    row.Inputs = CaseInputsFromFields(values, default_option);
-    TCaseInputs& in = row.Inputs;
+    bool combined = combined_by_default;
     if (layout.OptionColumn >= 0) {
         const std::string option = Lowered(Trimmed(row.Fields[layout.OptionColumn]));
-        if (option == "bayesian")
-            in.Option = coBayesian;
-        else if (option == "combined")
-            in.Option = coCombined;
-        else if (!option.empty())
-            row.Error = "The option must be \"bayesian\" or \"combined\", not \"" +
-                        row.Fields[layout.OptionColumn] + "\".";
+        if (option == "bayesian") {
+            combined = false;
+        } else if (option == "combined") {
+            combined = true;
+        } else if (!option.empty()) {
+            // The values are checked first, as Compute reads the worksheet.
+            const TRefusal refused = FirstRefusedField(request);
+            row.Error = refused.Refused() ? refused.Message
+                                          : "The option must be \"bayesian\" or \"combined\", "
+                                            "not \"" +
+                                                row.Fields[layout.OptionColumn] + "\".";
+            return;
+        }
     }
+    request.OptionTexts["combined"] = combined ? "true" : "false";
 }
 
 void AnalyseBatchRow(TBatchCase& row) {
     if (!row.Error.empty())
         return;
-    TCapturedWarnings capture(row.Warnings);
+    std::vector<std::string>& warnings = row.Warnings;
+    const TRunContext context(
+        {}, [&warnings](const std::string& text) { warnings.push_back(text); }, nullptr);
     try {
-        row.Results = RunCaseAnalysis(row.Inputs);
-        row.Analysed = true;
+        row.Outcome = RunAnalysis(BatchEntry(), row.Request, context);
     } catch (const std::exception& e) {
         row.Error = e.what();
+        return;
     } catch (...) {
         row.Error = "The analysis failed.";
+        return;
+    }
+    if (row.Outcome.Status == TOutcomeStatus::Done) {
+        row.Analysed = true;
+    } else {
+        row.Error = row.Outcome.Message.empty() ? "The analysis failed." : row.Outcome.Message;
     }
 }
 

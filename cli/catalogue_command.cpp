@@ -264,6 +264,7 @@ int RunCatalogueCommand(const TAnalysisEntry& entry, int argc, char** argv) {
     case TOutcomeStatus::BadInput:
         return ExitBadInput;
     case TOutcomeStatus::AnalysisError:
+    case TOutcomeStatus::Cancelled:
         PrintMessage(prefix, outcome.Message);
         return ExitAnalysisError;
     case TOutcomeStatus::Done:

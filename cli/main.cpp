@@ -1,6 +1,8 @@
 // tarvelin-cli: runs one case from the command line with the worksheet's
 // checks and prints the same report as the results window, or the results as
 // JSON; and, as subcommands, every analysis of the catalogue and the batch.
+// The eight values without a subcommand are the catalogue's dissociation
+// entry: the same checks, report and JSON keys as "tarvelin-cli dissociation".
 //
 //   tarvelin-cli [--combined] [--json] MEAN_X SD_X MEAN_Y SD_Y R N SCORE_X SCORE_Y
 //   tarvelin-cli ANALYSIS [OPTIONS] VALUES...   (dissociation, deficit, difference, ...)
@@ -19,21 +21,13 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis/report.h"
-#include "analysis/run_case_analysis.h"
-#include "analysis/user_warning.h"
 #include "batch_command.h"
-#include "case_json.h"
 #include "catalogue/analysis_catalogue.h"
 #include "catalogue_command.h"
 #include "covariate_command.h"
-#include "distrib/argument_checks.h"
-#include "distrib/fp_faults.h"
-#include "input_checks/field_checks.h"
-#include "input_checks/input_checks.h"
-#include "input_checks/worksheet_texts.h"
 #include "power_command.h"
 #include "report_line_ends.h"
+#include "result_json.h"
 #include "tarvelin_version.h"
 
 namespace {
@@ -107,19 +101,6 @@ std::vector<std::string> OptionsFirst(int argc, char** argv) {
     return reversed;
 }
 
-// Reads and checks the eight values in field order as the Compute command
-// does; the first failure's message is printed and ends the check.
-bool CheckedInputs(const std::vector<std::string>& texts, bool combined, TCaseInputs& inputs) {
-    double values[InputsShown] = {};
-    for (int field = 1; field <= InputsShown; ++field) {
-        if (!CheckFieldText(field, texts[static_cast<std::size_t>(field - 1)], values[field - 1])) {
-            return false;
-        }
-    }
-    inputs = CaseInputsFromFields(values, combined ? coCombined : coBayesian);
-    return true;
-}
-
 int RunCaseCommand(int argc, char** argv) {
     CLI::App app{"Bayesian criteria for dissociations in single-case studies: tests one "
                  "patient's scores on tasks X and Y against a control sample and prints the "
@@ -135,7 +116,7 @@ int RunCaseCommand(int argc, char** argv) {
                    "MEAN_X SD_X MEAN_Y SD_Y R N SCORE_X SCORE_Y: the control sample's means and "
                    "standard deviations on X and Y, the correlation of X and Y, the sample size, "
                    "and the patient's scores on X and Y")
-        ->expected(InputsShown)
+        ->expected(static_cast<int>(FindAnalysis("dissociation")->Fields.size()))
         ->required();
     app.set_version_flag("-V,--version", std::string("tarvelin-cli ") + TARVELIN_VERSION);
     app.footer("Without a subcommand: the dissociation analysis of the worksheet.\n"
@@ -160,44 +141,34 @@ int RunCaseCommand(int argc, char** argv) {
         return ExitBadInput;
     }
 
-    const TInputFeedback previous_feedback =
-        SetInputFeedback({[](const std::string& message) { PrintMessage(message); }, nullptr});
-    TCaseInputs inputs;
-    const bool valid = CheckedInputs(texts, combined, inputs);
-    SetInputFeedback(previous_feedback);
-    if (!valid) {
+    // The dissociation entry of the catalogue, as "tarvelin-cli dissociation":
+    // the same checks in field order, the same report and the same JSON.
+    const TAnalysisEntry* entry = FindAnalysis("dissociation");
+    TAnalysisRequest request;
+    for (std::size_t field = 0; field < entry->Fields.size() && field < texts.size(); ++field) {
+        request.FieldTexts[entry->Fields[field].Key] = texts[field];
+    }
+    request.OptionTexts["combined"] = combined ? "true" : "false";
+    const TRunContext context({}, [](const std::string& text) { PrintMessage(text); }, nullptr);
+    const TAnalysisOutcome outcome = RunAnalysis(*entry, request, context);
+    switch (outcome.Status) {
+    case TOutcomeStatus::BadInput:
+        PrintMessage(outcome.Message);
         return ExitBadInput;
-    }
-
-    const TWarningHandler previous_warning =
-        SetWarningHandler([](const std::string& text) { PrintMessage(text); });
-    TCaseResults results;
-    try {
-        results = RunCaseAnalysis(inputs);
-    } catch (const EArgumentError& e) {
-        PrintMessage(e.what());
+    case TOutcomeStatus::AnalysisError:
+    case TOutcomeStatus::Cancelled:
+        PrintMessage(outcome.Message);
         return ExitAnalysisError;
-    } catch (const EMathError& e) {
-        PrintMessage(e.what());
-        return ExitAnalysisError;
+    case TOutcomeStatus::Done:
+        break;
     }
-    SetWarningHandler(previous_warning);
 
     if (json) {
-        std::cout << CaseResultsJson(inputs, results).dump(2) << '\n';
+        std::cout << ResultValuesJson(outcome.Values).dump(2) << '\n';
         return 0;
     }
-    TReportTexts report_texts;
-    report_texts.ProgramTitle = ProgramTitle;
-    report_texts.NotesCaption = NotesCaption;
-    for (int field = 0; field < InputsShown; ++field) {
-        report_texts.FieldCaptions[field] = FieldCaptions[field];
-        report_texts.FieldTexts[field] = texts[static_cast<std::size_t>(field)];
-    }
-    std::vector<std::string> lines;
-    WriteReport(inputs, results, report_texts, lines);
     std::string out;
-    for (const std::string& line : lines) {
+    for (const std::string& line : outcome.ReportLines) {
         out += line;
         out += ReportLineEnd;
     }
