@@ -28,6 +28,7 @@
 #include "power_command.h"
 #include "report_line_ends.h"
 #include "result_json.h"
+#include "result_keys.h"
 #include "tarvelin_version.h"
 
 namespace {
@@ -192,6 +193,11 @@ int main(int argc, char** argv) {
         if ((first == "deficit" || first == "difference") &&
             AsksForCovariates(argc - 1, argv + 1)) {
             return RunCovariateCommand(argc - 1, argv + 1);
+        }
+        // Not in the help: prints the keys of every entry's JSON for the README.
+        if (first == "json-keys") {
+            std::cout << ResultKeysMarkdown();
+            return 0;
         }
         if (first == "help") {
             char program[] = "tarvelin-cli";
