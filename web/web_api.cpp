@@ -31,7 +31,7 @@
 #include <nlohmann/json.hpp>
 
 #ifdef __EMSCRIPTEN__
-#include <emscripten/em_js.h>
+#include <emscripten/emscripten.h>
 #endif
 
 #include "catalogue/analysis_catalogue.h"
@@ -53,7 +53,9 @@ EM_JS(void, tarvelin_post_progress, (double fraction, const char* phrase), {
 
 namespace {
 
-using nlohmann::json;
+// Objects keep the order in which their keys are written, as the command
+// line's JSON does.
+using json = nlohmann::ordered_json;
 
 void PostProgress(double fraction, const std::string& phrase) {
 #ifdef __EMSCRIPTEN__

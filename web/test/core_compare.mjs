@@ -1,7 +1,8 @@
 // The WebAssembly core against the native tarvelin-cli on a table of cases,
 // ordinary and extreme: for each, the report (or the error message) that the
 // page would show must equal the command's, character for character, and the
-// results must be the command's --json object, key for key and in order.
+// results must be the command's --json object, key for key and in order
+// (numbers to 1e-9 relative, see sameResults).
 // Besides the table, every analysis of the catalogue is run on its own
 // example, read with the catalogue's description (options, repeatable groups
 // such as covariates), so that an analysis added to the catalogue is compared
@@ -79,6 +80,20 @@ function exampleCase(entry) {
   return { request, args: [entry.name, ...optionWords, '--', ...values] };
 }
 
+// The same keys in the same order, the same texts and flags, and numbers
+// equal to 1e-9 relative: WebAssembly's long double is a software type whose
+// last digits may differ from the native ones (the reports agree in every
+// printed digit).
+function sameResults(a, b) {
+  if (typeof a === 'number' && typeof b === 'number') {
+    return a === b || Math.abs(a - b) <= 1e-9 * Math.max(Math.abs(a), Math.abs(b));
+  }
+  if (a === null || b === null || typeof a !== 'object' || typeof b !== 'object') return a === b;
+  const ka = Object.keys(a);
+  const kb = Object.keys(b);
+  return ka.length === kb.length && ka.every((k, i) => k === kb[i] && sameResults(a[k], b[k]));
+}
+
 function fieldCase([analysis, words, options, values]) {
   const keys = analysis === 'deficit' ? one : two;
   return {
@@ -101,7 +116,7 @@ for (const { request, args } of all) {
   if (answer.ok && native.status === 0) {
     const [name, ...rest] = args;
     const json = spawnSync(resolve(cliArg), [name, '--json', ...rest], { encoding: 'utf8' });
-    sameJson = json.status === 0 && JSON.stringify(answer.results) === JSON.stringify(JSON.parse(json.stdout));
+    sameJson = json.status === 0 && sameResults(answer.results, JSON.parse(json.stdout));
   }
   const name = args.join(' ');
   if (shown.trimEnd() === expected.trimEnd() && answer.ok === (native.status === 0) && sameJson) {
