@@ -3,10 +3,6 @@
 #include <algorithm>
 #include <exception>
 
-#include "analysis/run_case_analysis.h"
-#include "input_checks/field_checks.h"
-#include "input_checks/input_checks.h"
-
 namespace {
 
 std::string Trimmed(const std::string& text) {
@@ -22,6 +18,25 @@ std::string Lowered(std::string text) {
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c - 'A' + 'a');
     return text;
+}
+
+const TAnalysisEntry& BatchEntry() {
+    static const TAnalysisEntry* const entry = FindAnalysis(BatchAnalysis);
+    return *entry;
+}
+
+// The first field of the request that the entry's checks refuse, in field
+// order; an empty refusal when every field is accepted.
+TRefusal FirstRefusedField(const TAnalysisRequest& request) {
+    for (const TCatalogueField& field : BatchEntry().Fields) {
+        const auto found = request.FieldTexts.find(field.Key);
+        double value = 0;
+        TRefusal refusal =
+            CheckCatalogueField(field, found == request.FieldTexts.end() ? "" : found->second, value);
+        if (refusal.Refused())
+            return refusal;
+    }
+    return {};
 }
 
 } // namespace
@@ -66,7 +81,7 @@ TBatchLayout ReadBatchLayout(const TCsvRecord& header, char delimiter) {
     return layout;
 }
 
-void CheckBatchRow(const TBatchLayout& layout, TCsvRecord&& record, TCriteriaOption default_option,
+void CheckBatchRow(const TBatchLayout& layout, TCsvRecord&& record, bool combined_by_default,
                    TBatchCase& row) {
     row.Line = record.Line;
     row.EndOffset = record.EndOffset;
@@ -86,49 +101,54 @@ void CheckBatchRow(const TBatchLayout& layout, TCsvRecord&& record, TCriteriaOpt
         row.Fields.resize(width);
         return;
     }
-    for (int field = 0; field < 8; ++field)
-        row.FieldTexts[field] = row.Fields[layout.ValueColumn[field]];
-
-    // As Compute reads the worksheet: field order, the first refusal only.
-    // The spaces around a cell are the file's layout, not the number's.
-    double values[8] = {};
+    TAnalysisRequest& request = row.Request;
     for (int field = 0; field < 8; ++field) {
+        row.FieldTexts[field] = row.Fields[layout.ValueColumn[field]];
+        // The spaces around a cell are the file's layout, not the number's.
         std::string text = Trimmed(row.FieldTexts[field]);
         if (layout.Delimiter == ';')
             std::replace(text.begin(), text.end(), ',', '.');
-        const TNumberText read = CheckFieldText(field + 1, text);
-        if (!read.Ok) {
-            row.Error = read.Message;
-            return;
-        }
-        values[field] = read.Value;
+        request.FieldTexts[BatchValueColumns[field]] = std::move(text);
     }
-    row.Inputs = CaseInputsFromFields(values, default_option);
-    TCaseInputs& in = row.Inputs;
+    bool combined = combined_by_default;
     if (layout.OptionColumn >= 0) {
         const std::string option = Lowered(Trimmed(row.Fields[layout.OptionColumn]));
-        if (option == "bayesian")
-            in.Option = coBayesian;
-        else if (option == "combined")
-            in.Option = coCombined;
-        else if (!option.empty())
-            row.Error = "The option must be \"bayesian\" or \"combined\", not \"" +
-                        row.Fields[layout.OptionColumn] + "\".";
+        if (option == "bayesian") {
+            combined = false;
+        } else if (option == "combined") {
+            combined = true;
+        } else if (!option.empty()) {
+            // The values are checked first, as Compute reads the worksheet.
+            const TRefusal refused = FirstRefusedField(request);
+            row.Error = refused.Refused() ? refused.Message
+                                          : "The option must be \"bayesian\" or \"combined\", "
+                                            "not \"" +
+                                                row.Fields[layout.OptionColumn] + "\".";
+            return;
+        }
     }
+    request.OptionTexts["combined"] = combined ? "true" : "false";
 }
 
 void AnalyseBatchRow(TBatchCase& row) {
     if (!row.Error.empty())
         return;
+    std::vector<std::string>& warnings = row.Warnings;
     const TRunContext context(
-        {}, [&row](const std::string& text) { row.Warnings.push_back(text); }, nullptr);
+        {}, [&warnings](const std::string& text) { warnings.push_back(text); }, nullptr);
     try {
-        row.Results = RunCaseAnalysis(row.Inputs, context);
-        row.Analysed = true;
+        row.Outcome = RunAnalysis(BatchEntry(), row.Request, context);
     } catch (const std::exception& e) {
         row.Error = e.what();
+        return;
     } catch (...) {
         row.Error = "The analysis failed.";
+        return;
+    }
+    if (row.Outcome.Status == TOutcomeStatus::Done) {
+        row.Analysed = true;
+    } else {
+        row.Error = row.Outcome.Message.empty() ? "The analysis failed." : row.Outcome.Message;
     }
 }
 

@@ -1,20 +1,24 @@
-// One row of a batch: which column holds which value, the checks of the
-// worksheet applied to the row's texts, and the analysis of the case.
+// One row of a batch: which column holds which value, the row as a request of
+// the catalogue's dissociation entry, and the outcome of running it.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "analysis/case_types.h"
 #include "batch/batch_csv.h"
+#include "catalogue/analysis_catalogue.h"
 
-// Header names of the eight values, in worksheet field order.
+// Header names of the eight values, in worksheet field order: the keys of the
+// dissociation entry's fields.
 inline constexpr const char* BatchValueColumns[8] = {
     "ControlMeanX",       "ControlSdX", "ControlMeanY", "ControlSdY",
     "ControlCorrelation", "ControlN",   "PatientX",     "PatientY",
 };
 inline constexpr const char* BatchOptionColumn = "Option"; // "bayesian" or "combined"
 inline constexpr const char* BatchIdColumn = "Id";
+
+// The catalogue entry every row runs.
+inline constexpr const char* BatchAnalysis = "dissociation";
 
 // Where the values sit in the file's rows.
 struct TBatchLayout {
@@ -37,25 +41,28 @@ struct TBatchCase {
     std::uint64_t EndOffset = 0;     // bytes of input up to the end of the row
     std::vector<std::string> Fields; // the row's fields, one per header column
     std::string FieldTexts[8];       // the eight values as typed, field order
-    TCaseInputs Inputs;
-    bool Analysed = false; // Results hold the analysis of Inputs
-    TCaseResults Results;
+    TAnalysisRequest Request;        // the dissociation entry's request (decimal commas as points)
+    bool Analysed = false;           // Outcome holds the report and the results
+    TAnalysisOutcome Outcome;
     std::string Error;                 // why the row has no results; empty when Analysed
     std::vector<std::string> Warnings; // warnings of the analysis ("Too many steps")
 };
 
-// Takes the row's fields, checks them as Compute checks the worksheet (field
-// order, first failure only, the same messages) and fills Inputs, or Error.
-// When the file is separated by ';', a decimal comma in a value is read as a
-// decimal point (FieldTexts keep the value as typed).
+// Takes the row's fields and makes the request of the dissociation entry: the
+// eight values by key and the Option column as the combined criteria (else
+// combined_by_default). When the file is separated by ';', a decimal comma in
+// a value is read as a decimal point (FieldTexts keep the value as typed).
 // A row with more or fewer fields than the header gets an error; its fields
 // are cut or padded to the header's width, and the error quotes any field
-// beyond it.
-void CheckBatchRow(const TBatchLayout& layout, TCsvRecord&& record, TCriteriaOption default_option,
+// beyond it. An Option that is neither "bayesian" nor "combined" gets an
+// error unless a value is refused before it, as the fields come first.
+void CheckBatchRow(const TBatchLayout& layout, TCsvRecord&& record, bool combined_by_default,
                    TBatchCase& row);
 
-// Runs the analysis of a checked row on the calling thread; an error of the
-// analysis goes to Error and leaves Analysed false.
+// Runs the row's request through the catalogue on the calling thread: the
+// fields' checks in order (the first refusal's message goes to Error), then
+// the analysis; an error of the analysis goes to Error and leaves Analysed
+// false. Warnings of the run go to Warnings.
 void AnalyseBatchRow(TBatchCase& row);
 
 // A message of the checks as one line: its line breaks ("\r") become single

@@ -136,7 +136,7 @@ TBatchSummary RunBatch(std::istream& in, const TBatchSettings& settings, TBatchO
                     break;
                 }
                 auto slot = std::make_unique<TSlot>();
-                CheckBatchRow(layout, std::move(record), settings.DefaultOption, slot->Row);
+                CheckBatchRow(layout, std::move(record), settings.DefaultCombined, slot->Row);
                 pipeline.Add(std::move(slot));
             }
             if (pipeline.InFlight() == 0)

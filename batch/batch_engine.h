@@ -27,7 +27,7 @@ public:
 };
 
 struct TBatchSettings {
-    TCriteriaOption DefaultOption = coBayesian; // for rows without an Option
+    bool DefaultCombined = false; // the combined criteria for rows without an Option
     int Threads = 1;                            // worker threads, at least 1
     std::size_t Window = 0;                     // rows in flight; 0: 4 per thread, at least 16
     // The separator of the fields: ',' or ';', or 0 to take ';' when the

@@ -1,12 +1,12 @@
 #include "batch/batch_output.h"
 
-#include <algorithm>
 #include <charconv>
 
-#include "analysis/report.h"
-#include "input_checks/worksheet_texts.h"
-
 namespace {
+
+// The rule the results window draws between two reports (the report's own
+// rule, which the catalogue leaves out of a single report).
+const std::string ReportRule(96, '_');
 
 std::string Digits17(double value) {
     char text[64];
@@ -14,13 +14,53 @@ std::string Digits17(double value) {
     return std::string(text, end.ptr);
 }
 
-void AddDeficit(std::vector<std::string>& fields, const TDeficitResult& deficit) {
-    fields.push_back(FullPrecision(deficit.T));
-    fields.push_back(FullPrecision(deficit.POneTailed));
-    fields.push_back(FullPrecision(deficit.PercentBelow));
-    fields.push_back(FullPrecision(deficit.PercentLower));
-    fields.push_back(FullPrecision(deficit.PercentUpper));
-    fields.push_back(deficit.MeetsDeficit ? "true" : "false");
+// The value of source among values, as the CSV writes it; "" when the run
+// gave none.
+std::string SourceField(const std::vector<TResultValue>& values, const TBatchColumnSource& source) {
+    const std::vector<TResultValue>* within = &values;
+    if (!source.Group.empty()) {
+        const TResultValue* group = FindResult(values, source.Group);
+        if (group == nullptr)
+            return "";
+        within = &group->Members;
+    }
+    const TResultValue* value = FindResult(*within, source.Key);
+    if (value == nullptr)
+        return "";
+    switch (value->Kind) {
+    case TResultKind::Number:
+        return Digits17(value->Number);
+    case TResultKind::Integer:
+        return std::to_string(value->Integer);
+    case TResultKind::Text:
+        return value->Text;
+    case TResultKind::Flag:
+        return value->Flag ? "true" : "false";
+    case TResultKind::Interval:
+        return Digits17(source.Limit == 1 ? value->Upper : value->Number);
+    case TResultKind::Group:
+        break;
+    }
+    return "";
+}
+
+// The lines of the report with each value quoted as it stands in the file:
+// the request read a decimal comma as a point, the INPUTS rows (" Caption= 0.5")
+// show what was typed ("0,5").
+void QuoteAsTyped(const TBatchCase& row, std::vector<std::string>& lines) {
+    int field = 0;
+    for (std::string& line : lines) {
+        if (field == 8 || line == " OUTPUTS:")
+            return;
+        const std::string& read = row.Request.FieldTexts.at(BatchValueColumns[field]);
+        const std::string ending = "= " + read;
+        if (line.size() > ending.size() && line.compare(0, 1, " ") == 0 &&
+            line.compare(line.size() - ending.size(), ending.size(), ending) == 0) {
+            line.resize(line.size() - read.size());
+            line += row.FieldTexts[field];
+            ++field;
+        }
+    }
 }
 
 } // namespace
@@ -29,66 +69,50 @@ std::string FullPrecision(double value) {
     return Digits17(value);
 }
 
-// Extended values are rounded to double, as in the JSON of a case.
-std::string FullPrecision(long double value) {
-    return Digits17(static_cast<double>(value));
-}
-
-const char* ClassificationWord(TDissociationClass classification) {
-    switch (classification) {
-    case dcStrong:
-        return "strong";
-    case dcClassical:
-        return "classical";
-    case dcNone:
-        break;
-    }
-    return "none";
-}
-
-const char* CriteriaWord(TCriteriaOption option) {
-    return option == coCombined ? "combined" : "bayesian";
+const std::vector<TBatchColumnSource>& BatchColumnSources() {
+    static const std::vector<TBatchColumnSource> sources = [] {
+        std::vector<TBatchColumnSource> s = {
+            {"Criteria", "", "Criteria"},
+            {"ZX", "", "ZX"},
+            {"ZY", "", "ZY"},
+        };
+        for (const char* task : {"DeficitX", "DeficitY"}) {
+            const std::string t = task;
+            s.push_back({t + ".T", t, "T"});
+            s.push_back({t + ".POneTailed", t, "PValue"});
+            s.push_back({t + ".PercentBelow", t, "Percent"});
+            s.push_back({t + ".PercentLower", t, "PercentInterval", 0});
+            s.push_back({t + ".PercentUpper", t, "PercentInterval", 1});
+            s.push_back({t + ".MeetsDeficit", t, "MeetsDeficit"});
+        }
+        s.push_back({"Bsdt.PercentEstimate", "Bsdt", "Percent"});
+        s.push_back({"Bsdt.PValue", "Bsdt", "PValue"});
+        s.push_back({"Bsdt.PercentLower", "Bsdt", "PercentInterval", 0});
+        s.push_back({"Bsdt.PercentUpper", "Bsdt", "PercentInterval", 1});
+        s.push_back({"Rsdt.Psi", "Rsdt", "T"});
+        s.push_back({"Rsdt.PTwoTailed", "Rsdt", "PValue"});
+        s.push_back({"Classification", "", "Classification"});
+        s.push_back({"Df", "DeficitX", "Df"});
+        return s;
+    }();
+    return sources;
 }
 
 const std::vector<std::string>& BatchResultColumns() {
     static const std::vector<std::string> columns = [] {
-        std::vector<std::string> names = {"Criteria", "ZX", "ZY"};
-        for (const char* task : {"DeficitX", "DeficitY"})
-            for (const char* field : {"T", "POneTailed", "PercentBelow", "PercentLower",
-                                      "PercentUpper", "MeetsDeficit"})
-                names.push_back(std::string(task) + "." + field);
-        for (const char* field : {"PercentEstimate", "PValue", "PercentLower", "PercentUpper"})
-            names.push_back(std::string("Bsdt.") + field);
-        names.push_back("Rsdt.Psi");
-        names.push_back("Rsdt.PTwoTailed");
-        names.push_back("Classification");
-        names.push_back("Df");
+        std::vector<std::string> names;
+        for (const TBatchColumnSource& source : BatchColumnSources())
+            names.push_back(source.Column);
         return names;
     }();
     return columns;
 }
 
-std::vector<std::string> BatchResultFields(const TCaseInputs& inputs, const TCaseResults& results) {
+std::vector<std::string> BatchResultFields(const std::vector<TResultValue>& values) {
     std::vector<std::string> fields;
-    fields.reserve(BatchResultColumns().size());
-    fields.push_back(CriteriaWord(inputs.Option));
-    fields.push_back(FullPrecision(results.ZX));
-    fields.push_back(FullPrecision(results.ZY));
-    AddDeficit(fields, results.DeficitX);
-    AddDeficit(fields, results.DeficitY);
-    fields.push_back(FullPrecision(results.Bsdt.PercentEstimate));
-    fields.push_back(FullPrecision(results.Bsdt.PValue));
-    fields.push_back(FullPrecision(results.Bsdt.PercentLower));
-    fields.push_back(FullPrecision(results.Bsdt.PercentUpper));
-    if (inputs.Option == coCombined) {
-        fields.push_back(FullPrecision(results.Rsdt.Psi));
-        fields.push_back(FullPrecision(results.Rsdt.PTwoTailed));
-    } else {
-        fields.emplace_back();
-        fields.emplace_back();
-    }
-    fields.push_back(ClassificationWord(results.Classification));
-    fields.push_back(std::to_string(static_cast<long>(inputs.ControlN) - 1));
+    fields.reserve(BatchColumnSources().size());
+    for (const TBatchColumnSource& source : BatchColumnSources())
+        fields.push_back(SourceField(values, source));
     return fields;
 }
 
@@ -105,7 +129,7 @@ void TCsvBatchOutput::Row(const TBatchCase& row) {
     std::vector<std::string> fields = row.Fields;
     fields.resize(width_);
     if (row.Analysed) {
-        const auto results = BatchResultFields(row.Inputs, row.Results);
+        const auto results = BatchResultFields(row.Outcome.Values);
         fields.insert(fields.end(), results.begin(), results.end());
     } else {
         fields.resize(fields.size() + BatchResultColumns().size());
@@ -125,21 +149,9 @@ void TReportBatchOutput::Begin(const TBatchLayout& layout) {
 void TReportBatchOutput::Row(const TBatchCase& row) {
     if (!row.Analysed)
         return;
-    TReportTexts texts;
-    texts.ProgramTitle = ProgramTitle;
-    texts.NotesCaption = NotesCaption;
-    for (int field = 0; field < 8; ++field) {
-        texts.FieldCaptions[field] = FieldCaptions[field];
-        texts.FieldTexts[field] = row.FieldTexts[field];
-    }
-    // WriteReport starts with the rule when the text already holds lines; one
-    // line stands for the earlier reports, which are already written.
-    std::vector<std::string> lines;
-    if (any_report_)
-        lines.emplace_back();
-    const std::size_t first = lines.size();
-    WriteReport(row.Inputs, row.Results, texts, lines);
-    // Whose report it is: the row's Id and line, first after the rule.
+    std::vector<std::string> lines = row.Outcome.ReportLines;
+    QuoteAsTyped(row, lines);
+    // Whose report it is: the row's Id and line, first (after the rule).
     std::string whose = " CASE: ";
     if (id_column_ >= 0 && static_cast<std::size_t>(id_column_) < row.Fields.size()) {
         const std::string id = OneLineMessage(row.Fields[id_column_]);
@@ -147,8 +159,10 @@ void TReportBatchOutput::Row(const TBatchCase& row) {
             whose += "Id " + id + ", ";
     }
     whose += "line " + std::to_string(row.Line);
-    lines.insert(lines.begin() + static_cast<long>(first + (any_report_ ? 1 : 0)), whose);
-    for (std::size_t i = first; i < lines.size(); ++i)
-        out_ << lines[i] << '\n';
+    if (any_report_)
+        out_ << ReportRule << '\n';
+    out_ << whose << '\n';
+    for (const std::string& line : lines)
+        out_ << line << '\n';
     any_report_ = true;
 }

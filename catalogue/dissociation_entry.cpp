@@ -34,6 +34,19 @@ TResultValue DeficitGroup(const std::string& key, const TDeficitResult& deficit,
              });
 }
 
+// The classification as the results name it: "strong", "classical" or "none".
+const char* ClassificationWord(TDissociationClass classification) {
+    switch (classification) {
+    case dcStrong:
+        return "strong";
+    case dcClassical:
+        return "classical";
+    case dcNone:
+        break;
+    }
+    return "none";
+}
+
 TAnalysisOutcome RunDissociation(const TAnalysisEntry& entry, const TCheckedRequest& request,
                                  const TRunContext& context) {
     double values[InputsShown] = {};
@@ -81,7 +94,7 @@ TAnalysisOutcome RunDissociation(const TAnalysisEntry& entry, const TCheckedRequ
                         NumberValue("PValue", static_cast<double>(results.Rsdt.PTwoTailed)),
                     }));
     }
-    v.push_back(TextValue("Classification", ClassificationName(results.Classification)));
+    v.push_back(TextValue("Classification", ClassificationWord(results.Classification)));
     v.push_back(InputsValue(entry, request));
     v.push_back(TextValue("Version", ProgramVersion()));
     return outcome;

@@ -159,7 +159,7 @@ int RunBatchCommand(int argc, char** argv) {
     TBatchConsole console(std::cerr, ChooseBarStyle(output_file.empty()), InputSize(file));
     TDiagnosedOutput diagnosed(*output, console, format == "report");
     TBatchSettings settings;
-    settings.DefaultOption = combined ? coCombined : coBayesian;
+    settings.DefaultCombined = combined;
     settings.Delimiter = delimiter == "auto" ? '\0' : delimiter[0];
     settings.Threads =
         jobs > 0 ? jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));

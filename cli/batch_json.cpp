@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "cli/case_json.h"
+#include "cli/result_json.h"
 
 void TJsonBatchOutput::Begin(const TBatchLayout& layout) {
     names_ = layout.Names;
@@ -10,17 +10,17 @@ void TJsonBatchOutput::Begin(const TBatchLayout& layout) {
 }
 
 void TJsonBatchOutput::Row(const TBatchCase& row) {
-    nlohmann::json object =
-        row.Analysed ? CaseResultsJson(row.Inputs, row.Results) : nlohmann::json::object();
-    nlohmann::json fields = nlohmann::json::object();
+    nlohmann::ordered_json object = row.Analysed ? ResultValuesJson(row.Outcome.Values)
+                                                 : nlohmann::ordered_json::object();
+    nlohmann::ordered_json fields = nlohmann::ordered_json::object();
     for (std::size_t column = 0; column < names_.size() && column < row.Fields.size(); ++column)
         fields[names_[column]] = row.Fields[column];
     object["Line"] = row.Line;
     object["Fields"] = std::move(fields);
-    object["Error"] =
-        row.Analysed ? nlohmann::json(nullptr) : nlohmann::json(OneLineMessage(row.Error));
+    object["Error"] = row.Analysed ? nlohmann::ordered_json(nullptr)
+                                   : nlohmann::ordered_json(OneLineMessage(row.Error));
     out_ << (first_ ? "\n" : ",\n")
-         << object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+         << object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
     first_ = false;
 }
 

@@ -6,10 +6,11 @@
 
 #include "batch/batch_engine.h"
 
-// Each object is the object of "tarvelin-cli --json" for the row's case, with
-// "Line" (line of the file on which the row starts), "Fields" (the row's
-// fields by column name, as typed) and "Error" (null, or why the row has no
-// results, in which case the members of the case are absent).
+// Each object is the object of "tarvelin-cli dissociation --json" for the
+// row's case (the same serializer, ResultValuesJson), followed by "Line" (line
+// of the file on which the row starts), "Fields" (the row's fields by column
+// name, as typed) and "Error" (null, or why the row has no results, in which
+// case the members of the case are absent).
 class TJsonBatchOutput : public TBatchOutput {
 public:
     explicit TJsonBatchOutput(std::ostream& out) : out_(out) {}

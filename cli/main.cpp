@@ -1,6 +1,8 @@
 // tarvelin-cli: runs one case from the command line with the worksheet's
 // checks and prints the same report as the results window, or the results as
 // JSON; and, as subcommands, every analysis of the catalogue and the batch.
+// The eight values without a subcommand are the catalogue's dissociation
+// entry: the same checks, report and JSON keys as "tarvelin-cli dissociation".
 //
 //   tarvelin-cli [--combined] [--json] MEAN_X SD_X MEAN_Y SD_Y R N SCORE_X SCORE_Y
 //   tarvelin-cli ANALYSIS [OPTIONS] VALUES...   (dissociation, deficit, difference, ...)
@@ -19,20 +21,15 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis/report.h"
-#include "analysis/run_case_analysis.h"
 #include "batch_command.h"
-#include "case_json.h"
 #include "catalogue/analysis_catalogue.h"
 #include "catalogue_command.h"
-#include "distrib/argument_checks.h"
-#include "distrib/fp_faults.h"
-#include "input_checks/field_checks.h"
-#include "input_checks/input_checks.h"
 #include "input_checks/worksheet_texts.h"
 #include "option_split.h"
 #include "power_spelling.h"
 #include "report_line_ends.h"
+#include "result_json.h"
+#include "result_keys.h"
 #include "tarvelin_version.h"
 
 namespace {
@@ -73,20 +70,36 @@ std::string SubcommandsHelp() {
     return text;
 }
 
-// Reads and checks the eight values in field order as the Compute command
-// does; the first failure's message is printed and ends the check.
-bool CheckedInputs(const std::vector<std::string>& texts, bool combined, TCaseInputs& inputs) {
-    double values[InputsShown] = {};
-    for (int field = 1; field <= InputsShown; ++field) {
-        const TNumberText read = CheckFieldText(field, texts[static_cast<std::size_t>(field - 1)]);
-        if (!read.Ok) {
-            PrintMessage(read.Message);
-            return false;
+// Option words go to the option parser; every other argument is one of the
+// eight values, so that negative numbers such as -3 or -.25 are read as
+// values (and a lone "-" is refused as the worksheet refuses it). After "--"
+// everything is a value.
+std::vector<std::string> OptionsFirst(int argc, char** argv) {
+    std::vector<std::string> options;
+    std::vector<std::string> values;
+    bool only_values = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (only_values) {
+            values.emplace_back(arg);
+        } else if (arg == "--") {
+            only_values = true;
+        } else if (arg.substr(0, 2) == "--" || arg == "-h" || arg == "-V") {
+            options.emplace_back(arg);
+        } else {
+            values.emplace_back(arg);
         }
-        values[field - 1] = read.Value;
     }
-    inputs = CaseInputsFromFields(values, combined ? coCombined : coBayesian);
-    return true;
+    // CLI11 takes its arguments in reverse order.
+    std::vector<std::string> reversed;
+    for (auto it = values.rbegin(); it != values.rend(); ++it) {
+        reversed.push_back(*it);
+    }
+    reversed.emplace_back("--");
+    for (auto it = options.rbegin(); it != options.rend(); ++it) {
+        reversed.push_back(*it);
+    }
+    return reversed;
 }
 
 int RunCaseCommand(int argc, char** argv) {
@@ -104,7 +117,7 @@ int RunCaseCommand(int argc, char** argv) {
                    "MEAN_X SD_X MEAN_Y SD_Y R N SCORE_X SCORE_Y: the control sample's means and "
                    "standard deviations on X and Y, the correlation of X and Y, the sample size, "
                    "and the patient's scores on X and Y")
-        ->expected(InputsShown)
+        ->expected(static_cast<int>(FindAnalysis("dissociation")->Fields.size()))
         ->required();
     app.set_version_flag("-V,--version", std::string("tarvelin-cli ") + TARVELIN_VERSION);
     app.footer("Without a subcommand: the dissociation analysis of the worksheet.\n"
@@ -134,39 +147,34 @@ int RunCaseCommand(int argc, char** argv) {
         return ExitBadInput;
     }
 
-    TCaseInputs inputs;
-    if (!CheckedInputs(texts, combined, inputs)) {
-        return ExitBadInput;
+    // The dissociation entry of the catalogue, as "tarvelin-cli dissociation":
+    // the same checks in field order, the same report and the same JSON.
+    const TAnalysisEntry* entry = FindAnalysis("dissociation");
+    TAnalysisRequest request;
+    for (std::size_t field = 0; field < entry->Fields.size() && field < texts.size(); ++field) {
+        request.FieldTexts[entry->Fields[field].Key] = texts[field];
     }
-
-    const TRunContext context(
-        {}, [](const std::string& text) { PrintMessage(text); }, nullptr);
-    TCaseResults results;
-    try {
-        results = RunCaseAnalysis(inputs, context);
-    } catch (const EArgumentError& e) {
-        PrintMessage(e.what());
+    request.OptionTexts["combined"] = combined ? "true" : "false";
+    const TRunContext context({}, [](const std::string& text) { PrintMessage(text); }, nullptr);
+    const TAnalysisOutcome outcome = RunAnalysis(*entry, request, context);
+    switch (outcome.Status) {
+    case TOutcomeStatus::BadInput:
+        PrintMessage(outcome.Message);
+        return ExitBadInput;
+    case TOutcomeStatus::AnalysisError:
+    case TOutcomeStatus::Cancelled:
+        PrintMessage(outcome.Message);
         return ExitAnalysisError;
-    } catch (const EMathError& e) {
-        PrintMessage(e.what());
-        return ExitAnalysisError;
+    case TOutcomeStatus::Done:
+        break;
     }
 
     if (json) {
-        std::cout << CaseResultsJson(inputs, results).dump(2) << '\n';
+        std::cout << ResultValuesJson(outcome.Values).dump(2) << '\n';
         return 0;
     }
-    TReportTexts report_texts;
-    report_texts.ProgramTitle = ProgramTitle;
-    report_texts.NotesCaption = NotesCaption;
-    for (int field = 0; field < InputsShown; ++field) {
-        report_texts.FieldCaptions[field] = FieldCaptions[field];
-        report_texts.FieldTexts[field] = texts[static_cast<std::size_t>(field)];
-    }
-    std::vector<std::string> lines;
-    WriteReport(inputs, results, report_texts, lines);
     std::string out;
-    for (const std::string& line : lines) {
+    for (const std::string& line : outcome.ReportLines) {
         out += line;
         out += ReportLineEnd;
     }
@@ -201,6 +209,11 @@ int main(int argc, char** argv) {
         }
         if (first == "power") {
             return RunPowerSpelling(argc - 1, argv + 1);
+        }
+        // Not in the help: prints the keys of every entry's JSON for the README.
+        if (first == "json-keys") {
+            std::cout << ResultKeysMarkdown();
+            return 0;
         }
         if (first == "help") {
             // "help ANALYSIS" is "ANALYSIS --help"; "help" alone the main help.

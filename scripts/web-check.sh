@@ -54,3 +54,7 @@ cmake --build "$web_build" -j"$(nproc)" --target tarvelin-web
 (cd web/test && npm ci --no-audit --no-fund --loglevel=error)
 
 node web/test/page_test.mjs "$web_build/web/site" "$build/cli/tarvelin-cli" "$@"
+
+# The WebAssembly core against the native command without a browser: the
+# table of cases and every analysis's example, report and JSON.
+node web/test/core_compare.mjs "$web_build/web/tarvelin_core.js" "$build/cli/tarvelin-cli"

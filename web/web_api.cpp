@@ -6,19 +6,33 @@
 //   tarvelin_catalogue()  every analysis with its fields, options and checks,
 //                         and the worksheet's keystroke rules and messages;
 //   tarvelin_run(req)     one run: the report text, the results (the command
-//                         line's JSON), the picture of the case as SVG, or a
-//                         message for each refused field or option by its key.
+//                         line's JSON, written by the same ResultValuesJson),
+//                         the picture of the case as SVG, or a message for
+//                         each refused field or option by its key.
 //
 // A request to run is {"analysis": NAME, "fields": {KEY: TEXT}, "options":
-// {KEY: TEXT}, "controls": {"csv": TEXT, "name": FILE, "columns": [COLUMN...]}}
-// ("controls" only for raw control data). A returned text stays valid until
-// the next call from the same thread.
+// {KEY: TEXT}, "groups": {GROUP: [{KEY: TEXT}, ...]}, "matrices": {KEY:
+// {"csv": TEXT, "name": FILE}}, "controls": {"csv": TEXT, "name": FILE,
+// "columns": [COLUMN...]}} ("groups", "matrices" and "controls" only where the
+// analysis has them). A field of a group's instance is refused under the key
+// "GROUP.INDEX.KEY" (INDEX from 1). A returned text stays valid until the
+// next call from the same thread.
+//
+// While a run lasts, the run context's progress (a fraction and a phrase)
+// goes to the worker's tarvelinProgress(fraction, phrase), which posts it to
+// the page; the page's Cancel ends the worker (a WebAssembly run cannot look
+// at a flag set from outside while it runs).
 #include <cmath>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
 
 #include "catalogue/analysis_catalogue.h"
 #include "cli/result_json.h"
@@ -28,9 +42,29 @@
 #include "picture/case_picture.h"
 #include "picture/svg_writer.h"
 
+#ifdef __EMSCRIPTEN__
+// Hands a run's progress to the worker's script, if it listens.
+EM_JS(void, tarvelin_post_progress, (double fraction, const char* phrase), {
+    if (typeof globalThis.tarvelinProgress === 'function') {
+        globalThis.tarvelinProgress(fraction, UTF8ToString(phrase));
+    }
+});
+#endif
+
 namespace {
 
-using nlohmann::json;
+// Objects keep the order in which their keys are written, as the command
+// line's JSON does.
+using json = nlohmann::ordered_json;
+
+void PostProgress(double fraction, const std::string& phrase) {
+#ifdef __EMSCRIPTEN__
+    tarvelin_post_progress(fraction, phrase.c_str());
+#else
+    (void)fraction;
+    (void)phrase;
+#endif
+}
 
 // The worksheet's messages use "\r" as a line break; the page gets "\n".
 std::string PageText(std::string text) {
@@ -89,15 +123,34 @@ const char* KindName(TOptionKind kind) {
     return "choice";
 }
 
-json EntryJson(const TAnalysisEntry& entry) {
+json FieldsJson(const std::vector<TCatalogueField>& list) {
     json fields = json::array();
-    for (const TCatalogueField& f : entry.Fields) {
+    for (const TCatalogueField& f : list) {
         fields.push_back({{"key", f.Key},
                           {"caption", f.Caption},
                           {"accepts", f.Accepts},
                           {"check", CheckName(f.Check)},
                           {"usage", f.Usage},
                           {"fromControls", f.FromControls}});
+    }
+    return fields;
+}
+
+json EntryJson(const TAnalysisEntry& entry) {
+    const json fields = FieldsJson(entry.Fields);
+    json groups = json::array();
+    for (const TCatalogueGroup& g : entry.Groups) {
+        groups.push_back({{"key", g.Key},
+                          {"caption", g.Caption},
+                          {"help", g.Help},
+                          {"fields", FieldsJson(g.Fields)},
+                          {"minimum", g.MinimumCount},
+                          {"maximum", g.MaximumCount}});
+    }
+    json matrices = json::array();
+    for (const TCatalogueMatrix& m : entry.Matrices) {
+        matrices.push_back(
+            {{"key", m.Key}, {"caption", m.Caption}, {"help", m.Help}, {"required", m.Required}});
     }
     json options = json::array();
     for (const TCatalogueOption& o : entry.Options) {
@@ -126,7 +179,9 @@ json EntryJson(const TAnalysisEntry& entry) {
             {"example", entry.Example},
             {"controlColumns", entry.ControlColumnCount},
             {"fields", fields},
-            {"options", options}};
+            {"options", options},
+            {"groups", groups},
+            {"matrices", matrices}};
 }
 
 json Catalogue() {
@@ -224,6 +279,21 @@ json Run(const json& request) {
     for (const auto& [key, text] : options.items()) {
         r.OptionTexts[key] = text.get<std::string>();
     }
+    const json groups = request.value("groups", json::object());
+    for (const auto& [key, instances] : groups.items()) {
+        for (const json& instance : instances) {
+            std::map<std::string, std::string> texts;
+            for (const auto& [field, text] : instance.items()) {
+                texts[field] = text.get<std::string>();
+            }
+            r.GroupTexts[key].push_back(std::move(texts));
+        }
+    }
+    const json matrices = request.value("matrices", json::object());
+    for (const auto& [key, matrix] : matrices.items()) {
+        r.MatrixTexts[key] = matrix.value("csv", "");
+        r.MatrixNames[key] = matrix.value("name", "");
+    }
     const json controls = request.value("controls", json());
     if (controls.is_object()) {
         r.UseControls = true;
@@ -235,16 +305,32 @@ json Run(const json& request) {
     // Every typed field is checked, so that each refused one gets its message
     // beside it at once; the run then checks them again, and the options.
     json messages = json::object();
+    auto check = [&messages](const TCatalogueField& field, const std::string& key,
+                             const std::map<std::string, std::string>& texts) {
+        const auto found = texts.find(field.Key);
+        const std::string text = found == texts.end() ? "" : found->second;
+        double value = 0;
+        const TRefusal refusal = CheckCatalogueField(field, text, value);
+        if (refusal.Refused()) {
+            messages[key] = PageText(refusal.Message);
+        }
+    };
     for (const TCatalogueField& field : entry->Fields) {
         if (r.UseControls && field.FromControls && entry->ControlColumnCount > 0) {
             continue;
         }
-        const auto found = r.FieldTexts.find(field.Key);
-        const std::string text = found == r.FieldTexts.end() ? "" : found->second;
-        double value = 0;
-        const TRefusal refusal = CheckCatalogueField(field, text, value);
-        if (refusal.Refused()) {
-            messages[field.Key] = PageText(refusal.Message);
+        check(field, field.Key, r.FieldTexts);
+    }
+    for (const TCatalogueGroup& group : entry->Groups) {
+        const auto found = r.GroupTexts.find(group.Key);
+        if (found == r.GroupTexts.end()) {
+            continue;
+        }
+        for (std::size_t i = 0; i < found->second.size(); ++i) {
+            for (const TCatalogueField& field : group.Fields) {
+                check(field, group.Key + "." + std::to_string(i + 1) + "." + field.Key,
+                      found->second[i]);
+            }
         }
     }
     if (!messages.empty()) {
@@ -253,7 +339,8 @@ json Run(const json& request) {
 
     json warnings = json::array();
     const TRunContext context(
-        {}, [&warnings](const std::string& text) { warnings.push_back(PageText(text)); }, nullptr);
+        PostProgress, [&warnings](const std::string& text) { warnings.push_back(PageText(text)); },
+        nullptr);
     const TAnalysisOutcome outcome = RunAnalysis(*entry, r, context);
 
     switch (outcome.Status) {
@@ -261,7 +348,7 @@ json Run(const json& request) {
         messages[outcome.BadKey] = PageText(outcome.Message);
         return {{"ok", false}, {"messages", messages}, {"warnings", warnings}};
     case TOutcomeStatus::AnalysisError:
-    case TOutcomeStatus::Cancelled: // the page stops a run by ending its worker
+    case TOutcomeStatus::Cancelled:
         return {{"ok", false}, {"error", PageText(outcome.Message)}, {"warnings", warnings}};
     case TOutcomeStatus::Done:
         break;

@@ -30,10 +30,10 @@ public:
 };
 
 TBatchSummary RunText(const std::string& text, TBatchOutput& output, int threads = 1,
-                      TCriteriaOption option = coBayesian, std::size_t window = 0) {
+                      bool combined = false, std::size_t window = 0) {
     std::istringstream in(text);
     TBatchSettings settings;
-    settings.DefaultOption = option;
+    settings.DefaultCombined = combined;
     settings.Threads = threads;
     settings.Window = window;
     return RunBatch(in, settings, output);
@@ -42,32 +42,100 @@ TBatchSummary RunText(const std::string& text, TBatchOutput& output, int threads
 std::string RunCsv(const std::string& text, int threads, std::size_t window = 0) {
     std::ostringstream out;
     TCsvBatchOutput output(out);
-    RunText(text, output, threads, coBayesian, window);
+    RunText(text, output, threads, false, window);
     return out.str();
 }
 
-void ExpectSameDeficit(const TDeficitResult& a, const TDeficitResult& b) {
-    EXPECT_EQ(a.T, b.T);
-    EXPECT_EQ(a.POneTailed, b.POneTailed);
-    EXPECT_EQ(a.PercentBelow, b.PercentBelow);
-    EXPECT_EQ(a.PercentLower, b.PercentLower);
-    EXPECT_EQ(a.PercentUpper, b.PercentUpper);
-    EXPECT_EQ(a.MeetsDeficit, b.MeetsDeficit);
+// The member key of group (the top level when group is empty) as a number.
+double Result(const std::vector<TResultValue>& values, const std::string& group,
+              const std::string& key, int limit = 0) {
+    const std::vector<TResultValue>* within = &values;
+    if (!group.empty()) {
+        const TResultValue* g = FindResult(values, group);
+        if (g == nullptr) {
+            ADD_FAILURE() << "no " << group;
+            return 0;
+        }
+        within = &g->Members;
+    }
+    const TResultValue* v = FindResult(*within, key);
+    if (v == nullptr) {
+        ADD_FAILURE() << "no " << group << "." << key;
+        return 0;
+    }
+    switch (v->Kind) {
+    case TResultKind::Integer:
+        return static_cast<double>(v->Integer);
+    case TResultKind::Flag:
+        return v->Flag ? 1 : 0;
+    case TResultKind::Interval:
+        return limit == 0 ? v->Number : v->Upper;
+    default:
+        return v->Number;
+    }
 }
 
-// Every field equal to the last bit.
-void ExpectSameResults(const TCaseResults& a, const TCaseResults& b) {
-    EXPECT_EQ(a.ZX, b.ZX);
-    EXPECT_EQ(a.ZY, b.ZY);
-    ExpectSameDeficit(a.DeficitX, b.DeficitX);
-    ExpectSameDeficit(a.DeficitY, b.DeficitY);
-    EXPECT_EQ(a.Bsdt.PercentEstimate, b.Bsdt.PercentEstimate);
-    EXPECT_EQ(a.Bsdt.PValue, b.Bsdt.PValue);
-    EXPECT_EQ(a.Bsdt.PercentLower, b.Bsdt.PercentLower);
-    EXPECT_EQ(a.Bsdt.PercentUpper, b.Bsdt.PercentUpper);
-    EXPECT_EQ(a.Rsdt.Psi, b.Rsdt.Psi);
-    EXPECT_EQ(a.Rsdt.PTwoTailed, b.Rsdt.PTwoTailed);
-    EXPECT_EQ(a.Classification, b.Classification);
+// Whether the row asked for the combined criteria.
+bool Combined(const TBatchCase& row) {
+    const auto found = row.Request.OptionTexts.find("combined");
+    return found != row.Request.OptionTexts.end() && found->second == "true";
+}
+
+// The case an analysed row was run on, from its results' "Inputs".
+TCaseInputs InputsOf(const TBatchCase& row) {
+    const std::vector<TResultValue>& v = row.Outcome.Values;
+    TCaseInputs in;
+    in.ControlMeanX = Result(v, "Inputs", "ControlMeanX");
+    in.ControlSdX = Result(v, "Inputs", "ControlSdX");
+    in.ControlMeanY = Result(v, "Inputs", "ControlMeanY");
+    in.ControlSdY = Result(v, "Inputs", "ControlSdY");
+    in.ControlCorrelation = Result(v, "Inputs", "ControlCorrelation");
+    in.ControlN = static_cast<std::int32_t>(Result(v, "Inputs", "ControlN"));
+    in.PatientX = Result(v, "Inputs", "PatientX");
+    in.PatientY = Result(v, "Inputs", "PatientY");
+    in.Option = Combined(row) ? coCombined : coBayesian;
+    return in;
+}
+
+void ExpectSameDeficit(const std::vector<TResultValue>& a, const std::string& task,
+                       const TDeficitResult& b) {
+    EXPECT_EQ(Result(a, task, "T"), static_cast<double>(b.T));
+    EXPECT_EQ(Result(a, task, "PValue"), static_cast<double>(b.POneTailed));
+    EXPECT_EQ(Result(a, task, "Percent"), static_cast<double>(b.PercentBelow));
+    EXPECT_EQ(Result(a, task, "PercentInterval", 0), static_cast<double>(b.PercentLower));
+    EXPECT_EQ(Result(a, task, "PercentInterval", 1), static_cast<double>(b.PercentUpper));
+    EXPECT_EQ(Result(a, task, "MeetsDeficit"), b.MeetsDeficit ? 1 : 0);
+}
+
+// The results of a row's run equal the analysis of its case run directly,
+// to the last bit (at the double precision of the results).
+void ExpectSameResults(const TBatchCase& row, const TCaseResults& b) {
+    const std::vector<TResultValue>& a = row.Outcome.Values;
+    EXPECT_EQ(Result(a, "", "ZX"), static_cast<double>(b.ZX));
+    EXPECT_EQ(Result(a, "", "ZY"), static_cast<double>(b.ZY));
+    ExpectSameDeficit(a, "DeficitX", b.DeficitX);
+    ExpectSameDeficit(a, "DeficitY", b.DeficitY);
+    EXPECT_EQ(Result(a, "Bsdt", "Percent"), static_cast<double>(b.Bsdt.PercentEstimate));
+    EXPECT_EQ(Result(a, "Bsdt", "PValue"), b.Bsdt.PValue);
+    EXPECT_EQ(Result(a, "Bsdt", "PercentInterval", 0), b.Bsdt.PercentLower);
+    EXPECT_EQ(Result(a, "Bsdt", "PercentInterval", 1), b.Bsdt.PercentUpper);
+    if (Combined(row)) {
+        EXPECT_EQ(Result(a, "Rsdt", "T"), static_cast<double>(b.Rsdt.Psi));
+        EXPECT_EQ(Result(a, "Rsdt", "PValue"), static_cast<double>(b.Rsdt.PTwoTailed));
+    } else {
+        EXPECT_EQ(FindResult(a, "Rsdt"), nullptr);
+    }
+    const char* const words[] = {"none", "classical", "strong"};
+    const TResultValue* classification = FindResult(a, "Classification");
+    ASSERT_NE(classification, nullptr);
+    EXPECT_EQ(classification->Text, b.Classification == dcStrong      ? words[2]
+                                    : b.Classification == dcClassical ? words[1]
+                                                                      : words[0]);
+}
+
+// A row's results against the analysis of its case run directly.
+void ExpectDirectResults(const TBatchCase& row) {
+    ExpectSameResults(row, RunCaseAnalysis(InputsOf(row)));
 }
 
 TEST(BatchEngine, HeaderFaultsEndTheBatchWithTheirLine) {
@@ -150,8 +218,8 @@ TEST(BatchEngine, BadRowsGetTheirMessageAndTheBatchGoesOn) {
     }
     EXPECT_EQ(rows.Rows[9].Fields.size(), 8u); // padded to the header
     EXPECT_EQ(rows.Rows[10].Fields.size(), 8u);
-    ExpectSameResults(rows.Rows[0].Results, RunCaseAnalysis(rows.Rows[0].Inputs, TRunContext{}));
-    EXPECT_EQ(rows.Rows[12].Inputs.ControlMeanX, 90);
+    ExpectDirectResults(rows.Rows[0]);
+    EXPECT_EQ(InputsOf(rows.Rows[12]).ControlMeanX, 90);
 
     // In CSV every row keeps the header's columns, whatever its fault.
     std::istringstream csv(RunCsv(text, 2));
@@ -173,7 +241,7 @@ TEST(BatchEngine, OptionAndIdColumnsAndOtherColumnsAreCarriedThrough) {
         "\"with, comma\",50,70,\"B \"\"2\"\"\",20, Bayesian ,0.5,10,50,15,100\n"
         "third,50,70,C3,20,,0.5,10,50,15,100\n"
         "fourth,50,70,D4,20,frequentist,0.5,10,50,15,100\n";
-    for (TCriteriaOption fallback : {coBayesian, coCombined}) {
+    for (bool fallback : {false, true}) {
         SCOPED_TRACE(fallback);
         std::ostringstream out;
         TCsvBatchOutput csv(out);
@@ -188,19 +256,20 @@ TEST(BatchEngine, OptionAndIdColumnsAndOtherColumnsAreCarriedThrough) {
         } both(csv, rows);
         RunText(text, both, 2, fallback);
         ASSERT_EQ(rows.Rows.size(), 4u);
-        EXPECT_EQ(rows.Rows[0].Inputs.Option, coCombined);
-        EXPECT_EQ(rows.Rows[1].Inputs.Option, coBayesian);
-        EXPECT_EQ(rows.Rows[2].Inputs.Option, fallback);
+        EXPECT_TRUE(Combined(rows.Rows[0]));
+        EXPECT_FALSE(Combined(rows.Rows[1]));
+        EXPECT_EQ(Combined(rows.Rows[2]), fallback);
         EXPECT_EQ(rows.Rows[3].Error,
                   "The option must be \"bayesian\" or \"combined\", not \"frequentist\".");
         for (int i = 0; i < 3; ++i) {
             const TBatchCase& row = rows.Rows[i];
             ASSERT_TRUE(row.Analysed);
-            EXPECT_EQ(row.Inputs.ControlMeanX, 100);
-            EXPECT_EQ(row.Inputs.ControlSdY, 10);
-            EXPECT_EQ(row.Inputs.ControlN, 20);
-            EXPECT_EQ(row.Inputs.PatientY, 50);
-            ExpectSameResults(row.Results, RunCaseAnalysis(row.Inputs, TRunContext{}));
+            const TCaseInputs inputs = InputsOf(row);
+            EXPECT_EQ(inputs.ControlMeanX, 100);
+            EXPECT_EQ(inputs.ControlSdY, 10);
+            EXPECT_EQ(inputs.ControlN, 20);
+            EXPECT_EQ(inputs.PatientY, 50);
+            ExpectDirectResults(row);
         }
 
         // The CSV carries every input column unchanged, then the results.
@@ -221,10 +290,10 @@ TEST(BatchEngine, OptionAndIdColumnsAndOtherColumnsAreCarriedThrough) {
             EXPECT_EQ(std::vector<std::string>(record.Fields.begin(), record.Fields.begin() + 11),
                       rows.Rows[i].Fields);
             EXPECT_EQ(record.Fields[rsdt].empty(),
-                      rows.Rows[i].Inputs.Option == coBayesian || !rows.Rows[i].Analysed);
+                      !Combined(rows.Rows[i]) || !rows.Rows[i].Analysed);
             if (rows.Rows[i].Analysed) {
                 EXPECT_EQ(record.Fields[11],
-                          rows.Rows[i].Inputs.Option == coCombined ? "combined" : "bayesian");
+                          Combined(rows.Rows[i]) ? "combined" : "bayesian");
                 EXPECT_EQ(record.Fields[rsdt + 2], "none");
                 EXPECT_EQ(record.Fields[rsdt + 3], "19");
             }
@@ -263,8 +332,25 @@ TEST(BatchEngine, SemicolonFilesTakeTheDecimalComma) {
         RunBatch(again, settings, rows);
         ASSERT_EQ(rows.Rows.size(), 1u);
         EXPECT_EQ(rows.Rows[0].FieldTexts[0], "100,5");
-        EXPECT_EQ(rows.Rows[0].Inputs.ControlMeanX, 100.5);
-        ExpectSameResults(rows.Rows[0].Results, expected.Rows[0].Results);
+        EXPECT_EQ(InputsOf(rows.Rows[0]).ControlMeanX, 100.5);
+        ExpectSameResults(rows.Rows[0], RunCaseAnalysis(InputsOf(expected.Rows[0])));
+
+        // The report quotes the values as they stand in the file, with
+        // their decimal commas; its numbers are those of the file with points.
+        std::istringstream third(commas), fourth(points);
+        std::ostringstream with_commas, with_points;
+        TReportBatchOutput comma_report(with_commas), point_report(with_points);
+        RunBatch(third, settings, comma_report);
+        RunText(points, point_report);
+        std::string quoted = with_points.str();
+        for (const auto& [typed, read] : {std::pair<std::string, std::string>{"= 100.5\n", "= 100,5\n"},
+                                          {"= 0.5\n", "= 0,5\n"},
+                                          {"= 70.25\n", "= 70,25\n"}}) {
+            const std::size_t at = quoted.find(typed);
+            ASSERT_NE(at, std::string::npos) << typed;
+            quoted.replace(at, typed.size(), read);
+        }
+        EXPECT_EQ(with_commas.str(), quoted);
     }
     std::istringstream in(commas);
     TCollectedRows rows;
@@ -295,7 +381,7 @@ TEST(BatchEngine, ParallelRowsComeOutInOrderAndBitIdentical) {
     EXPECT_EQ(one, two);
 
     TCollectedRows rows;
-    RunText(VariedCases, rows, 2, coBayesian, 3);
+    RunText(VariedCases, rows, 2, false, 3);
     ASSERT_EQ(rows.Rows.size(), 8u);
     for (std::size_t i = 0; i < rows.Rows.size(); ++i) {
         SCOPED_TRACE(i);
@@ -305,8 +391,7 @@ TEST(BatchEngine, ParallelRowsComeOutInOrderAndBitIdentical) {
             continue;
         }
         ASSERT_TRUE(rows.Rows[i].Analysed) << rows.Rows[i].Error;
-        ExpectSameResults(rows.Rows[i].Results,
-                          RunCaseAnalysis(rows.Rows[i].Inputs, TRunContext{}));
+        ExpectDirectResults(rows.Rows[i]);
     }
 }
 

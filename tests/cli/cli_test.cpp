@@ -1,4 +1,4 @@
-// tarvelin-cli: exit statuses and messages, the JSON record, and the report
+// tarvelin-cli: exit statuses and messages, the JSON of results, and the report
 // of the worked example under both criteria.
 #include <gtest/gtest.h>
 
@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -16,7 +18,7 @@
 #include <vector>
 
 #include "analysis/report.h"
-#include "cli/case_json.h"
+#include "cli/result_json.h"
 #include "tarvelin_version.h"
 
 extern char** environ;
@@ -78,59 +80,70 @@ TRun RunCli(const std::vector<std::string>& args) {
     return run;
 }
 
-TEST(CaseResultsJson, HoldsEveryResultAtDoublePrecision) {
-    TCaseInputs in{100, 15, 50, 10, 0.5, 7, 70, 50, coCombined};
-    TCaseResults r;
-    r.ZX = -2.0000000000000004;
-    r.ZY = 0.1;
-    r.DeficitX = {
-        -1.9518001458970664L, 0.032930112244003107L, 3.2930112244003107L, 0.25L, 11.5L, true};
-    r.DeficitY = {0.5L, 0.3L, 69.0L, 40.0L, 80.0L, false};
-    r.Bsdt = {3.1885797332514825L, 0.06377159466502964, 0.18107970157757927, 11.834763890740403};
-    r.Rsdt = {1.8693946666939318L, 0.07706081889288341L};
-    r.Classification = dcClassical;
-
+// The one serializer of results: every kind at full double precision, in the
+// order of the results, groups as objects, intervals as [lo, hi], and a
+// number that is not finite as null rather than as text JSON cannot read.
+TEST(ResultValuesJson, WritesEveryKindAndReadsBackToTheSameDoubles) {
+    const double third = 1.0 / 3.0;
+    const double tiny = 4.9406564584124654e-324; // the least positive double
+    const std::vector<TResultValue> values = {
+        TextValue("Analysis", "dissociation"),
+        NumberValue("ZX", -2.0000000000000004),
+        GroupValue("DeficitX", {NumberValue("T", third), IntegerValue("Df", 19),
+                                IntervalValue("PercentInterval", tiny, 1e308),
+                                FlagValue("MeetsDeficit", true)}),
+        NumberValue("Missing", std::nan("")),
+        IntervalValue("Open", -std::numeric_limits<double>::infinity(), 2.5),
+        FlagValue("Reached", false),
+    };
     // Through text and back, as a script would read it.
-    const nlohmann::json j = nlohmann::json::parse(CaseResultsJson(in, r).dump());
-    EXPECT_EQ(r.ZX, j["ZX"].get<double>());
-    EXPECT_EQ(0.1, j["ZY"].get<double>());
-    EXPECT_EQ(static_cast<double>(r.DeficitX.T), j["DeficitX"]["T"].get<double>());
-    EXPECT_EQ(static_cast<double>(r.DeficitX.POneTailed),
-              j["DeficitX"]["POneTailed"].get<double>());
-    EXPECT_EQ(3.2930112244003107, j["DeficitX"]["PercentBelow"].get<double>());
-    EXPECT_EQ(0.25, j["DeficitX"]["PercentLower"].get<double>());
-    EXPECT_EQ(11.5, j["DeficitX"]["PercentUpper"].get<double>());
+    const nlohmann::ordered_json j = nlohmann::ordered_json::parse(ResultValuesJson(values).dump());
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : j.items()) {
+        keys.push_back(key);
+    }
+    EXPECT_EQ(keys, (std::vector<std::string>{"Analysis", "ZX", "DeficitX", "Missing", "Open",
+                                              "Reached"}));
+    EXPECT_EQ("dissociation", j["Analysis"].get<std::string>());
+    EXPECT_EQ(-2.0000000000000004, j["ZX"].get<double>());
+    EXPECT_EQ(third, j["DeficitX"]["T"].get<double>());
+    EXPECT_TRUE(j["DeficitX"]["Df"].is_number_integer());
+    EXPECT_EQ(19, j["DeficitX"]["Df"].get<int>());
+    EXPECT_EQ(tiny, j["DeficitX"]["PercentInterval"][0].get<double>());
+    EXPECT_EQ(1e308, j["DeficitX"]["PercentInterval"][1].get<double>());
     EXPECT_TRUE(j["DeficitX"]["MeetsDeficit"].get<bool>());
-    EXPECT_FALSE(j["DeficitY"]["MeetsDeficit"].get<bool>());
-    EXPECT_EQ(69.0, j["DeficitY"]["PercentBelow"].get<double>());
-    EXPECT_EQ(static_cast<double>(r.Bsdt.PercentEstimate),
-              j["Bsdt"]["PercentEstimate"].get<double>());
-    EXPECT_EQ(r.Bsdt.PValue, j["Bsdt"]["PValue"].get<double>());
-    EXPECT_EQ(r.Bsdt.PercentLower, j["Bsdt"]["PercentLower"].get<double>());
-    EXPECT_EQ(r.Bsdt.PercentUpper, j["Bsdt"]["PercentUpper"].get<double>());
-    EXPECT_EQ(static_cast<double>(r.Rsdt.Psi), j["Rsdt"]["Psi"].get<double>());
-    EXPECT_EQ(static_cast<double>(r.Rsdt.PTwoTailed), j["Rsdt"]["PTwoTailed"].get<double>());
-    EXPECT_EQ("classical", j["Classification"].get<std::string>());
-    EXPECT_EQ(6, j["Df"].get<int>());
-    // What the results were computed from, under the names of the batch's
-    // columns.
-    EXPECT_EQ(TARVELIN_VERSION, j["Version"].get<std::string>());
-    EXPECT_EQ("combined", j["Criteria"].get<std::string>());
-    EXPECT_EQ(nlohmann::json::parse(R"({"ControlMeanX": 100, "ControlSdX": 15,
-        "ControlMeanY": 50, "ControlSdY": 10, "ControlCorrelation": 0.5, "ControlN": 7,
-        "PatientX": 70, "PatientY": 50})"),
-              j["Inputs"]);
-    EXPECT_TRUE(j["Inputs"]["ControlN"].is_number_integer());
-    EXPECT_EQ(11u, j.size());
+    EXPECT_TRUE(j["Missing"].is_null());
+    EXPECT_TRUE(j["Open"][0].is_null());
+    EXPECT_EQ(2.5, j["Open"][1].get<double>());
+    EXPECT_FALSE(j["Reached"].get<bool>());
+}
 
-    in.Option = coBayesian;
-    r.Classification = dcStrong;
-    const nlohmann::json b = CaseResultsJson(in, r);
-    EXPECT_TRUE(b["Rsdt"].is_null());
-    EXPECT_EQ("bayesian", b["Criteria"].get<std::string>());
-    EXPECT_EQ("strong", b["Classification"].get<std::string>());
-    r.Classification = dcNone;
-    EXPECT_EQ("none", CaseResultsJson(in, r)["Classification"].get<std::string>());
+// The eight values without a subcommand are the dissociation entry: the same
+// JSON, byte for byte, as "tarvelin-cli dissociation --json", and none of the
+// keys the eight-value command wrote before the layout was unified.
+TEST(TarvelinCli, BareJsonIsTheDissociationEntrysJson) {
+    for (const bool combined : {false, true}) {
+        SCOPED_TRACE(combined);
+        std::vector<std::string> values = {"100", "15", "50", "10", "0.5", "20", "62", "48"};
+        if (combined) {
+            values.insert(values.begin(), "--combined");
+        }
+        std::vector<std::string> bare = values;
+        bare.insert(bare.begin(), "--json");
+        std::vector<std::string> entry = bare;
+        entry.insert(entry.begin(), "dissociation");
+        const TRun a = RunCli(bare);
+        const TRun b = RunCli(entry);
+        ASSERT_EQ(0, a.status) << a.err;
+        ASSERT_EQ(0, b.status) << b.err;
+        EXPECT_EQ(a.out, b.out);
+        const std::string dumped = nlohmann::json::parse(a.out).flatten().dump();
+        for (const char* old : {"POneTailed", "PercentBelow", "PercentLower", "PercentUpper",
+                                "PercentEstimate", "Psi", "PTwoTailed", "\"/Df\""}) {
+            EXPECT_EQ(std::string::npos, dumped.find(old)) << old;
+        }
+        EXPECT_EQ(combined, nlohmann::json::parse(a.out).contains("Rsdt"));
+    }
 }
 
 TEST(TarvelinCli, RefusesBadValuesAndUsageWithStatusTwo) {
@@ -308,23 +321,30 @@ TEST(TarvelinCli, WorkedExampleJson) {
         RunCli({"--json", "--combined", "100", "15", "50", "10", "0.5", "20", "70", "50"});
     ASSERT_EQ(0, run.status) << run.err;
     const nlohmann::json j = nlohmann::json::parse(run.out);
+    EXPECT_EQ("dissociation", j["Analysis"].get<std::string>());
+    EXPECT_EQ("combined", j["Criteria"].get<std::string>());
     EXPECT_DOUBLE_EQ(-2.0, j["ZX"].get<double>());
     EXPECT_NEAR(-1.952, j["DeficitX"]["T"].get<double>(), 5e-4);
-    EXPECT_NEAR(0.03293, j["DeficitX"]["POneTailed"].get<double>(), 5e-6);
-    EXPECT_NEAR(3.2930, j["DeficitX"]["PercentBelow"].get<double>(), 5e-5);
-    EXPECT_NEAR(0.29, j["DeficitX"]["PercentLower"].get<double>(), 5e-3);
-    EXPECT_NEAR(11.07, j["DeficitX"]["PercentUpper"].get<double>(), 5e-3);
-    EXPECT_NEAR(33.06, j["DeficitY"]["PercentLower"].get<double>(), 5e-3);
-    EXPECT_NEAR(66.94, j["DeficitY"]["PercentUpper"].get<double>(), 5e-3);
-    EXPECT_NEAR(1.869, j["Rsdt"]["Psi"].get<double>(), 5e-4);
-    EXPECT_NEAR(0.07706, j["Rsdt"]["PTwoTailed"].get<double>(), 5e-6);
-    EXPECT_NEAR(3.2, j["Bsdt"]["PercentEstimate"].get<double>(), 0.05);
+    EXPECT_EQ(19, j["DeficitX"]["Df"].get<int>());
+    EXPECT_NEAR(0.03293, j["DeficitX"]["PValue"].get<double>(), 5e-6);
+    EXPECT_NEAR(3.2930, j["DeficitX"]["Percent"].get<double>(), 5e-5);
+    EXPECT_NEAR(0.29, j["DeficitX"]["PercentInterval"][0].get<double>(), 5e-3);
+    EXPECT_NEAR(11.07, j["DeficitX"]["PercentInterval"][1].get<double>(), 5e-3);
+    EXPECT_TRUE(j["DeficitX"]["MeetsDeficit"].get<bool>());
+    EXPECT_NEAR(33.06, j["DeficitY"]["PercentInterval"][0].get<double>(), 5e-3);
+    EXPECT_NEAR(66.94, j["DeficitY"]["PercentInterval"][1].get<double>(), 5e-3);
+    EXPECT_FALSE(j["DeficitY"]["MeetsDeficit"].get<bool>());
+    EXPECT_NEAR(1.869, j["Rsdt"]["T"].get<double>(), 5e-4);
+    EXPECT_EQ(19, j["Rsdt"]["Df"].get<int>());
+    EXPECT_NEAR(0.07706, j["Rsdt"]["PValue"].get<double>(), 5e-6);
+    EXPECT_NEAR(3.2, j["Bsdt"]["Percent"].get<double>(), 0.05);
     EXPECT_NEAR(0.064, j["Bsdt"]["PValue"].get<double>(), 1e-3);
-    EXPECT_NEAR(0.18, j["Bsdt"]["PercentLower"].get<double>(), 5e-3);
-    EXPECT_NEAR(11.8, j["Bsdt"]["PercentUpper"].get<double>(), 0.05);
-    EXPECT_EQ(19, j["Df"].get<int>());
+    EXPECT_NEAR(0.18, j["Bsdt"]["PercentInterval"][0].get<double>(), 5e-3);
+    EXPECT_NEAR(11.8, j["Bsdt"]["PercentInterval"][1].get<double>(), 0.05);
     EXPECT_EQ("none", j["Classification"].get<std::string>());
     EXPECT_EQ(0.5, j["Inputs"]["ControlCorrelation"].get<double>());
+    EXPECT_TRUE(j["Inputs"]["ControlN"].is_number_integer());
+    EXPECT_EQ(TARVELIN_VERSION, j["Version"].get<std::string>());
 }
 
 } // namespace

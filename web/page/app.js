@@ -22,6 +22,10 @@
       const { id, type, answer, error } = event.data;
       const entry = pending.get(id);
       if (!entry) return;
+      if (type === 'progress') {
+        if (entry.onProgress) entry.onProgress(event.data.fraction, event.data.phrase);
+        return;
+      }
       pending.delete(id);
       if (type === 'failed') entry.reject(new Error(error));
       else entry.resolve(answer);
@@ -32,10 +36,10 @@
     };
   }
 
-  function ask(type, request) {
+  function ask(type, request, onProgress) {
     return new Promise((resolve, reject) => {
       const id = nextId++;
-      pending.set(id, { resolve, reject });
+      pending.set(id, { resolve, reject, onProgress });
       worker.postMessage({ id, type, request });
     });
   }
@@ -51,11 +55,15 @@
   // ---- The forms ---------------------------------------------------------
   // Generated from the core's catalogue: each analysis's fields in order, its
   // options (choices as radio buttons, a flag as a check box, a number as a
-  // text field), and, where the analysis takes them, raw control data.
+  // text field), its repeatable groups of fields (a covariate: add and remove
+  // instances), its matrices (CSV text typed or read from a file), and, where
+  // the analysis takes them, raw control data.
   let catalogue = null;
   let current = null; // the catalogue entry shown
   const typed = {};   // field texts per analysis, kept when switching forms
   const chosen = {};  // option values per analysis
+  const grouped = {}; // per analysis: each group's instances, [{fieldKey: text}]
+  const matrixTexts = {}; // per analysis: each matrix's {csv, name}
   let controlsFile = null; // {name, csv, columns}
   let lastReport = '';
 
@@ -97,7 +105,8 @@
   // The worksheet's keystroke filter and length limit: a refused character
   // or a text cut to the limit leaves the field as it was, with the
   // worksheet's message beside it.
-  function guardInput(input, key) {
+  function guardInput(input, key, store) {
+    if (!store) store = (value) => { typed[current.name][key] = value; };
     const rules = catalogue.input;
     input.addEventListener('beforeinput', (event) => {
       if (!event.inputType.startsWith('insert')) return;
@@ -119,7 +128,7 @@
         const cut = [...next].slice(0, rules.maxLength).join('');
         if (cut !== input.value) {
           input.value = cut;
-          typed[current.name][key] = cut;
+          store(cut);
         }
         showMessage(key, rules.lengthMessage);
         return;
@@ -127,7 +136,7 @@
       showMessage(key, '');
     });
     input.addEventListener('input', () => {
-      typed[current.name][key] = input.value;
+      store(input.value);
     });
   }
 
@@ -264,10 +273,89 @@
     box.appendChild(details);
   }
 
+  // A repeatable group (e.g. a covariate): each instance's fields in a row
+  // with Remove, and Add while fewer than the group's maximum. A field's
+  // message key is "GROUP.INDEX.KEY", INDEX from 1, as the core names it.
+  function buildGroups() {
+    const box = $('groups-box');
+    box.textContent = '';
+    for (const group of current.groups || []) {
+      const instances = grouped[current.name][group.key];
+      const set = element('fieldset', { class: 'group', 'data-group': group.key });
+      set.appendChild(element('legend', {}, group.caption));
+      if (group.help) set.title = group.help;
+      instances.forEach((instance, index) => {
+        const row = element('div', { class: 'group-instance', 'data-instance': String(index + 1) });
+        row.appendChild(element('span', { class: 'instance-caption' }, group.caption + ' ' + (index + 1)));
+        for (const field of group.fields) {
+          const key = group.key + '.' + (index + 1) + '.' + field.key;
+          const input = element('input', {
+            name: key, type: 'text', inputmode: 'decimal', autocomplete: 'off', spellcheck: 'false',
+          });
+          input.value = instance[field.key] || '';
+          guardInput(input, key, (value) => { instance[field.key] = value; });
+          row.appendChild(fieldRow(key, field.caption, input, field.accepts));
+        }
+        if (instances.length > group.minimum) {
+          const remove = element('button', { type: 'button', class: 'remove-instance' }, 'Remove ' + group.caption.toLowerCase() + ' ' + (index + 1));
+          remove.addEventListener('click', () => { instances.splice(index, 1); buildGroups(); });
+          row.appendChild(remove);
+        }
+        set.appendChild(row);
+      });
+      if (!group.maximum || instances.length < group.maximum) {
+        const add = element('button', { type: 'button', class: 'add-instance' }, 'Add ' + group.caption.toLowerCase());
+        add.addEventListener('click', () => {
+          instances.push(Object.fromEntries(group.fields.map((f) => [f.key, ''])));
+          buildGroups();
+        });
+        set.appendChild(add);
+      }
+      const message = element('div', { class: 'field-message', role: 'alert', 'data-key': group.key });
+      message.hidden = true;
+      set.appendChild(message);
+      box.appendChild(set);
+    }
+  }
+
+  // A matrix (e.g. the correlations of the tasks and covariates): CSV text
+  // typed in a text area, or read from a file into it.
+  function buildMatrices() {
+    const box = $('matrices-box');
+    box.textContent = '';
+    for (const matrix of current.matrices || []) {
+      const kept = matrixTexts[current.name][matrix.key];
+      const area = element('textarea', { rows: '4', spellcheck: 'false', 'data-input-key': matrix.key });
+      area.value = kept.csv;
+      area.addEventListener('input', () => { kept.csv = area.value; kept.name = ''; });
+      const file = element('input', { type: 'file', accept: '.csv,text/csv,text/plain' });
+      file.addEventListener('change', async () => {
+        const f = file.files[0];
+        if (!f) return;
+        kept.csv = await f.text();
+        kept.name = f.name;
+        area.value = kept.csv;
+      });
+      const row = fieldRow(matrix.key, matrix.caption + (matrix.required ? '' : ' (with covariates)'), area, matrix.help);
+      row.classList.add('matrix');
+      const fileLabel = element('label', { class: 'matrix-file' }, 'or from a CSV file ');
+      fileLabel.appendChild(file);
+      row.insertBefore(fileLabel, row.lastChild);
+      box.appendChild(row);
+    }
+  }
+
   function showAnalysis(name) {
     current = catalogue.analyses.find((a) => a.name === name);
     if (!typed[name]) typed[name] = Object.fromEntries(current.fields.map((f) => [f.key, '']));
     if (!chosen[name]) chosen[name] = Object.fromEntries(current.options.map((o) => [o.key, o.default]));
+    if (!grouped[name]) {
+      grouped[name] = Object.fromEntries((current.groups || []).map((g) => [g.key,
+        Array.from({ length: g.minimum }, () => Object.fromEntries(g.fields.map((f) => [f.key, ''])))]));
+    }
+    if (!matrixTexts[name]) {
+      matrixTexts[name] = Object.fromEntries((current.matrices || []).map((m) => [m.key, { csv: '', name: '' }]));
+    }
     for (const b of $('analyses').querySelectorAll('button')) {
       b.setAttribute('aria-pressed', String(b.dataset.analysis === name));
     }
@@ -284,6 +372,8 @@
       guardInput(input, field.key);
       fields.appendChild(fieldRow(field.key, field.caption, input, field.accepts));
     }
+    buildGroups();
+    buildMatrices();
     buildOptions();
     buildControls();
     refreshOptions();
@@ -302,6 +392,7 @@
   // ---- Compute -----------------------------------------------------------
   let running = false;
   let timer = null;
+  let stage = null; // the run's latest progress: {fraction, phrase}
 
   function setRunning(on) {
     running = on;
@@ -311,10 +402,16 @@
     clearInterval(timer);
     if (on) {
       const start = performance.now();
+      stage = null;
       progress.className = 'busy';
       progress.textContent = 'Computing…';
+      // The phrase and fraction are the run context's, as the command line's
+      // progress bar shows them.
       timer = setInterval(() => {
-        progress.textContent = 'Computing… ' + ((performance.now() - start) / 1000).toFixed(1) + ' s';
+        const seconds = ((performance.now() - start) / 1000).toFixed(1) + ' s';
+        progress.textContent = stage
+          ? 'Computing: ' + stage.phrase + ' (' + Math.round(stage.fraction * 100) + '%), ' + seconds
+          : 'Computing… ' + seconds;
       }, 100);
     } else {
       progress.className = '';
@@ -331,11 +428,18 @@
       if (!(usingControls && field.fromControls)) fields[field.key] = typed[current.name][field.key];
     }
     const request = { analysis: current.name, fields, options: optionValues() };
+    if ((current.groups || []).length) request.groups = grouped[current.name];
+    if ((current.matrices || []).length) {
+      request.matrices = {};
+      for (const [key, kept] of Object.entries(matrixTexts[current.name])) {
+        if (kept.csv.trim() !== '') request.matrices[key] = kept;
+      }
+    }
     if (usingControls) request.controls = controlsFile;
     setRunning(true);
     let answer;
     try {
-      answer = await ask('run', request);
+      answer = await ask('run', request, (fraction, phrase) => { stage = { fraction, phrase }; });
     } catch (error) {
       setRunning(false);
       if (error.message !== 'cancelled') showRunError(error.message);

@@ -1,7 +1,13 @@
 // The WebAssembly core against the native tarvelin-cli on a table of cases,
 // ordinary and extreme: for each, the report (or the error message) that the
-// page would show must equal the command's, character for character. Run
-// with node; prints one line per case and "N passed, M failed".
+// page would show must equal the command's, character for character, and the
+// results must be the command's --json object, key for key and in order
+// (numbers to 1e-9 relative, see sameResults).
+// Besides the table, every analysis of the catalogue is run on its own
+// example, read with the catalogue's description (options, repeatable groups
+// such as covariates), so that an analysis added to the catalogue is compared
+// without a line here. Run with node; prints one line per case and
+// "N passed, M failed".
 //
 //   node core_compare.mjs CORE_JS TARVELIN_CLI
 import { spawnSync } from 'node:child_process';
@@ -41,22 +47,84 @@ const cases = [
   ['difference', ['--iterations', '2000'], { iterations: '2000' }, ['0', '1', '0', '1', '0.5', '1000000', '-1000', '1000']],
 ];
 
+// The page's request and the command line's words of an entry's example:
+// "--KEY" of a flag alone, of another option with its value, of a group with
+// one value per field of the group; every other word a field's value.
+function exampleCase(entry) {
+  const words = entry.example.split(/\s+/).slice(1);
+  const request = { analysis: entry.name, fields: {}, options: {}, groups: {} };
+  const values = [];
+  const optionWords = [];
+  for (let i = 0; i < words.length; i++) {
+    const word = words[i];
+    const key = word.startsWith('--') ? word.slice(2) : null;
+    const option = key && entry.options.find((o) => o.key === key);
+    const group = key && (entry.groups || []).find((g) => g.key === key);
+    if (option) {
+      const value = option.kind === 'flag' ? 'true' : words[++i];
+      request.options[key] = value;
+      optionWords.push(word, ...(option.kind === 'flag' ? [] : [value]));
+    } else if (group) {
+      const instance = {};
+      optionWords.push(word);
+      for (const field of group.fields) {
+        instance[field.key] = words[++i];
+        optionWords.push(words[i]);
+      }
+      (request.groups[key] = request.groups[key] || []).push(instance);
+    } else {
+      values.push(word);
+    }
+  }
+  entry.fields.forEach((field, i) => { request.fields[field.key] = values[i]; });
+  return { request, args: [entry.name, ...optionWords, '--', ...values] };
+}
+
+// The same keys in the same order, the same texts and flags, and numbers
+// equal to 1e-9 relative: WebAssembly's long double is a software type whose
+// last digits may differ from the native ones (the reports agree in every
+// printed digit).
+function sameResults(a, b) {
+  if (typeof a === 'number' && typeof b === 'number') {
+    return a === b || Math.abs(a - b) <= 1e-9 * Math.max(Math.abs(a), Math.abs(b));
+  }
+  if (a === null || b === null || typeof a !== 'object' || typeof b !== 'object') return a === b;
+  const ka = Object.keys(a);
+  const kb = Object.keys(b);
+  return ka.length === kb.length && ka.every((k, i) => k === kb[i] && sameResults(a[k], b[k]));
+}
+
+function fieldCase([analysis, words, options, values]) {
+  const keys = analysis === 'deficit' ? one : two;
+  return {
+    request: { analysis, fields: Object.fromEntries(keys.map((k, i) => [k, values[i]])), options },
+    args: [analysis, ...words, '--', ...values],
+  };
+}
+
+const catalogue = JSON.parse(core.ccall('tarvelin_catalogue', 'string', [], []));
+const all = [...cases.map(fieldCase), ...catalogue.analyses.map(exampleCase)];
+
 let passed = 0;
 let failed = 0;
-for (const [analysis, words, options, values] of cases) {
-  const keys = analysis === 'deficit' ? one : two;
-  const request = { analysis, fields: Object.fromEntries(keys.map((k, i) => [k, values[i]])), options };
+for (const { request, args } of all) {
   const answer = JSON.parse(core.ccall('tarvelin_run', 'string', ['string'], [JSON.stringify(request)]));
   const shown = answer.ok ? answer.report : (answer.error ?? Object.values(answer.messages || {})[0] ?? '');
-  const native = spawnSync(resolve(cliArg), [analysis, ...words, '--', ...values], { encoding: 'utf8' });
-  const expected = native.status === 0 ? native.stdout : native.stderr.replace(/^tarvelin-cli( [a-z]+)?: /, '').trimEnd();
-  const name = `${analysis} ${words.join(' ')} ${values.join(' ')}`;
-  if (shown.trimEnd() === expected.trimEnd() && answer.ok === (native.status === 0)) {
+  const native = spawnSync(resolve(cliArg), args, { encoding: 'utf8' });
+  const expected = native.status === 0 ? native.stdout : native.stderr.replace(/^tarvelin-cli( [a-z-]+)?: /, '').trimEnd();
+  let sameJson = true;
+  if (answer.ok && native.status === 0) {
+    const [name, ...rest] = args;
+    const json = spawnSync(resolve(cliArg), [name, '--json', ...rest], { encoding: 'utf8' });
+    sameJson = json.status === 0 && sameResults(answer.results, JSON.parse(json.stdout));
+  }
+  const name = args.join(' ');
+  if (shown.trimEnd() === expected.trimEnd() && answer.ok === (native.status === 0) && sameJson) {
     passed++;
     console.log('ok     ' + name + (answer.ok ? '' : '  (error: ' + shown.split('\n')[0] + ')'));
   } else {
     failed++;
-    console.log('FAILED ' + name + '\n  wasm:   ' + JSON.stringify(shown.slice(0, 300)) + '\n  native: ' + JSON.stringify(expected.slice(0, 300)));
+    console.log('FAILED ' + name + (sameJson ? '' : '  (the JSON differs)') + '\n  wasm:   ' + JSON.stringify(shown.slice(0, 300)) + '\n  native: ' + JSON.stringify(expected.slice(0, 300)));
   }
 }
 console.log(`${passed} passed, ${failed} failed`);

@@ -192,6 +192,38 @@ try {
     await p.close();
   }
 
+  // Every analysis's form is built from its catalogue description: its
+  // fields, a fieldset per repeatable group (Add makes one more instance
+  // with the group's fields, Remove takes it away) and a text area per
+  // matrix.
+  {
+    const p = await openPage(base + 'index.html');
+    const names = await p.locator('nav button[data-analysis]').evaluateAll(
+      (buttons) => buttons.map((b) => b.dataset.analysis));
+    for (const name of names) {
+      await p.click(`nav button[data-analysis="${name}"]`);
+      const groups = await p.locator('#groups-box fieldset.group').count();
+      for (let g = 0; g < groups; g++) {
+        const set = p.locator('#groups-box fieldset.group').nth(g);
+        const key = await set.getAttribute('data-group');
+        const before = await set.locator('.group-instance').count();
+        await set.locator('button.add-instance').click();
+        const fresh = p.locator(`#groups-box fieldset.group[data-group="${key}"]`);
+        const after = await fresh.locator('.group-instance').count();
+        const inputs = await fresh.locator('.group-instance').last().locator('input').count();
+        check(`${name}: Add makes one more ${key} with its fields`, after === before + 1 && inputs > 0,
+          `instances ${before} -> ${after}, fields ${inputs}`);
+        await fresh.locator('.group-instance').last().locator('button.remove-instance').click();
+        const removed = await p.locator(`#groups-box fieldset.group[data-group="${key}"] .group-instance`).count();
+        check(`${name}: Remove takes the ${key} away`, removed === before, `instances ${removed}`);
+      }
+      const areas = await p.locator('#matrices-box textarea').count();
+      const fields = await p.locator('#fields input').count();
+      check(`${name}: the form shows its fields`, fields > 0, `fields ${fields}, matrices ${areas}`);
+    }
+    await p.close();
+  }
+
   // Opened from its folder, without a server.
   {
     const p = await openPage('file://' + join(site, 'index.html'));
