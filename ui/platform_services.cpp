@@ -69,6 +69,9 @@ TPlatformServices DefaultPlatformServices() {
                                  const QString& filter) {
         return QFileDialog::getSaveFileName(parent, caption, proposed, filter);
     };
+    services.OpenFileName = [](QWidget* parent, const QString& caption, const QString& filter) {
+        return QFileDialog::getOpenFileName(parent, caption, QString(), filter);
+    };
     services.PrintDialog = [](QWidget* parent, QPrinter& printer) {
         QPrintDialog dialog(&printer, parent);
         return dialog.exec() == QDialog::Accepted;

@@ -32,6 +32,10 @@ struct TPlatformServices {
     // file even when no printer is installed). True when the user chose to
     // print.
     std::function<bool(QWidget* parent, QPrinter& printer)> PrintDialog;
+    // File-open dialog with a caption and a filter; the empty text when
+    // cancelled.
+    std::function<QString(QWidget* parent, const QString& caption, const QString& filter)>
+        OpenFileName;
     // A window of help text (plain text, with a caption).
     std::function<void(QWidget* parent, const QString& caption, const QString& text)> Information;
     std::function<void()> Beep;

@@ -11,6 +11,7 @@
 QObject* NewControlDataFileTest();
 QObject* NewDesktopTest();
 QObject* NewAnalysisFormTest();
+QObject* NewAnalysisRunTest();
 
 namespace {
 
@@ -40,7 +41,8 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("tarvelin-ui-tests"));
     InstallCoreFeedback();
     int failures = 0;
-    for (QObject* created : {NewControlDataFileTest(), NewDesktopTest(), NewAnalysisFormTest()}) {
+    for (QObject* created : {NewControlDataFileTest(), NewDesktopTest(), NewAnalysisFormTest(),
+                             NewAnalysisRunTest()}) {
         const std::unique_ptr<QObject> test(created);
         if (HasNamedFunctions(*test, QCoreApplication::arguments())) {
             failures += QTest::qExec(test.get(), argc, argv);
