@@ -364,9 +364,16 @@ void TfrmTemplate::CreateControls() {
     // The notes field follows its panel when the progress panel comes and goes.
     Panel1->installEventFilter(this);
     connect(cmdCompute, &QPushButton::clicked, this, &TfrmTemplate::cmdComputeClick);
-    // One run at a time: Compute waits for the one under way.
-    connect(AnalysisRun, &TAnalysisRun::Started, this, [this] { cmdCompute->setEnabled(false); });
-    connect(AnalysisRun, &TAnalysisRun::Ended, this, [this] { cmdCompute->setEnabled(true); });
+    // One run at a time: Compute, and the other analyses' forms, wait for the
+    // one under way.
+    connect(AnalysisRun, &TAnalysisRun::Started, this, [this] {
+        cmdCompute->setEnabled(false);
+        mnuAnalysis->setEnabled(false);
+    });
+    connect(AnalysisRun, &TAnalysisRun::Ended, this, [this] {
+        cmdCompute->setEnabled(true);
+        mnuAnalysis->setEnabled(true);
+    });
     connect(AnalysisRun, &TAnalysisRun::Warned, this,
             [this](const QString& text) { ShowAnalysisWarning(this, text); });
     connect(btnclearData, &QPushButton::clicked, this, &TfrmTemplate::btnclearDataClick);

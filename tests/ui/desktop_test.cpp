@@ -26,13 +26,18 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QTextBlock>
+#include <QThread>
 #include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <unistd.h>
 
 #include "Metrics_Papers.h"
 #include "analysis/report.h"
 #include "analysis/run_case_analysis.h"
 #include "analysis/user_warning.h"
+#include "analysis_run.h"
 #include "distrib/argument_checks.h"
 #include "distrib/fp_faults.h"
 #include "input_checks/worksheet_texts.h"
@@ -852,6 +857,64 @@ private Q_SLOTS:
         QVERIFY(recorder.Errors[0].startsWith(
             QStringLiteral("Invalid numeric input \"%1\u2026\"").arg(QString(40, 'x'))));
         QVERIFY(recorder.Errors[0].size() < 100 + DataFile().size());
+    }
+
+    // Compute's analysis runs off the GUI thread: the data file is written
+    // before it starts; meanwhile the window answers and shows the progress
+    // panel, and Compute and the Analysis menu wait; Cancel drops the run's
+    // result, leaving the viewer as it was and the worksheet shown.
+    void computeRunsOffTheGuiThread() {
+        TProgram& p = Restart();
+        std::atomic<bool> started{false};
+        std::atomic<bool> release{false};
+        std::atomic<bool> onGuiThread{true};
+        QByteArray savedAtStart;
+        const QString dataFile = DataFile();
+        p.worksheet.RunAnalysis = [&](const TCaseInputs& inputs) {
+            onGuiThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+            savedAtStart = ReadFile(dataFile);
+            started = true;
+            while (!release) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            return stub(inputs);
+        };
+        auto* compute = NamedChild<QPushButton>(p.worksheet, "cmdCompute");
+        auto* panel = NamedChild<QWidget>(p.worksheet, "runProgressPanel");
+        auto* analyses = NamedChild<QMenu>(p.worksheet, "mnuAnalysis");
+        QVERIFY(!panel->isVisible());
+        int ticks = 0;
+        QTimer ticker;
+        connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+        ticker.start(5);
+
+        Fill(p.worksheet, ValidCase);
+        compute->click();
+        QVERIFY(QTest::qWaitFor([&] { return started.load(); }, 5000));
+        QVERIFY(!onGuiThread);
+        QCOMPARE(savedAtStart, QByteArray("100 15 100 15 0.6 20 70 95 "));
+        const int ticksAtStart = ticks;
+        QVERIFY(QTest::qWaitFor([&] { return ticks >= ticksAtStart + 3; }, 5000));
+        QVERIFY(p.worksheet.Run().Running());
+        QVERIFY(panel->isVisible() && !compute->isEnabled() && !analyses->isEnabled());
+        p.worksheet.cmdComputeClick(); // Return in a field: no second run
+        QVERIFY(p.worksheet.isVisible() && !p.results.isVisible());
+
+        NamedChild<QPushButton>(p.worksheet, "cmdCancelRun")->click();
+        release = true;
+        QVERIFY(WaitForRun(p.worksheet.Run()));
+        QCOMPARE(stub.Calls, 1);
+        QVERIFY(p.worksheet.isVisible() && !p.results.isVisible());
+        QVERIFY(NamedChild<QPlainTextEdit>(p.results, "memoResults")->toPlainText().isEmpty());
+        QVERIFY(!p.results.PictureView()->HasPicture());
+        QVERIFY(!panel->isVisible() && compute->isEnabled() && analyses->isEnabled());
+        QVERIFY(recorder.Warnings.isEmpty() && recorder.Errors.isEmpty());
+
+        // Not cancelled, the same run shows its report.
+        QVERIFY(Compute(p.worksheet));
+        QCOMPARE(stub.Calls, 2);
+        QVERIFY(p.results.isVisible() && !p.worksheet.isVisible());
+        QVERIFY(!NamedChild<QPlainTextEdit>(p.results, "memoResults")->toPlainText().isEmpty());
     }
 
     void analysisErrorKeepsTheWorksheet_data() {
