@@ -5,12 +5,14 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QTemporaryDir>
 
 #include "Metrics_Papers.h"
 #include "TemplateResults.h"
 #include "analysis/run_case_analysis.h"
+#include "analysis_run.h"
 #include "difflims_Form.h"
 #include "platform_services.h"
 
@@ -49,8 +51,9 @@ void BM_OpenWorksheet(benchmark::State& state) {
 BENCHMARK(BM_OpenWorksheet)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
 
 // Compute with the Bayesian analysis's results already at hand: what the
-// user waits for once the analysis has ended (the checks, the saved file,
-// the report, the picture, the viewer shown and painted).
+// user waits for besides the analysis itself (the checks, the saved file,
+// the hand-over to the analysis thread and back, the report, the picture,
+// the viewer shown and painted).
 void BM_ReportAfterAnalysis(benchmark::State& state) {
     App();
     const TCaseResults computed = RunCaseAnalysis(Case, TRunContext{});
@@ -58,7 +61,7 @@ void BM_ReportAfterAnalysis(benchmark::State& state) {
     TfrmTemplateResults results;
     worksheet.SetResultsForm(&results);
     results.SetWorksheet(&worksheet);
-    worksheet.RunAnalysis = [&](const TCaseInputs&) { return computed; };
+    worksheet.RunAnalysis = [&](const TCaseInputs&, const TRunContext&) { return computed; };
     const QStringList texts{"100", "15", "100", "15", "0.6", "20", "70", "95"};
     for (int k = 0; k < 8; ++k) {
         worksheet.InputFields()[k]->setText(texts[k]);
@@ -68,6 +71,11 @@ void BM_ReportAfterAnalysis(benchmark::State& state) {
     for (auto _ : state) {
         results.cmdClearResultsClick();
         worksheet.cmdComputeClick();
+        // The analysis (here the results at hand) runs on the analysis
+        // thread; the report follows on this one.
+        while (worksheet.Run().Running()) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
         results.repaint();
         QCoreApplication::processEvents();
         state.PauseTiming();

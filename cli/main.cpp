@@ -70,38 +70,6 @@ std::string SubcommandsHelp() {
     return text;
 }
 
-// Option words go to the option parser; every other argument is one of the
-// eight values, so that negative numbers such as -3 or -.25 are read as
-// values (and a lone "-" is refused as the worksheet refuses it). After "--"
-// everything is a value.
-std::vector<std::string> OptionsFirst(int argc, char** argv) {
-    std::vector<std::string> options;
-    std::vector<std::string> values;
-    bool only_values = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (only_values) {
-            values.emplace_back(arg);
-        } else if (arg == "--") {
-            only_values = true;
-        } else if (arg.substr(0, 2) == "--" || arg == "-h" || arg == "-V") {
-            options.emplace_back(arg);
-        } else {
-            values.emplace_back(arg);
-        }
-    }
-    // CLI11 takes its arguments in reverse order.
-    std::vector<std::string> reversed;
-    for (auto it = values.rbegin(); it != values.rend(); ++it) {
-        reversed.push_back(*it);
-    }
-    reversed.emplace_back("--");
-    for (auto it = options.rbegin(); it != options.rend(); ++it) {
-        reversed.push_back(*it);
-    }
-    return reversed;
-}
-
 int RunCaseCommand(int argc, char** argv) {
     CLI::App app{"Bayesian criteria for dissociations in single-case studies: tests one "
                  "patient's scores on tasks X and Y against a control sample and prints the "

@@ -15,6 +15,7 @@
 #include <QShortcut>
 #include <QSplitter>
 #include <QTextBlock>
+#include <utility>
 
 #include "case_picture_view.h"
 #include "help_menu.h"
@@ -52,12 +53,37 @@ TfrmTemplateResults::TfrmTemplateResults(QWidget* parent) : QMainWindow(parent) 
     setWindowIcon(ProgramIcon());
     CreateMenu();
     CreateControls();
+    NameControls();
     FormCreate();
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
         if (isVisible()) {
             SaveWindow(this, SettingsKey);
         }
     });
+}
+
+void TfrmTemplateResults::NameControls() {
+    const std::pair<QObject*, const char*> named[] = {{mnuFile, "mnuFile"},
+                                                      {mnuSaveOutput, "mnuSaveOutput"},
+                                                      {mnuPrintDialog, "mnuPrintDialog"},
+                                                      {mnuExportPdf, "mnuExportPdf"},
+                                                      {mnuSavePicture, "mnuSavePicture"},
+                                                      {mnuQuit, "mnuQuit"},
+                                                      {File1, "File1"},
+                                                      {mnuPrint, "mnuPrint"},
+                                                      {mnuPrintSelection, "mnuPrintSelection"},
+                                                      {Panel1, "Panel1"},
+                                                      {splitter, "splitter"},
+                                                      {memoResults, "memoResults"},
+                                                      {Panel2, "Panel2"},
+                                                      {cmdSaveOutput, "cmdSaveOutput"},
+                                                      {cmdClearResults, "cmdClearResults"},
+                                                      {cmdReturn, "cmdReturn"},
+                                                      {cmdExit, "cmdExit"},
+                                                      {pictureView, "pictureView"}};
+    for (const auto& [control, name] : named) {
+        control->setObjectName(QString::fromLatin1(name));
+    }
 }
 
 void TfrmTemplateResults::CreateMenu() {

@@ -47,24 +47,6 @@ public:
     // name chosen.
     QString ProposedFileName() const { return SaveFileName; }
 
-    QMenu* mnuFile = nullptr;
-    QAction* mnuSaveOutput = nullptr;
-    QAction* mnuPrintDialog = nullptr;
-    QAction* mnuExportPdf = nullptr;
-    QAction* mnuSavePicture = nullptr;
-    QAction* mnuQuit = nullptr;
-    QMenu* File1 = nullptr;
-    QAction* mnuPrint = nullptr;
-    QAction* mnuPrintSelection = nullptr;
-    QFrame* Panel1 = nullptr;
-    QSplitter* splitter = nullptr;
-    QPlainTextEdit* memoResults = nullptr;
-    QFrame* Panel2 = nullptr;
-    QPushButton* cmdSaveOutput = nullptr;
-    QPushButton* cmdClearResults = nullptr;
-    QPushButton* cmdReturn = nullptr;
-    QPushButton* cmdExit = nullptr;
-
 public Q_SLOTS:
     void cmdSaveOutputClick();
     void cmdClearResultsClick();
@@ -87,9 +69,31 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The window's controls; each one's objectName is its member's name, by
+    // which tests find it.
+    QMenu* mnuFile = nullptr;
+    QAction* mnuSaveOutput = nullptr;
+    QAction* mnuPrintDialog = nullptr;
+    QAction* mnuExportPdf = nullptr;
+    QAction* mnuSavePicture = nullptr;
+    QAction* mnuQuit = nullptr;
+    QMenu* File1 = nullptr;
+    QAction* mnuPrint = nullptr;
+    QAction* mnuPrintSelection = nullptr;
+    QFrame* Panel1 = nullptr;
+    QSplitter* splitter = nullptr;
+    QPlainTextEdit* memoResults = nullptr;
+    QFrame* Panel2 = nullptr;
+    QPushButton* cmdSaveOutput = nullptr;
+    QPushButton* cmdClearResults = nullptr;
+    QPushButton* cmdReturn = nullptr;
+    QPushButton* cmdExit = nullptr;
+
     void FormCreate();
     void FormShow();
     void CreateMenu();
+    // Gives every control its member's name as objectName.
+    void NameControls();
     void CreateControls();
     void PrintText(const QString& text);
     int ReportWidth() const;

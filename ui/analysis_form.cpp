@@ -4,27 +4,35 @@
 #include <QBoxLayout>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QShowEvent>
 #include <QSpinBox>
 #include <limits>
+#include <memory>
 #include <optional>
 
 #include "TemplateResults.h"
 #include "analysis/report.h"
+#include "analysis_run.h"
+#include "analysis_warning_box.h"
+#include "catalogue_group_editor.h"
+#include "catalogue_matrix_editor.h"
 #include "input_checks/input_checks.h"
 #include "numeric_field.h"
 #include "picture/analysis_picture.h"
 #include "platform_services.h"
 #include "program_icon.h"
+#include "run_progress_panel.h"
 
 namespace {
 
@@ -45,6 +53,7 @@ TAnalysisForm::TAnalysisForm(const TAnalysisEntry& entry, TfrmTemplateResults* r
     setWindowTitle(Text(entry.Title) + QStringLiteral(" - Tarvelin"));
     setWindowIcon(ProgramIcon());
     setObjectName(Text(entry.Name));
+    AnalysisRun = new TAnalysisRun(this);
     CreateControls();
     UpdateOptions();
 }
@@ -158,7 +167,23 @@ void TAnalysisForm::CreateControls() {
         }
         columns->addWidget(options, 1, Qt::AlignTop);
     }
+
+    // The groups (covariates) and the matrices (correlations) below.
+    for (const TCatalogueGroup& group : entry.Groups) {
+        auto* editor = new TCatalogueGroupEditor(group, guard, this);
+        connect(editor, &TCatalogueGroupEditor::ComputeRequested, this,
+                &TAnalysisForm::cmdComputeClick);
+        layout->addWidget(editor);
+        GroupEditors.push_back(editor);
+    }
+    for (const TCatalogueMatrix& matrix : entry.Matrices) {
+        auto* editor = new TCatalogueMatrixEditor(matrix, this);
+        layout->addWidget(editor);
+        MatrixEditors.push_back(editor);
+    }
     layout->addStretch(1);
+    ProgressPanel = new TRunProgressPanel(AnalysisRun, this);
+    layout->addWidget(ProgressPanel);
 
     auto* buttons = new QHBoxLayout;
     cmdCompute = new QPushButton(QStringLiteral("&Compute"), this);
@@ -170,12 +195,22 @@ void TAnalysisForm::CreateControls() {
         button->setAccessibleName(button->text().remove(QLatin1Char('&')));
         button->setMinimumWidth(button->fontMetrics().averageCharWidth() * 22);
     }
+    cmdCompute->setObjectName(QStringLiteral("cmdCompute"));
+    cmdReturn->setObjectName(QStringLiteral("cmdReturn"));
     buttons->addWidget(cmdCompute);
     buttons->addStretch(1);
     buttons->addWidget(cmdReturn);
     layout->addLayout(buttons);
     connect(cmdCompute, &QPushButton::clicked, this, &TAnalysisForm::cmdComputeClick);
+    // One run at a time: Compute waits for the one under way.
+    connect(AnalysisRun, &TAnalysisRun::Started, this, [this] { cmdCompute->setEnabled(false); });
+    connect(AnalysisRun, &TAnalysisRun::Ended, this, [this] { cmdCompute->setEnabled(true); });
+    // A warning of the analysis shows as the worksheet's do, on this thread.
+    connect(AnalysisRun, &TAnalysisRun::Warned, this,
+            [this](const QString& text) { ShowAnalysisWarning(this, text); });
     connect(cmdReturn, &QPushButton::clicked, this, [this] {
+        // Going back abandons a run under way.
+        AnalysisRun->CancelAndWait();
         hide();
         if (parentWidget() != nullptr) {
             parentWidget()->show();
@@ -190,6 +225,24 @@ QWidget* TAnalysisForm::OptionControl(const std::string& key) const {
     }
     const auto control = Controls.find(key);
     return control == Controls.end() ? nullptr : control->second;
+}
+
+TCatalogueGroupEditor* TAnalysisForm::GroupEditor(const std::string& key) const {
+    for (TCatalogueGroupEditor* editor : GroupEditors) {
+        if (editor->Group().Key == key) {
+            return editor;
+        }
+    }
+    return nullptr;
+}
+
+TCatalogueMatrixEditor* TAnalysisForm::MatrixEditor(const std::string& key) const {
+    for (TCatalogueMatrixEditor* editor : MatrixEditors) {
+        if (editor->Matrix().Key == key) {
+            return editor;
+        }
+    }
+    return nullptr;
 }
 
 QString TAnalysisForm::OptionText(const TCatalogueOption& option) const {
@@ -264,39 +317,104 @@ void TAnalysisForm::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
 }
 
-void TAnalysisForm::cmdComputeClick() {
-    // The fields are checked in order as on the worksheet; the first refused
-    // gets the message and the focus with its text selected.
+void TAnalysisForm::closeEvent(QCloseEvent* event) {
+    AnalysisRun->CancelAndWait();
+    QWidget::closeEvent(event);
+}
+
+TAnalysisRequest TAnalysisForm::Request() const {
     TAnalysisRequest request;
     for (std::size_t k = 0; k < Fields.size(); ++k) {
+        request.FieldTexts[entry.Fields[k].Key] = Fields[k]->text().toStdString();
+    }
+    for (const TCatalogueGroupEditor* editor : GroupEditors) {
+        request.GroupTexts[editor->Group().Key] = editor->Texts();
+    }
+    for (const TCatalogueMatrixEditor* editor : MatrixEditors) {
+        request.MatrixTexts[editor->Matrix().Key] = editor->Text();
+        const std::string name = editor->FileName();
+        if (!name.empty()) {
+            request.MatrixNames[editor->Matrix().Key] = name;
+        }
+    }
+    request.OptionTexts = OptionTexts();
+    request.DecimalSeparator = DecimalSeparator();
+    return request;
+}
+
+bool TAnalysisForm::FieldsAccepted() {
+    // The fields are checked in order as on the worksheet; the first refused
+    // gets the message and the focus with its text selected.
+    const auto refused = [](QLineEdit* field, const TCatalogueField& described) {
         double value = 0;
-        const std::string text = Fields[k]->text().toStdString();
-        const TRefusal refusal = CheckCatalogueField(entry.Fields[k], text, value);
+        const TRefusal refusal = CheckCatalogueField(described, field->text().toStdString(), value);
         if (refusal.Refused()) {
-            Platform().Warning(this, MessageText(refusal.Message));
+            Platform().Warning(field->window(), MessageText(refusal.Message));
+            field->setFocus();
+            field->selectAll();
+            return true;
+        }
+        return false;
+    };
+    for (std::size_t k = 0; k < Fields.size(); ++k) {
+        if (refused(Fields[k], entry.Fields[k])) {
+            return false;
+        }
+    }
+    for (const TCatalogueGroupEditor* editor : GroupEditors) {
+        for (int i = 0; i < editor->Count(); ++i) {
+            for (std::size_t k = 0; k < editor->Group().Fields.size(); ++k) {
+                if (refused(editor->Field(i, k), editor->Group().Fields[k])) {
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+void TAnalysisForm::FocusKey(const std::string& key) {
+    for (std::size_t k = 0; k < Fields.size(); ++k) {
+        if (entry.Fields[k].Key == key) {
             Fields[k]->setFocus();
             Fields[k]->selectAll();
             return;
         }
-        request.FieldTexts[entry.Fields[k].Key] = text;
     }
-    request.OptionTexts = OptionTexts();
-    request.DecimalSeparator = DecimalSeparator();
+    if (const TCatalogueMatrixEditor* editor = MatrixEditor(key)) {
+        editor->TextBox()->setFocus();
+        return;
+    }
+    if (QWidget* control = OptionControl(key)) {
+        control->setFocus();
+    }
+}
 
-    TAnalysisOutcome outcome;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    outcome = RunAnalysis(entry, request, DesktopRunContext());
-    QApplication::restoreOverrideCursor();
-    if (outcome.Status == TOutcomeStatus::BadInput) {
-        // The message in the warning box; the focus goes to the field
-        // refused, when it is one.
-        Platform().Warning(this, MessageText(outcome.Message));
-        for (std::size_t k = 0; k < Fields.size(); ++k) {
-            if (entry.Fields[k].Key == outcome.BadKey) {
-                Fields[k]->setFocus();
-                Fields[k]->selectAll();
+void TAnalysisForm::cmdComputeClick() {
+    if (AnalysisRun->Running() || !FieldsAccepted()) {
+        return;
+    }
+    const TAnalysisRequest request = Request();
+    auto outcome = std::make_shared<TAnalysisOutcome>();
+    const TAnalysisEntry* analysis = &entry;
+    AnalysisRun->Start(
+        [analysis, request, outcome](const TRunContext& context) {
+            *outcome = RunAnalysis(*analysis, request, context);
+        },
+        [this, outcome](bool cancelled) {
+            // A cancelled run leaves the viewer as it was.
+            if (!cancelled && outcome->Status != TOutcomeStatus::Cancelled) {
+                ShowOutcome(*outcome);
             }
-        }
+        });
+}
+
+void TAnalysisForm::ShowOutcome(const TAnalysisOutcome& outcome) {
+    if (outcome.Status == TOutcomeStatus::BadInput) {
+        // A refusal found past the fields' own checks (an option, a group, a
+        // matrix): its message, and the focus to what was refused.
+        Platform().Warning(this, MessageText(outcome.Message));
+        FocusKey(outcome.BadKey);
         return;
     }
     if (outcome.Status == TOutcomeStatus::AnalysisError) {

@@ -1,8 +1,11 @@
 // One form for any analysis of the catalogue: its description, one checked
-// numeric field per input and one control per option (radio buttons for a
-// choice, a check box for a flag, a spin box or a field for a number), and
-// Compute, which appends the report to the results viewer. A new analysis in
-// the catalogue is a new form without code of its own.
+// numeric field per input, a box per instance of a repeatable group (a
+// covariate) with Add and Remove, a text box with "Load file..." per matrix
+// (correlations), one control per option (radio buttons for a choice, a check
+// box for a flag, a spin box or a field for a number), and Compute, which runs
+// the analysis off the GUI thread, with progress and Cancel, and appends the
+// report to the results viewer. A new analysis in the catalogue is a new form
+// without code of its own.
 #pragma once
 
 #include <QWidget>
@@ -17,7 +20,11 @@ class QButtonGroup;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class TAnalysisRun;
+class TCatalogueGroupEditor;
+class TCatalogueMatrixEditor;
 class TNumericFieldGuard;
+class TRunProgressPanel;
 class TfrmTemplateResults;
 
 class TAnalysisForm : public QWidget {
@@ -36,9 +43,14 @@ public:
     // The option values that Compute passes, as text by key; options that do
     // not apply under the others' values are left out.
     std::map<std::string, std::string> OptionTexts() const;
+    // The editor of the group or the matrix with key; nullptr when none.
+    TCatalogueGroupEditor* GroupEditor(const std::string& key) const;
+    TCatalogueMatrixEditor* MatrixEditor(const std::string& key) const;
+    // The request that Compute passes, from the texts as typed (unchecked).
+    TAnalysisRequest Request() const;
 
-    QPushButton* cmdCompute = nullptr;
-    QPushButton* cmdReturn = nullptr;
+    // The run of Compute: running from Compute until its report is shown.
+    TAnalysisRun& Run() const { return *AnalysisRun; }
 
 public Q_SLOTS:
     void cmdComputeClick();
@@ -46,12 +58,19 @@ public Q_SLOTS:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    // Closing the window cancels a run under way and waits for it to stop.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void CreateControls();
     void UpdateOptions();
     bool OptionApplies(const TCatalogueOption& option) const;
     QString OptionText(const TCatalogueOption& option) const;
+    // Checks the typed fields and the groups' fields in order on the GUI
+    // thread; the first refused gets the message and the focus.
+    bool FieldsAccepted();
+    void ShowOutcome(const TAnalysisOutcome& outcome);
+    void FocusKey(const std::string& key);
 
     const TAnalysisEntry& entry;
     TfrmTemplateResults* results;
@@ -60,5 +79,11 @@ private:
     std::vector<QLabel*> Labels;
     std::map<std::string, QWidget*> Controls;
     std::map<std::string, QButtonGroup*> Groups;
+    std::vector<TCatalogueGroupEditor*> GroupEditors;
+    std::vector<TCatalogueMatrixEditor*> MatrixEditors;
+    QPushButton* cmdCompute = nullptr;
+    QPushButton* cmdReturn = nullptr;
+    TAnalysisRun* AnalysisRun = nullptr;
+    TRunProgressPanel* ProgressPanel = nullptr;
     bool ShownBefore = false;
 };

@@ -26,12 +26,15 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "Metrics_Papers.h"
 #include "TemplateResults.h"
 #include "analysis/report.h"
 #include "analysis/run_case_analysis.h"
 #include "analysis_form.h"
+#include "analysis_run.h"
+#include "analysis_warning_box.h"
 #include "catalogue/analysis_catalogue.h"
 #include "control_data_file.h"
 #include "help_menu.h"
@@ -43,6 +46,7 @@
 #include "platform_services.h"
 #include "print_text.h"
 #include "program_icon.h"
+#include "run_progress_panel.h"
 
 namespace {
 
@@ -117,15 +121,6 @@ char DecimalSeparator() {
     return point.size() == 1 && point.at(0).unicode() < 128 ? point.at(0).toLatin1() : '.';
 }
 
-// The busy cursor for the life of the object, restored on every way out.
-class TBusyCursor {
-public:
-    TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
-    TBusyCursor(const TBusyCursor&) = delete;
-    TBusyCursor& operator=(const TBusyCursor&) = delete;
-};
-
 } // namespace
 
 TfrmTemplate::TfrmTemplate(QWidget* parent) : QWidget(parent) {
@@ -133,18 +128,60 @@ TfrmTemplate::TfrmTemplate(QWidget* parent) : QWidget(parent) {
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     setWindowIcon(ProgramIcon());
-    RunAnalysis = [](const TCaseInputs& inputs) {
-        return RunCaseAnalysis(inputs, DesktopRunContext());
-    };
+    RunAnalysis = RunCaseAnalysis;
+    AnalysisRun = new TAnalysisRun(this);
     CreateControls();
     CreateMenu();
     SetTabOrder();
+    NameControls();
     FormCreate();
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
         if (isVisible()) {
             SaveWindow(this, SettingsKey);
         }
     });
+}
+
+void TfrmTemplate::NameControls() {
+    const std::pair<QObject*, const char*> named[] = {{menuBar, "menuBar"},
+                                                      {mnuFile, "mnuFile"},
+                                                      {mnuSaveOutput, "mnuSaveOutput"},
+                                                      {mnuPrint, "mnuPrint"},
+                                                      {mnuExportPdf, "mnuExportPdf"},
+                                                      {mnuQuit, "mnuQuit"},
+                                                      {mnuAnalysis, "mnuAnalysis"},
+                                                      {mnuDissociation, "mnuDissociation"},
+                                                      {DescripFld, "DescripFld"},
+                                                      {Panel1, "Panel1"},
+                                                      {lblComments, "lblComments"},
+                                                      {memoComments, "memoComments"},
+                                                      {Panel2, "Panel2"},
+                                                      {GroupBox1, "GroupBox1"},
+                                                      {RadioButton1, "RadioButton1"},
+                                                      {RadioButton2, "RadioButton2"},
+                                                      {Label1, "Label1"},
+                                                      {Label2, "Label2"},
+                                                      {Label3, "Label3"},
+                                                      {Label4, "Label4"},
+                                                      {Label5, "Label5"},
+                                                      {Label6, "Label6"},
+                                                      {Label7, "Label7"},
+                                                      {Label8, "Label8"},
+                                                      {txtInput1, "txtInput1"},
+                                                      {txtInput2, "txtInput2"},
+                                                      {txtInput3, "txtInput3"},
+                                                      {txtInput4, "txtInput4"},
+                                                      {txtInput5, "txtInput5"},
+                                                      {txtInput6, "txtInput6"},
+                                                      {txtInput7, "txtInput7"},
+                                                      {txtinput8, "txtinput8"},
+                                                      {Panel3, "Panel3"},
+                                                      {cmdCompute, "cmdCompute"},
+                                                      {btnclearData, "btnclearData"},
+                                                      {ExitBtn, "ExitBtn"}};
+    for (const auto& [control, name] : named) {
+        control->setObjectName(QString::fromLatin1(name));
+    }
 }
 
 void TfrmTemplate::CreateMenu() {
@@ -320,8 +357,25 @@ void TfrmTemplate::CreateControls() {
     buttons->addWidget(btnclearData);
     buttons->addStretch(1);
     buttons->addWidget(ExitBtn);
+    // While Compute's analysis runs: its progress and Cancel above the buttons.
+    ProgressPanel = new TRunProgressPanel(AnalysisRun, this);
+    layout->addWidget(ProgressPanel);
     layout->addWidget(Panel3);
+    // The notes field follows its panel when the progress panel comes and goes.
+    Panel1->installEventFilter(this);
     connect(cmdCompute, &QPushButton::clicked, this, &TfrmTemplate::cmdComputeClick);
+    // One run at a time: Compute, and the other analyses' forms, wait for the
+    // one under way.
+    connect(AnalysisRun, &TAnalysisRun::Started, this, [this] {
+        cmdCompute->setEnabled(false);
+        mnuAnalysis->setEnabled(false);
+    });
+    connect(AnalysisRun, &TAnalysisRun::Ended, this, [this] {
+        cmdCompute->setEnabled(true);
+        mnuAnalysis->setEnabled(true);
+    });
+    connect(AnalysisRun, &TAnalysisRun::Warned, this,
+            [this](const QString& text) { ShowAnalysisWarning(this, text); });
     connect(btnclearData, &QPushButton::clicked, this, &TfrmTemplate::btnclearDataClick);
     connect(ExitBtn, &QPushButton::clicked, this, &TfrmTemplate::ExitBtnClick);
 }
@@ -407,8 +461,10 @@ void TfrmTemplate::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
 }
 
-// The close box ends the program at once, without a question.
+// The close box ends the program at once, without a question; a run under
+// way is abandoned.
 void TfrmTemplate::closeEvent(QCloseEvent* event) {
+    AnalysisRun->CancelAndWait();
     SaveWindow(this, SettingsKey);
     event->accept();
     Platform().Quit();
@@ -426,6 +482,10 @@ void TfrmTemplate::DescripFldChange() {
 }
 
 bool TfrmTemplate::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Panel1 && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+        PlaceNotes();
+        return false;
+    }
     if (watched == memoComments) {
         switch (event->type()) {
         case QEvent::FocusIn:
@@ -538,6 +598,9 @@ bool TfrmTemplate::SaveCurrentData() {
 }
 
 void TfrmTemplate::cmdComputeClick() {
+    if (AnalysisRun->Running()) {
+        return;
+    }
     // The captions passed to the checks are the labels' own (FieldCaptions).
     double values[InputsShown] = {};
     for (int k = 0; k < InputsShown; ++k) {
@@ -552,45 +615,62 @@ void TfrmTemplate::cmdComputeClick() {
             return;
         }
     }
-    TCaseInputs inputs =
+    const TCaseInputs inputs =
         CaseInputsFromFields(values, RadioButton2->isChecked() ? coCombined : coBayesian);
 
     if (!SaveCurrentData()) {
         return;
     }
 
-    TCaseResults results;
-    {
-        TBusyCursor busy;
-        try {
-            results = RunAnalysis(inputs);
-        } catch (const std::exception& error) {
-            QApplication::setOverrideCursor(Qt::ArrowCursor);
-            Platform().Error(this, QString::fromStdString(error.what()));
-            QApplication::restoreOverrideCursor();
-            return;
+    // The report shows the texts as they were at Compute.
+    auto texts = std::make_shared<TReportTexts>();
+    texts->ProgramTitle = ProgramTitle;
+    texts->NotesCaption = lblComments->text().toStdString();
+    const QString notes = memoComments->toPlainText();
+    if (!notes.isEmpty()) {
+        for (const QString& line : notes.split(QLatin1Char('\n'))) {
+            texts->NotesLines.push_back(line.toStdString());
         }
     }
+    for (int k = 0; k < InputsShown; ++k) {
+        texts->FieldCaptions[k] = Labels[k]->text().toStdString();
+        texts->FieldTexts[k] = Fields[k]->text().toStdString();
+    }
 
+    struct TRunResult {
+        TCaseResults Results;
+        std::optional<std::string> Error;
+    };
+    auto result = std::make_shared<TRunResult>();
+    const auto analysis = RunAnalysis;
+    AnalysisRun->Start(
+        [analysis, inputs, result](const TRunContext& context) {
+            try {
+                result->Results = analysis(inputs, context);
+            } catch (const std::exception& error) {
+                result->Error = error.what();
+            }
+        },
+        [this, inputs, texts, result](bool cancelled) {
+            if (cancelled) {
+                return;
+            }
+            if (result->Error) {
+                Platform().Error(this, QString::fromStdString(*result->Error));
+                return;
+            }
+            ShowReport(inputs, result->Results, *texts);
+        });
+}
+
+void TfrmTemplate::ShowReport(const TCaseInputs& inputs, const TCaseResults& results,
+                              const TReportTexts& texts) {
     frmTemplateResults->SetWorksheet(this);
     frmTemplateResults->show();
     hide();
     frmTemplateResults->setWindowTitle(QStringLiteral("Results viewer: ") +
                                        QString::fromLatin1(ProgramTitle));
 
-    TReportTexts texts;
-    texts.ProgramTitle = ProgramTitle;
-    texts.NotesCaption = lblComments->text().toStdString();
-    const QString notes = memoComments->toPlainText();
-    if (!notes.isEmpty()) {
-        for (const QString& line : notes.split(QLatin1Char('\n'))) {
-            texts.NotesLines.push_back(line.toStdString());
-        }
-    }
-    for (int k = 0; k < InputsShown; ++k) {
-        texts.FieldCaptions[k] = Labels[k]->text().toStdString();
-        texts.FieldTexts[k] = Fields[k]->text().toStdString();
-    }
     std::vector<std::string> lines = frmTemplateResults->Lines();
     const std::size_t before = lines.size();
     WriteReport(inputs, results, texts, lines, DecimalSeparator());

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "analysis/case_types.h"
+#include "analysis/shared/run_context.h"
 
 class QAction;
 class QFrame;
@@ -23,6 +24,9 @@ class QRadioButton;
 class TfrmTemplateResults;
 class TNumericFieldGuard;
 class TAnalysisForm;
+class TAnalysisRun;
+struct TReportTexts;
+class TRunProgressPanel;
 
 class TfrmTemplate : public QWidget {
     Q_OBJECT
@@ -37,14 +41,39 @@ public:
     const std::array<QLineEdit*, 8>& InputFields() const { return Fields; }
     const std::array<QLabel*, 8>& InputLabels() const { return Labels; }
 
-    // The analysis that Compute runs; RunCaseAnalysis unless a test replaces it.
-    std::function<TCaseResults(const TCaseInputs&)> RunAnalysis;
+    // The analysis that Compute runs, off the GUI thread; RunCaseAnalysis
+    // unless a test replaces it.
+    std::function<TCaseResults(const TCaseInputs&, const TRunContext&)> RunAnalysis;
+    // The run of Compute: running from Compute until its report is shown.
+    TAnalysisRun& Run() const { return *AnalysisRun; }
 
     // Pastes text into field as if typed: refused whole, with the message,
     // when a character is not allowed; cut to six characters, with the
     // length message, when longer. The clipboard's text for Paste.
     void PasteIntoField(QLineEdit* field, const QString& text);
 
+    // The form of the catalogue's analysis named name, created on first use.
+    TAnalysisForm* AnalysisForm(const std::string& name);
+
+public Q_SLOTS:
+    void cmdComputeClick();
+    void btnclearDataClick();
+    void ExitBtnClick();
+    void LoadPreviousData();
+    // Writes the eight field texts to the saved control data file; on failure
+    // shows the error and returns false.
+    bool SaveCurrentData();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // The window's controls; each one's objectName is its member's name, by
+    // which tests find it.
     QMenuBar* menuBar = nullptr;
     QMenu* mnuFile = nullptr;
     QAction* mnuSaveOutput = nullptr;
@@ -53,8 +82,6 @@ public:
     QAction* mnuQuit = nullptr;
     QMenu* mnuAnalysis = nullptr;
     QAction* mnuDissociation = nullptr;
-    // The form of the catalogue's analysis named name, created on first use.
-    TAnalysisForm* AnalysisForm(const std::string& name);
 
     QPlainTextEdit* DescripFld = nullptr;
     QFrame* Panel1 = nullptr;
@@ -85,24 +112,9 @@ public:
     QPushButton* btnclearData = nullptr;
     QPushButton* ExitBtn = nullptr;
 
-public Q_SLOTS:
-    void cmdComputeClick();
-    void btnclearDataClick();
-    void ExitBtnClick();
-    void LoadPreviousData();
-    // Writes the eight field texts to the saved control data file; on failure
-    // shows the error and returns false.
-    bool SaveCurrentData();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-
-private:
     void CreateMenu();
+    // Gives every control its member's name as objectName.
+    void NameControls();
     void CreateControls();
     void PlaceNotes();
     int NotesShortHeight() const;
@@ -118,6 +130,10 @@ private:
     void memoCommentsChange();
     TNumericFieldGuard* FieldGuard = nullptr;
     void FocusField(QLineEdit* field);
+    // The report of a finished run appended to the results viewer, with its
+    // picture; the viewer shown in the worksheet's place.
+    void ShowReport(const TCaseInputs& inputs, const TCaseResults& results,
+                    const TReportTexts& texts);
     int NotesLineCount() const;
 
     std::array<QLineEdit*, 8> Fields{};
@@ -126,4 +142,6 @@ private:
     bool ShownBefore = false;
     bool NotesTall = false;
     std::map<std::string, TAnalysisForm*> Forms;
+    TAnalysisRun* AnalysisRun = nullptr;
+    TRunProgressPanel* ProgressPanel = nullptr;
 };

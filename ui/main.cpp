@@ -3,6 +3,7 @@
 #include <QCommandLineParser>
 #include <QDebug>
 #include <QDir>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -11,8 +12,10 @@
 
 #include "TemplateResults.h"
 #include "analysis_form.h"
+#include "analysis_run.h"
 #include "difflims_Form.h"
 #include "input_checks/worksheet_texts.h"
+#include "named_child.h"
 #include "platform_services.h"
 #include "program_icon.h"
 #include "tarvelin_version.h"
@@ -23,12 +26,23 @@ namespace {
 // example patient's scores and a note typed in, then the results window after
 // Compute, showing the start of the report (after an analysis form's Compute
 // too). Ends the program.
+// Clicks Compute in window and waits until the run it starts has ended.
+void ComputeAndWait(QWidget& window, const TAnalysisRun& run) {
+    NamedChild<QPushButton>(window, "cmdCompute")->click();
+    while (run.Running()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    QCoreApplication::processEvents();
+}
+
 void TakeScreenshots(const QString& folder, TfrmTemplate& worksheet, TfrmTemplateResults& results) {
     const QDir dir(folder);
-    worksheet.memoComments->setPlainText(QStringLiteral("Example case, first visit"));
-    worksheet.txtInput7->setText(QStringLiteral("70"));
-    worksheet.txtinput8->setText(QStringLiteral("95"));
-    worksheet.txtInput7->setFocus();
+    QPlainTextEdit* report = NamedChild<QPlainTextEdit>(results, "memoResults");
+    NamedChild<QPlainTextEdit>(worksheet, "memoComments")
+        ->setPlainText(QStringLiteral("Example case, first visit"));
+    worksheet.InputFields()[6]->setText(QStringLiteral("70"));
+    worksheet.InputFields()[7]->setText(QStringLiteral("95"));
+    worksheet.InputFields()[6]->setFocus();
     QCoreApplication::processEvents();
     bool saved = worksheet.grab().save(dir.filePath(QStringLiteral("worksheet.png")));
     // An analysis form with its example case, opened as from the Analysis menu.
@@ -42,28 +56,26 @@ void TakeScreenshots(const QString& folder, TfrmTemplate& worksheet, TfrmTemplat
         saved = form->grab().save(dir.filePath(QStringLiteral("analysis-form.png"))) && saved;
         // Its Compute: the results viewer with the report and the picture of
         // that case; then cleared, so the worksheet's report stands alone.
-        form->cmdCompute->click();
-        QCoreApplication::processEvents();
+        ComputeAndWait(*form, form->Run());
         if (results.isVisible()) {
-            results.memoResults->moveCursor(QTextCursor::Start);
-            results.memoResults->ensureCursorVisible();
+            report->moveCursor(QTextCursor::Start);
+            report->ensureCursorVisible();
             QCoreApplication::processEvents();
             saved =
                 results.grab().save(dir.filePath(QStringLiteral("analysis-results.png"))) && saved;
         } else {
             saved = false;
         }
-        results.cmdClearResults->click();
+        NamedChild<QPushButton>(results, "cmdClearResults")->click();
         results.hide();
         form->hide();
         worksheet.show();
         QCoreApplication::processEvents();
     }
-    worksheet.cmdCompute->click();
-    QCoreApplication::processEvents();
+    ComputeAndWait(worksheet, worksheet.Run());
     if (results.isVisible()) {
-        results.memoResults->moveCursor(QTextCursor::Start);
-        results.memoResults->ensureCursorVisible();
+        report->moveCursor(QTextCursor::Start);
+        report->ensureCursorVisible();
         QCoreApplication::processEvents();
         saved = results.grab().save(dir.filePath(QStringLiteral("results.png"))) && saved;
     } else {

@@ -66,6 +66,9 @@ TPlatformServices DefaultPlatformServices() {
                                  const QString& filter) {
         return QFileDialog::getSaveFileName(parent, caption, proposed, filter);
     };
+    services.OpenFileName = [](QWidget* parent, const QString& caption, const QString& filter) {
+        return QFileDialog::getOpenFileName(parent, caption, QString(), filter);
+    };
     services.PrintDialog = [](QWidget* parent, QPrinter& printer) {
         QPrintDialog dialog(&printer, parent);
         return dialog.exec() == QDialog::Accepted;
@@ -94,18 +97,6 @@ QString MessageText(const std::string& message) {
     QString text = QString::fromStdString(message);
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return text;
-}
-
-void ShowAnalysisWarning(const std::string& text) {
-    // The analysis runs under the busy cursor; the box in its middle shows
-    // the ordinary one while it waits for the user.
-    QApplication::setOverrideCursor(Qt::ArrowCursor);
-    Platform().Warning(QApplication::activeWindow(), MessageText(text));
-    QApplication::restoreOverrideCursor();
-}
-
-TRunContext DesktopRunContext() {
-    return TRunContext({}, ShowAnalysisWarning, nullptr);
 }
 
 void CentreOnScreen(QWidget* window) {

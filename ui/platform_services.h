@@ -10,8 +10,6 @@
 #include <memory>
 #include <string>
 
-#include "analysis/shared/run_context.h"
-
 class QPrinter;
 class QWidget;
 
@@ -34,6 +32,10 @@ struct TPlatformServices {
     // file even when no printer is installed). True when the user chose to
     // print.
     std::function<bool(QWidget* parent, QPrinter& printer)> PrintDialog;
+    // File-open dialog with a caption and a filter; the empty text when
+    // cancelled.
+    std::function<QString(QWidget* parent, const QString& caption, const QString& filter)>
+        OpenFileName;
     // A window of help text (plain text, with a caption).
     std::function<void(QWidget* parent, const QString& caption, const QString& text)> Information;
     std::function<void()> Beep;
@@ -52,14 +54,6 @@ const TPlatformServices& Platform();
 
 // Installs services and returns the previous ones.
 TPlatformServices SetPlatformServices(TPlatformServices services);
-
-// Shows a warning of a running analysis ("Too many steps") in
-// Platform().Warning's box, with the ordinary cursor while it is open.
-void ShowAnalysisWarning(const std::string& text);
-
-// The context of an analysis run on the GUI thread: its warnings go to
-// ShowAnalysisWarning; no progress, never cancelled.
-TRunContext DesktopRunContext();
 
 // A message of the core as the message box shows it: each carriage return
 // becomes a line break, so that two in a row leave an empty line.

@@ -135,7 +135,7 @@ void ExpectSameResults(const TBatchCase& row, const TCaseResults& b) {
 
 // A row's results against the analysis of its case run directly.
 void ExpectDirectResults(const TBatchCase& row) {
-    ExpectSameResults(row, RunCaseAnalysis(InputsOf(row)));
+    ExpectSameResults(row, RunCaseAnalysis(InputsOf(row), TRunContext{}));
 }
 
 TEST(BatchEngine, HeaderFaultsEndTheBatchWithTheirLine) {
@@ -333,7 +333,7 @@ TEST(BatchEngine, SemicolonFilesTakeTheDecimalComma) {
         ASSERT_EQ(rows.Rows.size(), 1u);
         EXPECT_EQ(rows.Rows[0].FieldTexts[0], "100,5");
         EXPECT_EQ(InputsOf(rows.Rows[0]).ControlMeanX, 100.5);
-        ExpectSameResults(rows.Rows[0], RunCaseAnalysis(InputsOf(expected.Rows[0])));
+        ExpectSameResults(rows.Rows[0], RunCaseAnalysis(InputsOf(expected.Rows[0]), TRunContext{}));
 
         // The report quotes the values as they stand in the file, with
         // their decimal commas; its numbers are those of the file with points.

@@ -5,6 +5,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -16,8 +19,11 @@
 
 #include "Metrics_Papers.h"
 #include "analysis_form.h"
+#include "analysis_run.h"
 #include "case_picture_view.h"
 #include "catalogue/analysis_catalogue.h"
+#include "catalogue_group_editor.h"
+#include "catalogue_matrix_editor.h"
 #include "ui_test_support.h"
 
 namespace {
@@ -32,6 +38,48 @@ QStringList ExampleValues(const TAnalysisEntry& entry) {
     return values.mid(0, static_cast<qsizetype>(entry.Fields.size()));
 }
 
+// A test entry with a field, a group of one to two covariates and a matrix:
+// its run reports what it received.
+const TAnalysisEntry& CovariateShapedEntry() {
+    static const TAnalysisEntry entry = [] {
+        TAnalysisEntry made;
+        made.Name = "covariate-shaped";
+        made.Title = "A form with a group and a matrix";
+        made.Description = "Fields, covariates and their correlations.";
+        TCatalogueField score;
+        score.Key = "PatientScore";
+        score.Caption = "Patient's score:";
+        made.Fields = {score};
+        TCatalogueGroup covariate;
+        covariate.Key = "covariate";
+        covariate.Caption = "Covariate";
+        covariate.MinimumCount = 1;
+        covariate.MaximumCount = 2;
+        for (const char* key : {"Mean", "Sd", "Patient"}) {
+            TCatalogueField field;
+            field.Key = key;
+            field.Caption = std::string(key) + ":";
+            covariate.Fields.push_back(field);
+        }
+        made.Groups = {covariate};
+        TCatalogueMatrix correlations;
+        correlations.Key = "correlations";
+        correlations.Caption = "Correlation matrix";
+        made.Matrices = {correlations};
+        made.Run = [](const TCheckedRequest& request, const TRunContext&) {
+            TAnalysisOutcome outcome;
+            outcome.ReportLines = {"score " + request.Texts.at("PatientScore")};
+            return outcome;
+        };
+        return made;
+    }();
+    return entry;
+}
+
+QPushButton* Button(const QWidget& form, const char* name) {
+    return form.findChild<QPushButton*>(QString::fromLatin1(name));
+}
+
 } // namespace
 
 class TestAnalysisForms : public QObject {
@@ -42,7 +90,7 @@ class TestAnalysisForms : public QObject {
     std::unique_ptr<QTemporaryDir> folder;
 
     TAnalysisForm* Open(TProgram& p, const TAnalysisEntry& entry) {
-        for (QAction* action : p.worksheet.mnuAnalysis->actions()) {
+        for (QAction* action : NamedChild<QMenu>(p.worksheet, "mnuAnalysis")->actions()) {
             if (action->objectName() == QString::fromStdString(entry.Name)) {
                 action->trigger();
             }
@@ -67,9 +115,9 @@ private Q_SLOTS:
     // mnemonic.
     void menuListsEveryAnalysis() {
         TProgram p;
-        const QList<QAction*> actions = p.worksheet.mnuAnalysis->actions();
+        const QList<QAction*> actions = NamedChild<QMenu>(p.worksheet, "mnuAnalysis")->actions();
         QCOMPARE(actions.size(), static_cast<qsizetype>(AnalysisCatalogue().size()));
-        QCOMPARE(actions.first(), p.worksheet.mnuDissociation);
+        QCOMPARE(actions.first(), NamedChild<QAction>(p.worksheet, "mnuDissociation"));
         QString mnemonics;
         for (QAction* action : actions) {
             const qsizetype amp = action->text().indexOf('&');
@@ -124,7 +172,7 @@ private Q_SLOTS:
         // An empty field stops Compute with its message and the focus.
         first->clear();
         recorder.Warnings.clear();
-        form->cmdCompute->click();
+        QVERIFY(Compute(*form));
         QCOMPARE(recorder.Warnings.size(), 1);
         QVERIFY(recorder.Warnings[0].contains("Data have not been entered"));
         QCOMPARE(form->focusWidget(), first);
@@ -145,7 +193,7 @@ private Q_SLOTS:
         request.OptionTexts = form->OptionTexts();
         request.DecimalSeparator = QLocale::system().decimalPoint().at(0).toLatin1();
         recorder.Warnings.clear();
-        form->cmdCompute->click();
+        QVERIFY(Compute(*form));
         QVERIFY2(recorder.Warnings.isEmpty() && recorder.Errors.isEmpty(),
                  qPrintable((recorder.Warnings + recorder.Errors).join('\n')));
         QVERIFY(p.results.isVisible());
@@ -156,12 +204,13 @@ private Q_SLOTS:
         for (const std::string& line : outcome.ReportLines) {
             expected << QString::fromStdString(line);
         }
-        QCOMPARE(p.results.memoResults->toPlainText(), expected.join('\n'));
+        QCOMPARE(NamedChild<QPlainTextEdit>(p.results, "memoResults")->toPlainText(),
+                 expected.join('\n'));
 
         // Return to Worksheet goes back to the form that computed.
-        p.results.cmdReturn->click();
+        NamedChild<QPushButton>(p.results, "cmdReturn")->click();
         QVERIFY(form->isVisible());
-        form->cmdReturn->click();
+        Button(*form, "cmdReturn")->click();
         QVERIFY(p.worksheet.isVisible() && !form->isVisible());
     }
 
@@ -184,7 +233,7 @@ private Q_SLOTS:
             }
         }
         QCOMPARE(form->OptionTexts().at("alternative"), std::string("greater"));
-        form->cmdCompute->click();
+        QVERIFY(Compute(*form));
         QVERIFY(p.results.isVisible());
         TCasePictureView* view = p.results.PictureView();
         QVERIFY(view->HasPicture() && view->isVisible());
@@ -225,8 +274,8 @@ private Q_SLOTS:
                  qPrintable(QStringLiteral("%1 %2").arg(sum / count).arg(expectedUnits * scale)));
 
         // The difference form's Compute replaces it with both tasks and the pair.
-        p.results.cmdReturn->click();
-        form->cmdReturn->click();
+        NamedChild<QPushButton>(p.results, "cmdReturn")->click();
+        Button(*form, "cmdReturn")->click();
         TAnalysisForm* difference = Open(p, *FindAnalysis("difference"));
         QVERIFY(difference != nullptr);
         const QStringList pair{"100", "15", "50", "10", "0.6", "20", "70", "48"};
@@ -238,7 +287,7 @@ private Q_SLOTS:
                 radio->setChecked(true);
             }
         }
-        difference->cmdCompute->click();
+        QVERIFY(Compute(*difference));
         QVERIFY(recorder.Errors.isEmpty() && recorder.Warnings.isEmpty());
         int marks = 0;
         for (const TPictureItem& item : view->DisplayList().Items) {
@@ -266,6 +315,115 @@ private Q_SLOTS:
         QVERIFY(!form->OptionControl("iterations")->isEnabled());
         QCOMPARE(form->OptionTexts().count("iterations"), std::size_t(0));
         QCOMPARE(form->OptionTexts().at("test"), std::string("udt"));
+    }
+
+    // A group's instances come and go within its counts, a matrix is typed or
+    // loaded from a file, and the request holds exactly what was typed.
+    void groupsAndMatrices() {
+        TProgram p;
+        TAnalysisForm form(CovariateShapedEntry(), &p.results, &p.worksheet);
+        form.show();
+        TCatalogueGroupEditor* group = form.GroupEditor("covariate");
+        TCatalogueMatrixEditor* matrix = form.MatrixEditor("correlations");
+        QVERIFY(group != nullptr && matrix != nullptr);
+        QVERIFY(form.GroupEditor("none") == nullptr && form.MatrixEditor("none") == nullptr);
+
+        // The minimum to start with: one covariate that cannot be removed.
+        const auto removes = [&] { return group->findChildren<QPushButton*>("remove-covariate"); };
+        QPushButton* add = Button(*group, "add-covariate");
+        QCOMPARE(group->Count(), 1);
+        QVERIFY(add->isEnabled());
+        QCOMPARE(removes().size(), 1);
+        QVERIFY(!removes()[0]->isEnabled());
+
+        // Add up to the maximum; then Add is off and each Remove on.
+        add->click();
+        QCOMPARE(group->Count(), 2);
+        QVERIFY(!add->isEnabled());
+        group->AddInstance();
+        QCOMPARE(group->Count(), 2);
+        for (QPushButton* remove : removes()) {
+            QVERIFY(remove->isEnabled());
+        }
+
+        // Typed as the user types: through the fields' own checks.
+        const auto type = [](QLineEdit* field, const char* text) {
+            field->setFocus();
+            QTest::keyClicks(field, text);
+        };
+        type(form.InputFields()[0], "-12.5");
+        const char* typed[2][3] = {{"10", "2", "9"}, {"50.5", ".5", "-3"}};
+        for (int i = 0; i < 2; ++i) {
+            for (std::size_t k = 0; k < 3; ++k) {
+                type(group->Field(i, k), typed[i][k]);
+            }
+        }
+        QTest::keyClicks(matrix->TextBox(), "1,0.5");
+        QTest::keyClick(matrix->TextBox(), Qt::Key_Return);
+        QTest::keyClicks(matrix->TextBox(), "0.5,1");
+        TAnalysisRequest request = form.Request();
+        QCOMPARE(request.FieldTexts,
+                 (std::map<std::string, std::string>{{"PatientScore", "-12.5"}}));
+        using TInstance = std::map<std::string, std::string>;
+        QCOMPARE(request.GroupTexts.at("covariate"),
+                 (std::vector<TInstance>{{{"Mean", "10"}, {"Sd", "2"}, {"Patient", "9"}},
+                                         {{"Mean", "50.5"}, {"Sd", ".5"}, {"Patient", "-3"}}}));
+        QCOMPARE(request.MatrixTexts.at("correlations"), std::string("1,0.5\n0.5,1"));
+        QVERIFY(request.MatrixNames.empty());
+
+        // Removing the first leaves the second, renumbered; Add is on again.
+        removes()[0]->click();
+        QCOMPARE(group->Count(), 1);
+        QVERIFY(add->isEnabled());
+        QVERIFY(group->findChild<QGroupBox*>("covariate-1") != nullptr);
+        QCOMPARE(form.Request().GroupTexts.at("covariate"),
+                 (std::vector<TInstance>{{{"Mean", "50.5"}, {"Sd", ".5"}, {"Patient", "-3"}}}));
+
+        // Load file...: the file's text as it is, its name for the messages;
+        // an edit afterwards makes it typed again.
+        const QString path = QDir(QDir::tempPath()).filePath("tarvelin-ui-correlations.csv");
+        WriteFile(path, "1, 0.3 ,0.2\r\n0.3,1,0.1\r\n0.2,0.1,1\r\n");
+        recorder.OpenName = path;
+        Button(*matrix, "load-correlations")->click();
+        QCOMPARE(recorder.OpenCaptions.size(), 1);
+        request = form.Request();
+        QCOMPARE(request.MatrixTexts.at("correlations"),
+                 std::string("1, 0.3 ,0.2\n0.3,1,0.1\n0.2,0.1,1\n"));
+        QCOMPARE(request.MatrixNames.at("correlations"),
+                 std::string("tarvelin-ui-correlations.csv"));
+        QFile::remove(path);
+        matrix->TextBox()->moveCursor(QTextCursor::End);
+        QTest::keyClicks(matrix->TextBox(), " ");
+        QVERIFY(form.Request().MatrixNames.empty());
+
+        // A file that cannot be read: the error, the box as it was; the
+        // dialog cancelled: nothing.
+        const std::string before = matrix->Text();
+        recorder.OpenName = QDir(QDir::tempPath()).filePath("tarvelin-ui-no-such-file.csv");
+        Button(*matrix, "load-correlations")->click();
+        QCOMPARE(recorder.Errors.size(), 1);
+        QVERIFY(recorder.Errors[0].startsWith("Cannot read file"));
+        recorder.OpenName.clear();
+        Button(*matrix, "load-correlations")->click();
+        QCOMPARE(recorder.Errors.size(), 1);
+        QCOMPARE(matrix->Text(), before);
+
+        // An empty covariate field stops Compute with its message and focus.
+        group->Field(0, 1)->clear();
+        recorder.Warnings.clear();
+        QVERIFY(Compute(form));
+        QCOMPARE(recorder.Warnings.size(), 1);
+        QVERIFY(recorder.Warnings[0].contains("Data have not been entered"));
+        QCOMPARE(form.focusWidget(), group->Field(0, 1));
+        QVERIFY(!p.results.isVisible());
+
+        // Filled again, Compute runs the entry and shows its report.
+        type(group->Field(0, 1), "1.5");
+        QVERIFY(Compute(form));
+        QVERIFY2(recorder.Warnings.size() == 1 && recorder.Errors.size() == 1,
+                 qPrintable((recorder.Warnings + recorder.Errors).join('\n')));
+        QCOMPARE(NamedChild<QPlainTextEdit>(p.results, "memoResults")->toPlainText(),
+                 QStringLiteral("score -12.5"));
     }
 };
 

@@ -26,12 +26,18 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QTextBlock>
+#include <QThread>
 #include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <unistd.h>
 
 #include "Metrics_Papers.h"
 #include "analysis/report.h"
 #include "analysis/run_case_analysis.h"
+#include "analysis_run.h"
+#include "analysis_warning_box.h"
 #include "distrib/argument_checks.h"
 #include "distrib/fp_faults.h"
 #include "input_checks/worksheet_texts.h"
@@ -138,7 +144,7 @@ class TestDesktop : public QObject {
         program.reset();
         program = std::make_unique<TProgram>();
         if (!realAnalysis) {
-            program->worksheet.RunAnalysis = [this](const TCaseInputs& inputs) {
+            program->worksheet.RunAnalysis = [this](const TCaseInputs& inputs, const TRunContext&) {
                 return stub(inputs);
             };
         }
@@ -177,7 +183,7 @@ private Q_SLOTS:
         // The worksheet's original size below the menu bar, where the screen has room;
         // the window can be resized.
         const QRect screen = w.screen()->availableGeometry();
-        QCOMPARE(w.size(), QSize(792, 573 + w.menuBar->sizeHint().height())
+        QCOMPARE(w.size(), QSize(792, 573 + NamedChild<QMenuBar>(w, "menuBar")->sizeHint().height())
                                .boundedTo(screen.size() - QSize(16, 0))
                                .boundedTo(QSize(screen.width(), w.height())));
         QVERIFY(w.minimumSize() != w.maximumSize());
@@ -186,12 +192,15 @@ private Q_SLOTS:
             QVERIFY(Field(k)->text().isEmpty());
             QCOMPARE(w.InputLabels()[k]->text(), QString::fromLatin1(FieldCaptions[k]));
         }
-        QVERIFY(w.memoComments->toPlainText().isEmpty());
-        QVERIFY(w.RadioButton1->isChecked());
+        QVERIFY(NamedChild<QPlainTextEdit>(w, "memoComments")->toPlainText().isEmpty());
+        QVERIFY(NamedChild<QRadioButton>(w, "RadioButton1")->isChecked());
         QCOMPARE(Focused(), Field(0));
-        QVERIFY(w.DescripFld->toPlainText().size() > 550);
-        QVERIFY(w.DescripFld->toPlainText().contains(QString::fromLatin1(CitationLine1).trimmed()));
-        QCOMPARE(w.DescripFld->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QVERIFY(NamedChild<QPlainTextEdit>(w, "DescripFld")->toPlainText().size() > 550);
+        QVERIFY(NamedChild<QPlainTextEdit>(w, "DescripFld")
+                    ->toPlainText()
+                    .contains(QString::fromLatin1(CitationLine1).trimmed()));
+        QCOMPARE(NamedChild<QPlainTextEdit>(w, "DescripFld")->verticalScrollBarPolicy(),
+                 Qt::ScrollBarAlwaysOn);
         QVERIFY(recorder.Warnings.isEmpty() && recorder.Errors.isEmpty());
     }
 
@@ -200,8 +209,11 @@ private Q_SLOTS:
         w.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w));
         QList<QWidget*> expected(w.InputFields().begin() + 1, w.InputFields().end());
-        expected << w.RadioButton1 << w.memoComments << w.cmdCompute << w.btnclearData << w.ExitBtn
-                 << Field(0);
+        expected << NamedChild<QRadioButton>(w, "RadioButton1")
+                 << NamedChild<QPlainTextEdit>(w, "memoComments")
+                 << NamedChild<QPushButton>(w, "cmdCompute")
+                 << NamedChild<QPushButton>(w, "btnclearData")
+                 << NamedChild<QPushButton>(w, "ExitBtn") << Field(0);
         for (QWidget* next : expected) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), next);
@@ -213,24 +225,30 @@ private Q_SLOTS:
         TfrmTemplate& w = Restart().worksheet;
         w.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w));
-        w.memoComments->setFocus();
-        QTest::keyClicks(w.memoComments, "first");
+        NamedChild<QPlainTextEdit>(w, "memoComments")->setFocus();
+        QTest::keyClicks(NamedChild<QPlainTextEdit>(w, "memoComments"), "first");
         // One line high, within the notes panel; then three lines more, over
         // the input panel.
-        const int shortHeight = w.memoComments->height();
-        QVERIFY(w.Panel1->geometry().contains(w.memoComments->geometry()));
-        QTest::keyClick(w.memoComments, Qt::Key_Return);
-        QTest::keyClicks(w.memoComments, "second");
-        const int lineHeight = QFontMetrics(w.memoComments->font()).lineSpacing();
-        QCOMPARE(w.memoComments->height(), shortHeight + 3 * lineHeight);
-        QVERIFY(w.memoComments->geometry().bottom() > w.Panel2->geometry().top());
+        const int shortHeight = NamedChild<QPlainTextEdit>(w, "memoComments")->height();
+        QVERIFY(NamedChild<QFrame>(w, "Panel1")
+                    ->geometry()
+                    .contains(NamedChild<QPlainTextEdit>(w, "memoComments")->geometry()));
+        QTest::keyClick(NamedChild<QPlainTextEdit>(w, "memoComments"), Qt::Key_Return);
+        QTest::keyClicks(NamedChild<QPlainTextEdit>(w, "memoComments"), "second");
+        const int lineHeight =
+            QFontMetrics(NamedChild<QPlainTextEdit>(w, "memoComments")->font()).lineSpacing();
+        QCOMPARE(NamedChild<QPlainTextEdit>(w, "memoComments")->height(),
+                 shortHeight + 3 * lineHeight);
+        QVERIFY(NamedChild<QPlainTextEdit>(w, "memoComments")->geometry().bottom() >
+                NamedChild<QFrame>(w, "Panel2")->geometry().top());
         Field(0)->setFocus();
-        QCOMPARE(w.memoComments->height(), shortHeight);
-        w.memoComments->setFocus();
-        QCOMPARE(w.memoComments->height(), shortHeight + 3 * lineHeight);
+        QCOMPARE(NamedChild<QPlainTextEdit>(w, "memoComments")->height(), shortHeight);
+        NamedChild<QPlainTextEdit>(w, "memoComments")->setFocus();
+        QCOMPARE(NamedChild<QPlainTextEdit>(w, "memoComments")->height(),
+                 shortHeight + 3 * lineHeight);
         // At most 250 characters.
-        QTest::keyClicks(w.memoComments, QString(300, 'x'));
-        QCOMPARE(w.memoComments->toPlainText().size(), 250);
+        QTest::keyClicks(NamedChild<QPlainTextEdit>(w, "memoComments"), QString(300, 'x'));
+        QCOMPARE(NamedChild<QPlainTextEdit>(w, "memoComments")->toPlainText().size(), 250);
     }
 
     void keystrokesAreFiltered_data() {
@@ -441,7 +459,7 @@ private Q_SLOTS:
         Restart();
         WriteFile(DataFile(), "1 2 3 4 0.5 9 7 8 ");
         Fill(program->worksheet, texts);
-        program->worksheet.cmdCompute->click();
+        QVERIFY(Compute(program->worksheet));
         QCOMPARE(recorder.Warnings, QStringList{message});
         QCOMPARE(Focused(), Field(field));
         QCOMPARE(Field(field)->selectedText(), texts[field]);
@@ -456,9 +474,10 @@ private Q_SLOTS:
         QStringList texts = ValidCase;
         texts[5] = "20.0";
         Fill(p.worksheet, texts);
-        p.worksheet.memoComments->setPlainText(QStringLiteral("case A\nsecond visit"));
-        p.worksheet.RadioButton2->setChecked(true);
-        p.worksheet.cmdCompute->click();
+        NamedChild<QPlainTextEdit>(p.worksheet, "memoComments")
+            ->setPlainText(QStringLiteral("case A\nsecond visit"));
+        NamedChild<QRadioButton>(p.worksheet, "RadioButton2")->setChecked(true);
+        QVERIFY(Compute(p.worksheet));
 
         QVERIFY(recorder.Warnings.isEmpty() && recorder.Errors.isEmpty());
         QVERIFY(!p.worksheet.isVisible());
@@ -484,7 +503,7 @@ private Q_SLOTS:
         for (const std::string& line : lines) {
             expected << QString::fromStdString(line);
         }
-        const QString shown = p.results.memoResults->toPlainText();
+        const QString shown = NamedChild<QPlainTextEdit>(p.results, "memoResults")->toPlainText();
         QCOMPARE(shown, expected.join('\n'));
         QVERIFY(shown.contains(" Sample size of the normative sample= 20.0\n"));
         QVERIFY(shown.contains(" User's Notes: case A\n               second visit\n \n"));
@@ -494,12 +513,12 @@ private Q_SLOTS:
     void secondComputeFollowsARule() {
         TProgram& p = Restart();
         Fill(p.worksheet, ValidCase);
-        p.worksheet.cmdCompute->click();
-        const QString first = p.results.memoResults->toPlainText();
+        QVERIFY(Compute(p.worksheet));
+        const QString first = NamedChild<QPlainTextEdit>(p.results, "memoResults")->toPlainText();
         QVERIFY(first.startsWith(QStringLiteral("\n") + QString::fromLatin1(ProgramTitle)));
-        QCOMPARE(p.results.focusWidget(), p.results.cmdReturn);
+        QCOMPARE(p.results.focusWidget(), NamedChild<QPushButton>(p.results, "cmdReturn"));
 
-        p.results.cmdReturn->click();
+        NamedChild<QPushButton>(p.results, "cmdReturn")->click();
         QVERIFY(p.worksheet.isVisible() && !p.results.isVisible());
         QCOMPARE(Focused(), Field(6));
         QCOMPARE(Field(6)->selectedText(), QStringLiteral("70"));
@@ -507,8 +526,8 @@ private Q_SLOTS:
             QCOMPARE(Field(k)->text(), ValidCase[k]);
         }
 
-        p.worksheet.cmdCompute->click();
-        QCOMPARE(p.results.memoResults->toPlainText(),
+        QVERIFY(Compute(p.worksheet));
+        QCOMPARE(NamedChild<QPlainTextEdit>(p.results, "memoResults")->toPlainText(),
                  first + '\n' + QString::fromLatin1(ReportRule) + '\n' + first);
         QCOMPARE(stub.Calls, 2);
         QCOMPARE(stub.Last.ControlN, 20);
@@ -516,11 +535,11 @@ private Q_SLOTS:
         QCOMPARE(stub.Last.PatientY, 95.0);
 
         // Clear Results: the next report starts without a rule.
-        p.results.cmdClearResults->click();
-        QVERIFY(p.results.memoResults->toPlainText().isEmpty());
-        p.results.cmdReturn->click();
-        p.worksheet.cmdCompute->click();
-        QCOMPARE(p.results.memoResults->toPlainText(), first);
+        NamedChild<QPushButton>(p.results, "cmdClearResults")->click();
+        QVERIFY(NamedChild<QPlainTextEdit>(p.results, "memoResults")->toPlainText().isEmpty());
+        NamedChild<QPushButton>(p.results, "cmdReturn")->click();
+        QVERIFY(Compute(p.worksheet));
+        QCOMPARE(NamedChild<QPlainTextEdit>(p.results, "memoResults")->toPlainText(), first);
     }
 
     // After every Compute the viewer shows the start of the newest report:
@@ -531,18 +550,20 @@ private Q_SLOTS:
         int start = 0;
         for (int run = 0; run < 3; ++run) {
             if (run > 0) {
-                p.results.cmdReturn->click();
-                start = p.results.memoResults->document()->blockCount();
+                NamedChild<QPushButton>(p.results, "cmdReturn")->click();
+                start =
+                    NamedChild<QPlainTextEdit>(p.results, "memoResults")->document()->blockCount();
             }
-            p.worksheet.cmdCompute->click();
+            QVERIFY(Compute(p.worksheet));
             QCoreApplication::processEvents();
-            QPlainTextEdit* memo = p.results.memoResults;
+            QPlainTextEdit* memo = NamedChild<QPlainTextEdit>(p.results, "memoResults");
             QCOMPARE(memo->cursorForPosition(QPoint(2, 2)).blockNumber(), start);
             QCOMPARE(memo->textCursor().blockNumber(), start);
             QCOMPARE(memo->document()->findBlockByNumber(start).text(),
                      run == 0 ? QString() : QString::fromLatin1(ReportRule));
         }
-        QVERIFY(p.results.memoResults->verticalScrollBar()->value() > 0);
+        QVERIFY(NamedChild<QPlainTextEdit>(p.results, "memoResults")->verticalScrollBar()->value() >
+                0);
     }
 
     // At the window's default size every line of a report fits the viewer
@@ -550,10 +571,10 @@ private Q_SLOTS:
     void reportFitsWithoutScrollingSideways() {
         TProgram& p = Restart(/*realAnalysis=*/true);
         Fill(p.worksheet, ValidCase);
-        p.worksheet.RadioButton2->setChecked(true);
-        p.worksheet.cmdCompute->click();
-        p.results.cmdReturn->click();
-        p.worksheet.cmdCompute->click(); // a second report: the rule too
+        NamedChild<QRadioButton>(p.worksheet, "RadioButton2")->setChecked(true);
+        QVERIFY(Compute(p.worksheet));
+        NamedChild<QPushButton>(p.results, "cmdReturn")->click();
+        QVERIFY(Compute(p.worksheet)); // a second report: the rule too
         // The default size, as on a screen wide enough for it (the offscreen
         // screen is 800 pixels wide and bounds the window).
         p.results.resize(p.results.DefaultSize());
@@ -563,7 +584,7 @@ private Q_SLOTS:
             widest = std::max(widest, static_cast<int>(line.size()));
         }
         QVERIFY2(widest > 96 && widest <= 108, qPrintable(QString::number(widest)));
-        QPlainTextEdit* memo = p.results.memoResults;
+        QPlainTextEdit* memo = NamedChild<QPlainTextEdit>(p.results, "memoResults");
         QVERIFY(memo->font().fixedPitch() || QFontInfo(memo->font()).fixedPitch());
         const QFontMetricsF metrics(memo->font());
         const qreal room = memo->viewport()->width() - 2 * memo->document()->documentMargin();
@@ -586,22 +607,28 @@ private Q_SLOTS:
         }
         TProgram& p = Restart();
         QStringList titles;
-        for (QAction* menu : p.worksheet.menuBar->actions()) {
+        for (QAction* menu : NamedChild<QMenuBar>(p.worksheet, "menuBar")->actions()) {
             titles << menu->text();
         }
         QCOMPARE(titles, (QStringList{"&File", "&Analysis", "&Help"}));
-        QCOMPARE(p.worksheet.mnuQuit->shortcut(), QKeySequence(QKeySequence::Quit));
-        QCOMPARE(p.worksheet.mnuPrint->shortcut(), QKeySequence(QKeySequence::Print));
-        QCOMPARE(p.worksheet.mnuSaveOutput->shortcut(), QKeySequence(QKeySequence::Save));
-        for (QPushButton* button :
-             {p.worksheet.cmdCompute, p.worksheet.btnclearData, p.worksheet.ExitBtn,
-              p.results.cmdSaveOutput, p.results.cmdClearResults, p.results.cmdReturn,
-              p.results.cmdExit}) {
+        QCOMPARE(NamedChild<QAction>(p.worksheet, "mnuQuit")->shortcut(),
+                 QKeySequence(QKeySequence::Quit));
+        QCOMPARE(NamedChild<QAction>(p.worksheet, "mnuPrint")->shortcut(),
+                 QKeySequence(QKeySequence::Print));
+        QCOMPARE(NamedChild<QAction>(p.worksheet, "mnuSaveOutput")->shortcut(),
+                 QKeySequence(QKeySequence::Save));
+        for (QPushButton* button : {NamedChild<QPushButton>(p.worksheet, "cmdCompute"),
+                                    NamedChild<QPushButton>(p.worksheet, "btnclearData"),
+                                    NamedChild<QPushButton>(p.worksheet, "ExitBtn"),
+                                    NamedChild<QPushButton>(p.results, "cmdSaveOutput"),
+                                    NamedChild<QPushButton>(p.results, "cmdClearResults"),
+                                    NamedChild<QPushButton>(p.results, "cmdReturn"),
+                                    NamedChild<QPushButton>(p.results, "cmdExit")}) {
             QVERIFY2(button->text().contains('&'), qPrintable(button->text()));
         }
 
         // Nothing computed yet: Print and Export PDF say so.
-        p.worksheet.mnuPrint->trigger();
+        NamedChild<QAction>(p.worksheet, "mnuPrint")->trigger();
         QCOMPARE(recorder.Warnings.size(), 1);
         QCOMPARE(recorder.PrintDialogs, 0);
         recorder.Warnings.clear();
@@ -610,6 +637,7 @@ private Q_SLOTS:
         Fill(p.worksheet, ValidCase);
         Field(7)->setFocus();
         QTest::keyClick(Field(7), Qt::Key_Return);
+        QVERIFY(WaitForRun(p.worksheet.Run()));
         QCOMPARE(stub.Calls, 1);
         QVERIFY(p.results.isVisible());
         // Escape in the results window returns to the worksheet.
@@ -620,18 +648,18 @@ private Q_SLOTS:
 
         // Save Output from the worksheet's menu saves the viewer's text.
         recorder.ChosenName = folder->filePath("out.txt");
-        p.worksheet.mnuSaveOutput->trigger();
+        NamedChild<QAction>(p.worksheet, "mnuSaveOutput")->trigger();
         QVERIFY(ReadFile(recorder.ChosenName).startsWith("\r\nTARVELIN"));
 
         // Print... opens the print dialog; cancelled, nothing is printed;
         // accepted (print to a PDF file), the report and the picture under it.
         recorder.PrintToFile = folder->filePath("printed.pdf");
         recorder.PrintAccepted = false;
-        p.worksheet.mnuPrint->trigger();
+        NamedChild<QAction>(p.worksheet, "mnuPrint")->trigger();
         QCOMPARE(recorder.PrintDialogs, 1);
         QVERIFY(!QFile::exists(recorder.PrintToFile));
         recorder.PrintAccepted = true;
-        p.worksheet.mnuPrint->trigger();
+        NamedChild<QAction>(p.worksheet, "mnuPrint")->trigger();
         const QString printed = PdfText(recorder.PrintToFile);
         QVERIFY(printed.contains(QString::fromLatin1(ProgramTitle)));
         QVERIFY(printed.contains("controls' distribution"));
@@ -640,7 +668,7 @@ private Q_SLOTS:
 
         // Export PDF writes the same without a print dialog.
         recorder.ChosenName = folder->filePath("exported.pdf");
-        p.worksheet.mnuExportPdf->trigger();
+        NamedChild<QAction>(p.worksheet, "mnuExportPdf")->trigger();
         QCOMPARE(recorder.PrintDialogs, 2);
         QCOMPARE(recorder.SaveCaptions, QStringList{"Export PDF"});
         const QString exported = PdfText(recorder.ChosenName);
@@ -648,7 +676,7 @@ private Q_SLOTS:
         QVERIFY(exported.contains("of controls below the patient"));
 
         // Help: the report, the methods, the saved data and About.
-        QMenu* help = p.worksheet.menuBar->actions().last()->menu();
+        QMenu* help = NamedChild<QMenuBar>(p.worksheet, "menuBar")->actions().last()->menu();
         for (QAction* action : help->actions()) {
             action->trigger();
         }
@@ -661,7 +689,7 @@ private Q_SLOTS:
 
         // Quit asks as Exit does.
         recorder.Answer = true;
-        p.worksheet.mnuQuit->trigger();
+        NamedChild<QAction>(p.worksheet, "mnuQuit")->trigger();
         QCOMPARE(recorder.Questions, QStringList{"Exit from program?"});
         QCOMPARE(recorder.Quits, 1);
         QVERIFY(recorder.Errors.isEmpty());
@@ -674,7 +702,7 @@ private Q_SLOTS:
         TProgram& p = Restart();
         stub = TAnalysisStub();
         Fill(p.worksheet, ValidCase);
-        p.worksheet.cmdCompute->click();
+        QVERIFY(Compute(p.worksheet));
         TCasePictureView* view = p.results.PictureView();
         QVERIFY(view->HasPicture());
         const TDisplayList& list = view->DisplayList();
@@ -713,15 +741,15 @@ private Q_SLOTS:
 
         // Save as PNG and as SVG.
         recorder.ChosenName = folder->filePath("case.png");
-        p.results.mnuSavePicture->trigger();
+        NamedChild<QAction>(p.results, "mnuSavePicture")->trigger();
         QCOMPARE(QImage(recorder.ChosenName).width(), qRound(2 * list.Width));
         recorder.ChosenName = folder->filePath("case.svg");
-        p.results.mnuSavePicture->trigger();
+        NamedChild<QAction>(p.results, "mnuSavePicture")->trigger();
         const QByteArray svg = ReadFile(recorder.ChosenName);
         QVERIFY(svg.startsWith("<?xml") && svg.contains("class=\"patient-mark\""));
 
         // Clear Results clears the picture too.
-        p.results.cmdClearResults->click();
+        NamedChild<QPushButton>(p.results, "cmdClearResults")->click();
         QVERIFY(!view->HasPicture());
         QVERIFY(recorder.Errors.isEmpty());
     }
@@ -746,8 +774,11 @@ private Q_SLOTS:
         QCOMPARE(program->worksheet.size(), place.size());
         QVERIFY((program->worksheet.pos() - place.topLeft()).manhattanLength() < 8);
         // The notes field follows its panel.
-        QVERIFY(program->worksheet.Panel1->geometry().contains(
-            program->worksheet.memoComments->geometry()));
+        QVERIFY(
+            NamedChild<QFrame>(program->worksheet, "Panel1")
+                ->geometry()
+                .contains(
+                    NamedChild<QPlainTextEdit>(program->worksheet, "memoComments")->geometry()));
         QSettings().clear();
     }
 
@@ -757,7 +788,8 @@ private Q_SLOTS:
         for (int k = 0; k < 8; ++k) {
             QCOMPARE(p.worksheet.InputLabels()[k]->buddy(), Field(k));
         }
-        QCOMPARE(p.worksheet.lblComments->buddy(), p.worksheet.memoComments);
+        QCOMPARE(NamedChild<QLabel>(p.worksheet, "lblComments")->buddy(),
+                 NamedChild<QPlainTextEdit>(p.worksheet, "memoComments"));
         QList<QWidget*> controls;
         for (QWidget* window :
              {static_cast<QWidget*>(&p.worksheet), static_cast<QWidget*>(&p.results)}) {
@@ -795,14 +827,14 @@ private Q_SLOTS:
         QStringList texts = ValidCase;
         texts[2] = typed; // the control mean on Y takes any number
         Fill(p.worksheet, texts);
-        p.worksheet.cmdCompute->click();
+        QVERIFY(Compute(p.worksheet));
         QCOMPARE(stub.Calls, 1);
 
         Restart();
         QCOMPARE(Field(2)->text(), typed);
         Field(6)->setText("70");
         Field(7)->setText("95");
-        program->worksheet.cmdCompute->click();
+        QVERIFY(Compute(program->worksheet));
         QVERIFY(recorder.Warnings.isEmpty() && recorder.Errors.isEmpty());
         QCOMPARE(stub.Calls, 2);
         QCOMPARE(stub.Last.ControlMeanY, typed.toDouble());
@@ -827,6 +859,64 @@ private Q_SLOTS:
         QVERIFY(recorder.Errors[0].size() < 100 + DataFile().size());
     }
 
+    // Compute's analysis runs off the GUI thread: the data file is written
+    // before it starts; meanwhile the window answers and shows the progress
+    // panel, and Compute and the Analysis menu wait; Cancel drops the run's
+    // result, leaving the viewer as it was and the worksheet shown.
+    void computeRunsOffTheGuiThread() {
+        TProgram& p = Restart();
+        std::atomic<bool> started{false};
+        std::atomic<bool> release{false};
+        std::atomic<bool> onGuiThread{true};
+        QByteArray savedAtStart;
+        const QString dataFile = DataFile();
+        p.worksheet.RunAnalysis = [&](const TCaseInputs& inputs, const TRunContext&) {
+            onGuiThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+            savedAtStart = ReadFile(dataFile);
+            started = true;
+            while (!release) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            return stub(inputs);
+        };
+        auto* compute = NamedChild<QPushButton>(p.worksheet, "cmdCompute");
+        auto* panel = NamedChild<QWidget>(p.worksheet, "runProgressPanel");
+        auto* analyses = NamedChild<QMenu>(p.worksheet, "mnuAnalysis");
+        QVERIFY(!panel->isVisible());
+        int ticks = 0;
+        QTimer ticker;
+        connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+        ticker.start(5);
+
+        Fill(p.worksheet, ValidCase);
+        compute->click();
+        QVERIFY(QTest::qWaitFor([&] { return started.load(); }, 5000));
+        QVERIFY(!onGuiThread);
+        QCOMPARE(savedAtStart, QByteArray("100 15 100 15 0.6 20 70 95 "));
+        const int ticksAtStart = ticks;
+        QVERIFY(QTest::qWaitFor([&] { return ticks >= ticksAtStart + 3; }, 5000));
+        QVERIFY(p.worksheet.Run().Running());
+        QVERIFY(panel->isVisible() && !compute->isEnabled() && !analyses->isEnabled());
+        p.worksheet.cmdComputeClick(); // Return in a field: no second run
+        QVERIFY(p.worksheet.isVisible() && !p.results.isVisible());
+
+        NamedChild<QPushButton>(p.worksheet, "cmdCancelRun")->click();
+        release = true;
+        QVERIFY(WaitForRun(p.worksheet.Run()));
+        QCOMPARE(stub.Calls, 1);
+        QVERIFY(p.worksheet.isVisible() && !p.results.isVisible());
+        QVERIFY(NamedChild<QPlainTextEdit>(p.results, "memoResults")->toPlainText().isEmpty());
+        QVERIFY(!p.results.PictureView()->HasPicture());
+        QVERIFY(!panel->isVisible() && compute->isEnabled() && analyses->isEnabled());
+        QVERIFY(recorder.Warnings.isEmpty() && recorder.Errors.isEmpty());
+
+        // Not cancelled, the same run shows its report.
+        QVERIFY(Compute(p.worksheet));
+        QCOMPARE(stub.Calls, 2);
+        QVERIFY(p.results.isVisible() && !p.worksheet.isVisible());
+        QVERIFY(!NamedChild<QPlainTextEdit>(p.results, "memoResults")->toPlainText().isEmpty());
+    }
+
     void analysisErrorKeepsTheWorksheet_data() {
         QTest::addColumn<bool>("mathError");
         QTest::newRow("argument error") << false;
@@ -837,7 +927,7 @@ private Q_SLOTS:
         QFETCH(bool, mathError);
         TProgram& p = Restart();
         bool busy = false;
-        p.worksheet.RunAnalysis = [&](const TCaseInputs&) -> TCaseResults {
+        p.worksheet.RunAnalysis = [&](const TCaseInputs&, const TRunContext&) -> TCaseResults {
             busy = QApplication::overrideCursor() != nullptr;
             if (mathError) {
                 throw EMathError("Floating point overflow");
@@ -845,13 +935,13 @@ private Q_SLOTS:
             throw EArgumentError("Argument must be greater than 0");
         };
         Fill(p.worksheet, ValidCase);
-        p.worksheet.cmdCompute->click();
+        QVERIFY(Compute(p.worksheet));
         QCOMPARE(recorder.Errors, QStringList{mathError ? "Floating point overflow"
                                                         : "Argument must be greater than 0"});
         QVERIFY(busy);
         QVERIFY(p.worksheet.isVisible());
         QVERIFY(!p.results.isVisible());
-        QVERIFY(p.results.memoResults->toPlainText().isEmpty());
+        QVERIFY(NamedChild<QPlainTextEdit>(p.results, "memoResults")->toPlainText().isEmpty());
         QCOMPARE(QApplication::overrideCursor(), nullptr);
         QCOMPARE(ReadFile(DataFile()), QByteArray("100 15 100 15 0.6 20 70 95 "));
     }
@@ -859,51 +949,54 @@ private Q_SLOTS:
     void saveOutputWritesTheWholeText() {
         TProgram& p = Restart();
         const QString name = folder->filePath("report.txt");
-        p.results.memoResults->setPlainText(QStringLiteral("first\n\n line 3  \nlast"));
+        NamedChild<QPlainTextEdit>(p.results, "memoResults")
+            ->setPlainText(QStringLiteral("first\n\n line 3  \nlast"));
         recorder.ChosenName = name;
-        p.results.cmdSaveOutput->click();
+        NamedChild<QPushButton>(p.results, "cmdSaveOutput")->click();
         QCOMPARE(ReadFile(name), QByteArray("first\r\n\r\n line 3  \r\nlast"));
 
         // Saving again replaces the file and proposes the last name.
-        p.results.memoResults->setPlainText(QStringLiteral("short"));
-        p.results.cmdSaveOutput->click();
+        NamedChild<QPlainTextEdit>(p.results, "memoResults")->setPlainText(QStringLiteral("short"));
+        NamedChild<QPushButton>(p.results, "cmdSaveOutput")->click();
         QCOMPARE(ReadFile(name), QByteArray("short"));
         QCOMPARE(recorder.ProposedNames, (QStringList{"results.txt", name}));
 
         // Cancelled: nothing written.
         recorder.ChosenName.clear();
-        p.results.memoResults->setPlainText(QStringLiteral("other"));
-        p.results.cmdSaveOutput->click();
+        NamedChild<QPlainTextEdit>(p.results, "memoResults")->setPlainText(QStringLiteral("other"));
+        NamedChild<QPushButton>(p.results, "cmdSaveOutput")->click();
         QCOMPARE(ReadFile(name), QByteArray("short"));
 
         // A file that cannot be written: the error names it, the text stays.
         recorder.ChosenName = folder->filePath("no/such/folder/out.txt");
-        p.results.cmdSaveOutput->click();
+        NamedChild<QPushButton>(p.results, "cmdSaveOutput")->click();
         QCOMPARE(recorder.Errors.size(), 1);
         QVERIFY(recorder.Errors[0].startsWith(QStringLiteral("Cannot write file ") +
                                               QDir::toNativeSeparators(recorder.ChosenName)));
-        QCOMPARE(p.results.memoResults->toPlainText(), QStringLiteral("other"));
+        QCOMPARE(NamedChild<QPlainTextEdit>(p.results, "memoResults")->toPlainText(),
+                 QStringLiteral("other"));
         QVERIFY(recorder.Warnings.isEmpty());
     }
 
     void clearDataDeletesTheFile() {
         TProgram& p = Restart();
         Fill(p.worksheet, ValidCase);
-        p.worksheet.memoComments->setPlainText(QStringLiteral("note"));
-        p.worksheet.cmdCompute->click();
+        NamedChild<QPlainTextEdit>(p.worksheet, "memoComments")
+            ->setPlainText(QStringLiteral("note"));
+        QVERIFY(Compute(p.worksheet));
         QVERIFY(QFile::exists(DataFile()));
-        p.results.cmdReturn->click();
-        p.worksheet.RadioButton2->setChecked(true);
+        NamedChild<QPushButton>(p.results, "cmdReturn")->click();
+        NamedChild<QRadioButton>(p.worksheet, "RadioButton2")->setChecked(true);
 
-        p.worksheet.btnclearData->click();
+        NamedChild<QPushButton>(p.worksheet, "btnclearData")->click();
         for (QLineEdit* field : p.worksheet.InputFields()) {
             QVERIFY(field->text().isEmpty());
         }
-        QVERIFY(p.worksheet.memoComments->toPlainText().isEmpty());
+        QVERIFY(NamedChild<QPlainTextEdit>(p.worksheet, "memoComments")->toPlainText().isEmpty());
         QVERIFY(!QFile::exists(DataFile()));
         QCOMPARE(Focused(), Field(0));
-        QVERIFY(p.worksheet.RadioButton2->isChecked());
-        p.worksheet.btnclearData->click(); // no file: nothing to report
+        QVERIFY(NamedChild<QRadioButton>(p.worksheet, "RadioButton2")->isChecked());
+        NamedChild<QPushButton>(p.worksheet, "btnclearData")->click(); // no file: nothing to report
         QVERIFY(recorder.Errors.isEmpty());
 
         Restart();
@@ -916,8 +1009,8 @@ private Q_SLOTS:
     void restartReloadsTheControlData() {
         TProgram& p = Restart();
         Fill(p.worksheet, ValidCase);
-        p.worksheet.RadioButton2->setChecked(true);
-        p.worksheet.cmdCompute->click();
+        NamedChild<QRadioButton>(p.worksheet, "RadioButton2")->setChecked(true);
+        QVERIFY(Compute(p.worksheet));
         QCOMPARE(ReadFile(DataFile()).size(), 27);
 
         Restart();
@@ -926,7 +1019,7 @@ private Q_SLOTS:
         }
         QVERIFY(Field(6)->text().isEmpty() && Field(7)->text().isEmpty());
         QCOMPARE(Focused(), Field(6));
-        QVERIFY(program->worksheet.RadioButton1->isChecked());
+        QVERIFY(NamedChild<QRadioButton>(program->worksheet, "RadioButton1")->isChecked());
     }
 
     void hostileSavedFile() {
@@ -950,7 +1043,7 @@ private Q_SLOTS:
         QStringList texts = ValidCase;
         texts[0] = "1 00";
         Fill(p.worksheet, texts);
-        p.worksheet.cmdCompute->click();
+        NamedChild<QPushButton>(p.worksheet, "cmdCompute")->click();
         QCOMPARE(recorder.Warnings,
                  QStringList{QStringLiteral("INPUT ERROR\n(  ") + FieldCaptions[0] +
                              QStringLiteral("  1 00  )\n\nEnter numeric data only.")});
@@ -990,7 +1083,7 @@ private Q_SLOTS:
 
         TProgram& p = Restart();
         Fill(p.worksheet, ValidCase);
-        p.worksheet.cmdCompute->click();
+        QVERIFY(Compute(p.worksheet));
         QVERIFY(recorder.Errors.isEmpty());
         QVERIFY(p.results.isVisible());
         QCOMPARE(ReadFile(userFile), QByteArray("100 15 100 15 0.6 20 70 95 "));
@@ -998,7 +1091,7 @@ private Q_SLOTS:
 
         Restart();
         QCOMPARE(Field(5)->text(), QStringLiteral("20"));
-        program->worksheet.btnclearData->click();
+        NamedChild<QPushButton>(program->worksheet, "btnclearData")->click();
         QVERIFY(!QFile::exists(userFile));
         QFile::setPermissions(programFolder,
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -1012,7 +1105,7 @@ private Q_SLOTS:
         qputenv("XDG_DATA_HOME", folder->filePath("plain/data").toLocal8Bit());
         TProgram& p = Restart();
         Fill(p.worksheet, ValidCase);
-        p.worksheet.cmdCompute->click();
+        QVERIFY(Compute(p.worksheet));
         qputenv("XDG_DATA_HOME", savedHome);
         QCOMPARE(recorder.Errors.size(), 1);
         QVERIFY(recorder.Errors[0].startsWith(QStringLiteral("Cannot write file ")));
@@ -1031,12 +1124,12 @@ private Q_SLOTS:
         }
         const QString longLine = QString(120, 'a') + QString(120, 'b') + QString(120, 'c');
         lines.insert(10, longLine);
-        p.results.memoResults->setPlainText(lines.join('\n'));
+        NamedChild<QPlainTextEdit>(p.results, "memoResults")->setPlainText(lines.join('\n'));
 
         // Print All: every line, in order, on more than one page; the long
         // line goes on over several printed lines.
         recorder.PdfPath = folder->filePath("all.pdf");
-        p.results.mnuPrint->trigger();
+        NamedChild<QAction>(p.results, "mnuPrint")->trigger();
         const QStringList all = PrintedLines(PdfText(recorder.PdfPath));
         QVERIFY(PdfPages(recorder.PdfPath) >= 2);
         QCOMPARE(all.first(), lines.first());
@@ -1056,20 +1149,23 @@ private Q_SLOTS:
         QVERIFY2(pitch > 8.0 && pitch < 11.0, qPrintable(QString::number(pitch)));
 
         // Print Selection: exactly the selected lines.
-        QTextCursor cursor(p.results.memoResults->document()->findBlockByNumber(2));
+        QTextCursor cursor(
+            NamedChild<QPlainTextEdit>(p.results, "memoResults")->document()->findBlockByNumber(2));
         cursor.movePosition(QTextCursor::Down, QTextCursor::KeepAnchor, 2);
-        p.results.memoResults->setTextCursor(cursor);
+        NamedChild<QPlainTextEdit>(p.results, "memoResults")->setTextCursor(cursor);
         recorder.PdfPath = folder->filePath("selection.pdf");
-        p.results.mnuPrintSelection->trigger();
+        NamedChild<QAction>(p.results, "mnuPrintSelection")->trigger();
         QCOMPARE(PrintedLines(PdfText(recorder.PdfPath)), lines.mid(2, 2));
         QCOMPARE(PdfPages(recorder.PdfPath), 1);
         QVERIFY(recorder.Warnings.isEmpty());
 
         // Nothing selected; no printer installed.
-        p.results.memoResults->setTextCursor(QTextCursor(p.results.memoResults->document()));
-        p.results.mnuPrintSelection->trigger();
+        NamedChild<QPlainTextEdit>(p.results, "memoResults")
+            ->setTextCursor(
+                QTextCursor(NamedChild<QPlainTextEdit>(p.results, "memoResults")->document()));
+        NamedChild<QAction>(p.results, "mnuPrintSelection")->trigger();
         recorder.PdfPath.clear();
-        p.results.mnuPrint->trigger();
+        NamedChild<QAction>(p.results, "mnuPrint")->trigger();
         QCOMPARE(recorder.Warnings,
                  (QStringList{"You have not selected any text.", "No printer is installed."}));
         QVERIFY(recorder.Errors.isEmpty());
@@ -1078,23 +1174,23 @@ private Q_SLOTS:
     void exitAsksFirst() {
         TProgram& p = Restart();
         recorder.Answer = false;
-        p.worksheet.ExitBtn->click();
+        NamedChild<QPushButton>(p.worksheet, "ExitBtn")->click();
         QVERIFY(p.worksheet.isVisible());
         Fill(p.worksheet, ValidCase);
-        p.worksheet.cmdCompute->click();
-        const QString text = p.results.memoResults->toPlainText();
-        p.results.cmdExit->click();
+        QVERIFY(Compute(p.worksheet));
+        const QString text = NamedChild<QPlainTextEdit>(p.results, "memoResults")->toPlainText();
+        NamedChild<QPushButton>(p.results, "cmdExit")->click();
         QVERIFY(p.results.isVisible());
-        QCOMPARE(p.results.memoResults->toPlainText(), text);
+        QCOMPARE(NamedChild<QPlainTextEdit>(p.results, "memoResults")->toPlainText(), text);
         QCOMPARE(recorder.Questions, QStringList(2, "Exit from program?"));
         QCOMPARE(recorder.Quits, 0);
 
         recorder.Answer = true;
-        p.results.cmdExit->click();
+        NamedChild<QPushButton>(p.results, "cmdExit")->click();
         QCOMPARE(recorder.Quits, 1);
 
         // The worksheet's close box ends the program without a question.
-        p.results.cmdReturn->click();
+        NamedChild<QPushButton>(p.results, "cmdReturn")->click();
         QVERIFY(p.worksheet.close());
         QCOMPARE(recorder.Quits, 2);
         QCOMPARE(recorder.Questions.size(), 3);
@@ -1103,11 +1199,11 @@ private Q_SLOTS:
     // A warning of the analysis ("Too many steps") reaches the warning box,
     // with the ordinary cursor while it is open.
     void analysisWarningsReachTheUser() {
-        Restart();
+        TProgram& p = Restart();
         QCursor* cursorWhileOpen = nullptr;
         recorder.OnWarning = [&] { cursorWhileOpen = QApplication::overrideCursor(); };
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        DesktopRunContext().Warn("Too many steps");
+        ShowAnalysisWarning(&p.worksheet, QStringLiteral("Too many steps"));
         QVERIFY(cursorWhileOpen != nullptr);
         QCOMPARE(cursorWhileOpen->shape(), Qt::ArrowCursor);
         QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);

@@ -11,6 +11,7 @@
 QObject* NewControlDataFileTest();
 QObject* NewDesktopTest();
 QObject* NewAnalysisFormTest();
+QObject* NewAnalysisRunTest();
 
 namespace {
 
@@ -39,7 +40,8 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tarvelin-ui-tests"));
     int failures = 0;
-    for (QObject* created : {NewControlDataFileTest(), NewDesktopTest(), NewAnalysisFormTest()}) {
+    for (QObject* created : {NewControlDataFileTest(), NewDesktopTest(), NewAnalysisFormTest(),
+                             NewAnalysisRunTest()}) {
         const std::unique_ptr<QObject> test(created);
         if (HasNamedFunctions(*test, QCoreApplication::arguments())) {
             failures += QTest::qExec(test.get(), argc, argv);

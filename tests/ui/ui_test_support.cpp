@@ -3,7 +3,11 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPrinter>
+#include <QPushButton>
 #include <QTest>
+
+#include "analysis_form.h"
+#include "analysis_run.h"
 
 TPlatformServices TRecorder::Services() {
     TPlatformServices services;
@@ -27,6 +31,10 @@ TPlatformServices TRecorder::Services() {
         SaveCaptions << caption;
         ProposedNames << proposed;
         return ChosenName;
+    };
+    services.OpenFileName = [this](QWidget*, const QString& caption, const QString&) {
+        OpenCaptions << caption;
+        return OpenName;
     };
     services.PrintDialog = [this](QWidget*, QPrinter& printer) {
         ++PrintDialogs;
@@ -58,6 +66,20 @@ TProgram::TProgram() {
     if (!QTest::qWaitForWindowExposed(&worksheet)) {
         qWarning("the worksheet was not exposed");
     }
+}
+
+bool WaitForRun(const TAnalysisRun& run) {
+    return QTest::qWaitFor([&run] { return !run.Running(); }, 60'000);
+}
+
+bool Compute(TfrmTemplate& worksheet) {
+    worksheet.findChild<QPushButton*>(QStringLiteral("cmdCompute"))->click();
+    return WaitForRun(worksheet.Run());
+}
+
+bool Compute(TAnalysisForm& form) {
+    form.findChild<QPushButton*>(QStringLiteral("cmdCompute"))->click();
+    return WaitForRun(form.Run());
 }
 
 QByteArray ReadFile(const QString& path) {

@@ -12,6 +12,7 @@
 
 #include "TemplateResults.h"
 #include "difflims_Form.h"
+#include "named_child.h"
 #include "platform_services.h"
 
 // Records what the forms show and answers their questions.
@@ -29,6 +30,8 @@ struct TRecorder {
     int Quits = 0;
     bool Answer = false;             // answer to the confirmation box
     QString ChosenName;              // answer to the save dialog; empty = cancel
+    QString OpenName;                // answer to the open dialog; empty = cancel
+    QStringList OpenCaptions;        // captions of the open dialogs
     QString PdfPath;                 // the "default printer" writes here; empty = none
     std::function<void()> OnWarning; // runs while a warning box would be open
     TPlatformServices Services();
@@ -41,6 +44,17 @@ struct TProgram {
     TfrmTemplate worksheet;
     TfrmTemplateResults results;
 };
+
+class TAnalysisForm;
+class TAnalysisRun;
+
+// Waits (processing events) until run has ended and its report, if any, is
+// shown; false when it has not ended within a minute.
+bool WaitForRun(const TAnalysisRun& run);
+// Compute as clicked, then the wait for its run: the state the user sees
+// once the analysis has ended.
+bool Compute(TfrmTemplate& worksheet);
+bool Compute(TAnalysisForm& form);
 
 QByteArray ReadFile(const QString& path);
 void WriteFile(const QString& path, const QByteArray& content);

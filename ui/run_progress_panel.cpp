@@ -1,0 +1,93 @@
+#include "run_progress_panel.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
+
+#include "analysis_run.h"
+
+namespace {
+
+// The bar's steps: a tenth of a percent.
+constexpr int BarSteps = 1000;
+
+} // namespace
+
+TRunProgressPanel::TRunProgressPanel(TAnalysisRun* run, QWidget* parent)
+    : QFrame(parent), Run(run) {
+    setObjectName(QStringLiteral("runProgressPanel"));
+    setFrameShape(QFrame::StyledPanel);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 4, 6, 4);
+    auto* top = new QHBoxLayout;
+    Bar = new QProgressBar(this);
+    Bar->setObjectName(QStringLiteral("runProgressBar"));
+    Bar->setAccessibleName(QStringLiteral("Progress of the analysis"));
+    Bar->setRange(0, BarSteps);
+    CancelButton = new QPushButton(QStringLiteral("C&ancel"), this);
+    CancelButton->setObjectName(QStringLiteral("cmdCancelRun"));
+    CancelButton->setAccessibleName(QStringLiteral("Cancel the analysis"));
+    top->addWidget(Bar, 1);
+    top->addWidget(CancelButton);
+    layout->addLayout(top);
+    auto* bottom = new QHBoxLayout;
+    Phrase = new QLabel(this);
+    Phrase->setObjectName(QStringLiteral("runPhrase"));
+    ElapsedLabel = new QLabel(this);
+    ElapsedLabel->setObjectName(QStringLiteral("runElapsed"));
+    bottom->addWidget(Phrase, 1);
+    bottom->addWidget(ElapsedLabel);
+    layout->addLayout(bottom);
+    Ticker = new QTimer(this);
+    Ticker->setInterval(250);
+    connect(Ticker, &QTimer::timeout, this, &TRunProgressPanel::ShowElapsed);
+    connect(CancelButton, &QPushButton::clicked, Run, &TAnalysisRun::Cancel);
+    connect(Run, &TAnalysisRun::Started, this, &TRunProgressPanel::RunStarted);
+    connect(Run, &TAnalysisRun::Progressed, this, &TRunProgressPanel::ShowProgress);
+    connect(Run, &TAnalysisRun::Ended, this, &TRunProgressPanel::RunEnded);
+    hide();
+}
+
+QString TRunProgressPanel::ElapsedText(qint64 milliseconds) {
+    const qint64 seconds = milliseconds / 1000;
+    return QStringLiteral("Elapsed: %1:%2")
+        .arg(seconds / 60)
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+void TRunProgressPanel::RunStarted() {
+    // No fraction yet: the bar shows that something is going on.
+    Bar->setRange(0, 0);
+    Phrase->setText(QStringLiteral("Computing..."));
+    CancelButton->setEnabled(true);
+    ShowElapsed();
+    show();
+    Ticker->start();
+}
+
+void TRunProgressPanel::ShowProgress(double fraction, const QString& phrase) {
+    if (Bar->maximum() == 0) {
+        Bar->setRange(0, BarSteps);
+    }
+    const double clamped = std::isfinite(fraction) ? std::clamp(fraction, 0.0, 1.0) : 0.0;
+    Bar->setValue(static_cast<int>(std::lround(clamped * BarSteps)));
+    if (!phrase.isEmpty()) {
+        Phrase->setText(phrase);
+    }
+}
+
+void TRunProgressPanel::ShowElapsed() {
+    ElapsedLabel->setText(ElapsedText(Run->Elapsed()));
+}
+
+void TRunProgressPanel::RunEnded() {
+    Ticker->stop();
+    hide();
+    Bar->setRange(0, BarSteps);
+    Bar->setValue(0);
+    Phrase->clear();
+}
