@@ -3,7 +3,8 @@
 #include <cmath>
 #include <memory>
 
-#include "analysis/case_too_extreme.h"
+#include "analysis/run_case_analysis.h"
+#include "analysis/shared/bartlett_2x2.h"
 #include "distrib/argument_checks.h"
 #include "distrib/fp_faults.h"
 #include "distrib/gamma_distribution.h"
@@ -11,11 +12,8 @@
 #include "distrib/uniform_random.h"
 #include "matrix_handling/matrix.h"
 #include "matrix_handling/quick_sort.h"
-#include "analysis/run_case_analysis.h"
 
 namespace {
-
-const char* const TooExtremeMessage = DifferenceTooExtremeMessage;
 
 // One task's control mean, standard deviation and patient score.
 struct TTaskScale {
@@ -47,12 +45,6 @@ TTaskScale Rescaled(double mean, double sd, double patient) {
     return scaled;
 }
 
-inline void InvertOrFail(const TMatrix& a, TMatrix& b) {
-    if (!TryMatrixInverse(a, 2, b)) {
-        throw ECaseTooExtreme(TooExtremeMessage);
-    }
-}
-
 } // namespace
 
 TBsdtResult BayesianDifferenceTest(const TCaseInputs& inputs) {
@@ -80,16 +72,12 @@ TBsdtResult BayesianDifferenceTest(const TCaseInputs& inputs) {
     A(1, 2) = a12;
     A(2, 1) = a12;
     A(2, 2) = a22;
-    TMatrix B, L, Lt;
-    InvertOrFail(A, B);
-    Cholesky2x2(B, L);
-    MatrixTranspose(L, 2, Lt);
+    TBartlettWishart2x2 wishart(A);
 
     const ld sqrt_n = std::sqrt(static_cast<ld>(n));
     TDoubleArray sample(BsdtIterations);
     ld sum = 0;
-    TMatrix E, Et, W, H, V, Sigma, K;
-    E(2, 1) = 0;
+    TMatrix V, Sigma, K;
     for (int i = 1; i <= BsdtIterations; ++i) {
         const ld u1 = chi_n->Random_value();
         const ld u2 = chi_n1->Random_value();
@@ -99,14 +87,8 @@ TBsdtResult BayesianDifferenceTest(const TCaseInputs& inputs) {
         // degrees of freedom and identity scale; L W transpose(L) has scale
         // inverse(A), and its inverse is the draw of the population's
         // covariance matrix (inverse Wishart with scale A).
-        E(1, 1) = std::sqrt(u1);
-        E(1, 2) = z0;
-        E(2, 2) = std::sqrt(u2);
-        MatrixTranspose(E, 2, Et);
-        MatrixMultiply(Et, E, 2, W);
-        MatrixMultiply(L, W, 2, H);
-        MatrixMultiply(H, Lt, 2, V);
-        InvertOrFail(V, Sigma);
+        wishart.Draw(u1, u2, z0, V);
+        InvertOrFail2x2(V, Sigma);
         Cholesky2x2(Sigma, K);
 
         // The population means given the covariance draw.

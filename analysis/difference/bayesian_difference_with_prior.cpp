@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "analysis/case_too_extreme.h"
+#include "analysis/shared/bartlett_2x2.h"
 #include "analysis/shared/monte_carlo_summary.h"
 #include "distrib/argument_checks.h"
 #include "distrib/fp_faults.h"
@@ -22,8 +22,6 @@
 namespace {
 
 using ld = long double;
-
-const char* const TooExtremeMessage = DifferenceTooExtremeMessage;
 
 // Rejected draws of the calibrated prior allowed for each draw kept.
 constexpr std::int64_t RejectionsPerDraw = 1000;
@@ -71,12 +69,6 @@ void Rescale(const TDifferenceInputs& in, bool standardized, TTaskScale& x, TTas
     }
 }
 
-inline void InvertOrFail(const TMatrix& a, TMatrix& b) {
-    if (!TryMatrixInverse(a, 2, b)) {
-        throw ECaseTooExtreme(TooExtremeMessage);
-    }
-}
-
 } // namespace
 
 TDifferenceAnalysisResult BayesianDifferenceWithPrior(const TDifferenceInputs& inputs,
@@ -115,10 +107,7 @@ TDifferenceAnalysisResult BayesianDifferenceWithPrior(const TDifferenceInputs& i
     A(1, 2) = a12;
     A(2, 1) = a12;
     A(2, 2) = a22;
-    TMatrix B, L, Lt;
-    InvertOrFail(A, B);
-    Cholesky2x2(B, L);
-    MatrixTranspose(L, 2, Lt);
+    TBartlettWishart2x2 wishart(A);
 
     const ld sqrt_n = std::sqrt(static_cast<ld>(n));
     // Reserved, not filled: the pages of a large sample are touched only as
@@ -130,8 +119,7 @@ TDifferenceAnalysisResult BayesianDifferenceWithPrior(const TDifferenceInputs& i
     p_sample.reserve(static_cast<std::size_t>(draws));
     ld sum = 0;
     std::int64_t rejections_left = RejectionsPerDraw * draws;
-    TMatrix E, Et, W, H, V, Sigma, K;
-    E(2, 1) = 0;
+    TMatrix V, Sigma, K;
     for (std::int32_t i = 0; i < draws; ++i) {
         if (i % IterationsBetweenStopChecks == 0) {
             context.StopIfCancelled();
@@ -140,15 +128,9 @@ TDifferenceAnalysisResult BayesianDifferenceWithPrior(const TDifferenceInputs& i
             const ld u1 = chi_nu->Random_value();
             const ld u2 = chi_nu1->Random_value();
             const ld z0 = normal->Random_value();
-            E(1, 1) = std::sqrt(u1);
-            E(1, 2) = z0;
-            E(2, 2) = std::sqrt(u2);
-            MatrixTranspose(E, 2, Et);
-            MatrixMultiply(Et, E, 2, W);
-            MatrixMultiply(L, W, 2, H);
-            MatrixMultiply(H, Lt, 2, V);
+            wishart.Draw(u1, u2, z0, V);
             if (!calibrated) {
-                InvertOrFail(V, Sigma);
+                InvertOrFail2x2(V, Sigma);
                 break;
             }
             // Sigma = inverse(V) has the correlation -V12 / sqrt(V11 V22), so a
@@ -156,7 +138,7 @@ TDifferenceAnalysisResult BayesianDifferenceWithPrior(const TDifferenceInputs& i
             const ld rho = -V(1, 2) / std::sqrt(V(1, 1) * V(2, 2));
             const ld u = Uniform_random();
             if (u * u <= 1 - rho * rho) {
-                InvertOrFail(V, Sigma);
+                InvertOrFail2x2(V, Sigma);
                 break;
             }
             if (--rejections_left < 0) {
