@@ -95,6 +95,9 @@ struct TCatalogueMatrix {
     std::string Caption; // e.g. "Correlation matrix"
     std::string Help;
     bool Required = false; // else only when a group has instances
+    // The order is the text's own (a battery's tests) rather than the tasks
+    // plus the group's instances.
+    bool OrderFromText = false;
 };
 
 // The summaries of raw control data use one task column (a single-task
