@@ -145,7 +145,7 @@ TAnalysisEntry BatteryEntry() {
         "patient's counts and their base rates. The rates assume multivariate normal scores; "
         "validation studies found them too low for people of low general ability and too high "
         "for high ability.";
-    entry.Example = "battery --correlations battery.csv 5";
+    entry.Example = "battery --score -2 --score -1.8 --score 0 --score 1 --correlations battery.csv 5";
     entry.Fields = {
         MakeField("Cut", "Cut-off:", "a percentile, a z value or a score (see --cut-as)",
                   TFieldCheck::AnyNumber, "CUT"),
@@ -196,6 +196,7 @@ TAnalysisEntry BatteryEntry() {
     matrix.Help = "the battery's correlations, one row per test; an optional first line of names";
     matrix.Required = true;
     matrix.OrderFromText = true;
+    matrix.ExampleText = "1,.61,.64,.45\n.61,1,.62,.52\n.64,.62,1,.51\n.45,.52,.51,1\n";
     entry.Matrices.push_back(matrix);
     entry.Run = [](const TCheckedRequest& request, const TRunContext& context) {
         return RunBattery(*FindAnalysis("battery"), request, context);

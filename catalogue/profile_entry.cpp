@@ -201,6 +201,7 @@ TAnalysisEntry ProfileEntry() {
     matrix.Caption = "correlation matrix";
     matrix.Help = "the controls' correlations of the tasks in the order given; an optional first "
                   "line of names";
+    matrix.ExampleText = "a,b,c\n1,.5,.5\n.5,1,.5\n.5,.5,1\n";
     entry.Matrices.push_back(matrix);
     entry.Run = [](const TCheckedRequest& request, const TRunContext& context) {
         return RunProfile(*FindAnalysis("profile"), request, context);

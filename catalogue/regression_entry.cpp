@@ -226,6 +226,7 @@ TAnalysisEntry RegressionEntry() {
     entry.Options.push_back(LevelOption());
     entry.Groups.push_back(PredictorGroup(false));
     entry.Matrices.push_back(RegressionMatrix(false));
+    entry.Matrices.back().ExampleText = "visit2,visit1\n1,0.8\n0.8,1\n";
     entry.ControlColumnCount = 1;
     entry.Run = [](const TCheckedRequest& request, const TRunContext& context) {
         return RunRegression(*FindAnalysis("regression"), request, context, false);
@@ -261,6 +262,7 @@ TAnalysisEntry RegressionEquationEntry() {
     entry.Options.push_back(LevelOption());
     entry.Groups.push_back(PredictorGroup(true));
     entry.Matrices.push_back(RegressionMatrix(true));
+    entry.Matrices.back().ExampleText = "visit1\n1\n";
     entry.Run = [](const TCheckedRequest& request, const TRunContext& context) {
         return RunRegression(*FindAnalysis("regression-equation"), request, context, true);
     };
