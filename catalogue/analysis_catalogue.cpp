@@ -100,6 +100,11 @@ const std::vector<TAnalysisEntry>& AnalysisCatalogue() {
         entries.push_back(DifferenceCovariatesEntry());
         entries.push_back(PowerDeficitEntry());
         entries.push_back(PowerDifferenceEntry());
+        entries.push_back(RegressionEntry());
+        entries.push_back(RegressionEquationEntry());
+        entries.push_back(BatteryEntry());
+        entries.push_back(ProfileEntry());
+        entries.push_back(ProfileDistanceEntry());
         return entries;
     }();
     return catalogue;

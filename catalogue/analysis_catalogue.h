@@ -95,6 +95,12 @@ struct TCatalogueMatrix {
     std::string Caption; // e.g. "Correlation matrix"
     std::string Help;
     bool Required = false; // else only when a group has instances
+    // The order is the text's own (a battery's tests) rather than the tasks
+    // plus the group's instances.
+    bool OrderFromText = false;
+    // The matrix of the entry's Example (whose command line names a file),
+    // for what is generated from the catalogue: the README's JSON keys.
+    std::string ExampleText;
 };
 
 // The summaries of raw control data use one task column (a single-task

@@ -15,6 +15,11 @@ TAnalysisEntry DeficitCovariatesEntry();
 TAnalysisEntry DifferenceCovariatesEntry();
 TAnalysisEntry PowerDeficitEntry();
 TAnalysisEntry PowerDifferenceEntry();
+TAnalysisEntry RegressionEntry();
+TAnalysisEntry RegressionEquationEntry();
+TAnalysisEntry BatteryEntry();
+TAnalysisEntry ProfileEntry();
+TAnalysisEntry ProfileDistanceEntry();
 
 // --alternative less|greater|two-sided with the given default.
 TCatalogueOption AlternativeOption(TAlternative default_alternative, const std::string& less_help,

@@ -95,7 +95,7 @@ bool ReadCorrelationMatrix(const std::string& text, int expected_size,
                 std::to_string(rows.front().size()) + " values)";
         return false;
     }
-    if (size != expected_size) {
+    if (expected_size > 0 && size != expected_size) {
         error = "the matrix has " + std::to_string(size) + " variables, the tasks and covariates " +
                 std::to_string(expected_size);
         return false;

@@ -15,6 +15,6 @@ struct TCorrelationMatrixText {
 
 // Reads text. On a malformed file (a cell that is not a
 // number, rows of different lengths, not square, not `expected_size`
-// variables) returns false with the reason in error, naming the line.
+// variables; 0: any order) returns false with the reason in error, naming the line.
 bool ReadCorrelationMatrix(const std::string& text, int expected_size,
                            TCorrelationMatrixText& matrix, std::string& error);

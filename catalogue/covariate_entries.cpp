@@ -344,6 +344,7 @@ TAnalysisEntry DeficitCovariatesEntry() {
     entry.Options.push_back(SeedOption({}));
     entry.Groups.push_back(CovariateGroup());
     entry.Matrices.push_back(CorrelationsMatrix("the task first"));
+    entry.Matrices.back().ExampleText = "score,education\n1,0.5\n0.5,1\n";
     entry.ControlColumnCount = 1;
     entry.Run = [](const TCheckedRequest& request, const TRunContext& context) {
         return RunCovariateDeficit(*FindAnalysis("deficit-covariates"), request, context);
@@ -381,6 +382,7 @@ TAnalysisEntry DifferenceCovariatesEntry() {
     entry.Options.push_back(SeedOption({}));
     entry.Groups.push_back(CovariateGroup());
     entry.Matrices.push_back(CorrelationsMatrix("task X, task Y"));
+    entry.Matrices.back().ExampleText = "x,y,age\n1,0.6,-0.3\n0.6,1,-0.2\n-0.3,-0.2,1\n";
     entry.ControlColumnCount = 2;
     entry.Run = [](const TCheckedRequest& request, const TRunContext& context) {
         return RunCovariateDifference(*FindAnalysis("difference-covariates"), request, context);

@@ -156,8 +156,22 @@ TRefusal CheckMatrix(const TAnalysisEntry& entry, const TCatalogueMatrix& matrix
     }
     TCorrelationMatrixText read;
     std::string error;
-    if (!ReadCorrelationMatrix(text->second, static_cast<int>(size), read, error)) {
+    if (!ReadCorrelationMatrix(text->second, matrix.OrderFromText ? 0 : static_cast<int>(size),
+                               read, error)) {
         return {matrix.Key, source + ": " + error + "."};
+    }
+    if (matrix.OrderFromText) {
+        checked.Matrices[matrix.Key].clear();
+        for (int a = 0; a < read.Size; ++a) {
+            checked.Matrices[matrix.Key].emplace_back(
+                read.Values.begin() + static_cast<std::ptrdiff_t>(a * read.Size),
+                read.Values.begin() + static_cast<std::ptrdiff_t>((a + 1) * read.Size));
+        }
+        checked.MatrixNames[matrix.Key] = source;
+        if (!read.Names.empty()) {
+            checked.GroupNames[matrix.Key] = read.Names;
+        }
+        return {};
     }
     for (std::size_t a = 0; a < size; ++a) {
         rows.emplace_back(read.Values.begin() + static_cast<std::ptrdiff_t>(a * size),

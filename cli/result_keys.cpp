@@ -1,5 +1,6 @@
 #include "cli/result_keys.h"
 
+#include <map>
 #include <sstream>
 #include <vector>
 
@@ -18,6 +19,28 @@ TAnalysisRequest ExampleRequest(const TAnalysisEntry& entry) {
     while (words >> word) {
         if (word.rfind("--", 0) == 0) {
             const std::string key = word.substr(2);
+            bool other = false;
+            for (const TCatalogueGroup& group : entry.Groups) {
+                if (group.Key == key) {
+                    std::map<std::string, std::string> instance;
+                    for (const TCatalogueField& f : group.Fields) {
+                        words >> instance[f.Key];
+                    }
+                    request.GroupTexts[key].push_back(instance);
+                    other = true;
+                }
+            }
+            for (const TCatalogueMatrix& matrix : entry.Matrices) {
+                if (matrix.Key == key) {
+                    words >> word; // the file's name
+                    request.MatrixTexts[key] = matrix.ExampleText;
+                    request.MatrixNames[key] = word;
+                    other = true;
+                }
+            }
+            if (other) {
+                continue;
+            }
             std::string value = "true";
             for (const TCatalogueOption& option : entry.Options) {
                 if (option.Key == key && option.Kind != TOptionKind::Flag) {

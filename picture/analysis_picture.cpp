@@ -6,6 +6,7 @@
 
 #include "analysis/deficit/deficit_analysis.h"
 #include "picture/case_picture.h"
+#include "picture/method_pictures.h"
 
 namespace {
 
@@ -153,6 +154,15 @@ std::optional<TDisplayList> DifferencePicture(const TResults& r) {
 
 std::optional<TDisplayList> AnalysisPicture(const std::string& analysis,
                                             const std::vector<TResultValue>& values) {
+    if (analysis == "regression" || analysis == "regression-equation") {
+        return RegressionPicture(values);
+    }
+    if (analysis == "battery") {
+        return BatteryPicture(values);
+    }
+    if (analysis == "profile") {
+        return ProfilePicture(values);
+    }
     const TResults results(values);
     if (!results.HasInputs()) {
         return std::nullopt;

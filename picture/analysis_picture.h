@@ -23,6 +23,9 @@
 // level in standardized scores with the patient's point and, when the test
 // gives one, the difference's percentage written under its title.
 //
+// "regression", "regression-equation", "battery", "profile": see
+// method_pictures.h.
+//
 // Any other analysis, or values without what the picture needs: no picture.
 // Values out of range give the picture that says so (CasePicture).
 std::optional<TDisplayList> AnalysisPicture(const std::string& analysis,

@@ -26,7 +26,7 @@ struct TDoorCase {
     std::string Entry;
     std::vector<std::pair<std::string, std::string>> Fields;  // in the entry's order
     std::vector<std::pair<std::string, std::string>> Options; // key, text ("true" for a flag)
-    std::vector<std::map<std::string, std::string>> Covariates;
+    std::vector<std::map<std::string, std::string>> Covariates; // the entry's first group
     std::string Correlations; // CSV text; empty: none
     TOutcomeStatus Status = TOutcomeStatus::Done;
     std::string Refusal; // a part of the refusal's message
@@ -53,7 +53,7 @@ TDoorResult CatalogueDoor(const TDoorCase& c) {
         request.OptionTexts[key] = text;
     }
     if (!c.Covariates.empty()) {
-        request.GroupTexts["covariate"] = c.Covariates;
+        request.GroupTexts[FindAnalysis(c.Entry)->Groups.front().Key] = c.Covariates;
     }
     if (!c.Correlations.empty()) {
         request.MatrixTexts["correlations"] = c.Correlations;
@@ -82,7 +82,7 @@ TDoorResult CommandLineDoor(const TDoorCase& c) {
         args += " --" + key + (flag ? "" : " '" + text + "'");
     }
     for (const auto& covariate : c.Covariates) {
-        args += " --covariate";
+        args += " --" + entry.Groups.front().Key;
         for (const TCatalogueField& field : entry.Groups.front().Fields) {
             const auto found = covariate.find(field.Key);
             args += " '" + (found == covariate.end() ? std::string() : found->second) + "'";
@@ -126,6 +126,10 @@ std::vector<std::pair<std::string, TDoor>> Doors() {
 
 const char* const R2 = "score,education\n1,0.5\n0.5,1\n";
 const char* const R3 = "x,y,age\n1,0.6,-0.3\n0.6,1,-0.2\n-0.3,-0.2,1\n";
+const char* const Visits = "visit2,visit1\n1,0.8\n0.8,1\n";
+const char* const Equal3 = "1,.5,.5\n.5,1,.5\n.5,.5,1\n";
+const char* const Battery4 = "1,.61,.64,.45\n.61,1,.62,.52\n.64,.62,1,.51\n.45,.52,.51,1\n";
+const char* const NotDefinite = "1,.9,.9\n.9,1,-.2\n.9,-.2,1\n";
 
 std::vector<TDoorCase> Cases() {
     const std::vector<std::pair<std::string, std::string>> deficit = {
@@ -152,8 +156,56 @@ std::vector<TDoorCase> Cases() {
         }
         return fields;
     };
+    const std::vector<std::pair<std::string, std::string>> regression = {
+        {"CriterionMean", "53"}, {"CriterionSd", "10.5"}, {"ControlN", "30"},
+        {"PatientScore", "40"}};
+    const std::vector<std::pair<std::string, std::string>> equation = {
+        {"Intercept", "11"}, {"Syx", "6.41151"}, {"ControlN", "30"}, {"PatientScore", "40"}};
+    const std::map<std::string, std::string> visit1 = {{"Mean", "50"}, {"Sd", "10"}, {"Value", "55"}};
+    const std::map<std::string, std::string> sloped = {
+        {"Slope", "0.84"}, {"Mean", "50"}, {"Sd", "10"}, {"Value", "55"}};
+    const std::vector<std::map<std::string, std::string>> tasks = {
+        {{"Mean", "50"}, {"Sd", "10"}, {"Score", "35"}},
+        {{"Mean", "50"}, {"Sd", "10"}, {"Score", "38"}},
+        {{"Mean", "50"}, {"Sd", "10"}, {"Score", "60"}}};
+    const std::vector<std::map<std::string, std::string>> scores = {
+        {{"Value", "-2"}}, {{"Value", "-1.8"}}, {{"Value", "0"}}, {{"Value", "1"}}};
     const TOutcomeStatus bad = TOutcomeStatus::BadInput;
+    const TOutcomeStatus error = TOutcomeStatus::AnalysisError;
     return {
+        {"regression", regression, {}, {visit1}, Visits, TOutcomeStatus::Done, ""},
+        {"regression", regression, {{"alternative", "two-sided"}}, {}, "", TOutcomeStatus::Done,
+         ""},
+        {"regression", regression, {}, {visit1}, "", bad, "needs the correlation matrix"},
+        {"regression", regression, {}, {visit1}, R3, bad, "the matrix has 3 variables"},
+        {"regression", with(regression, "ControlN", "3"), {}, {visit1, visit1},
+         Equal3, error, "needs at least 4 controls"},
+        {"regression", regression, {}, {{{"Mean", "50"}, {"Sd", "-"}, {"Value", "55"}}}, Visits,
+         bad, "Predictor 1, standard deviation"},
+        {"regression-equation", equation, {}, {sloped}, "1\n", TOutcomeStatus::Done, ""},
+        {"regression-equation", with(equation, "Syx", "0"), {}, {sloped}, "1\n", bad,
+         "standard error of estimate must be above 0"},
+        {"profile", {{"ControlN", "20"}}, {{"estimator", "median"}}, tasks, Equal3,
+         TOutcomeStatus::Done, ""},
+        {"profile", {{"ControlN", "3"}}, {}, tasks, Equal3, error, "controls"},
+        {"profile", {{"ControlN", "20"}}, {{"estimator", "mean"}}, tasks, Equal3, bad,
+         "bias-corrected"},
+        {"profile-distance", {{"SquaredDistance", "7.935"}, {"Tasks", "3"}, {"ControlN", "20"}},
+         {}, {}, "", TOutcomeStatus::Done, ""},
+        {"profile-distance", {{"SquaredDistance", "7.935"}, {"Tasks", "2.5"}, {"ControlN", "20"}},
+         {}, {}, "", bad, "whole number from 1 to 20"},
+        {"battery", {{"Cut", "5"}}, {{"draws", "20000"}}, scores, Battery4, TOutcomeStatus::Done,
+         ""},
+        {"battery", {{"Cut", "4"}}, {{"cut-as", "score"}, {"draws", "20000"}, {"seed", "7"}}, {},
+         Battery4, TOutcomeStatus::Done, ""},
+        {"battery", {{"Cut", "5"}}, {}, {}, "", bad, "needs the correlation matrix"},
+        {"battery", {{"Cut", "100"}}, {}, {}, Battery4, bad, "percentile must lie between"},
+        {"battery", {{"Cut", "5"}}, {{"scale-sd", "2"}}, {}, Battery4, bad, "applies only when"},
+        {"battery", {{"Cut", "5"}}, {}, {{{"Value", "-2"}}}, Battery4, bad,
+         "one score per test of the battery"},
+        {"battery", {{"Cut", "5"}}, {}, {}, NotDefinite, error, "smallest eigenvalue -0.376715"},
+        {"battery", {{"Cut", "5"}}, {{"repair", "true"}, {"draws", "10000"}}, {}, NotDefinite,
+         TOutcomeStatus::Done, ""},
         {"deficit", deficit, {}, {}, "", TOutcomeStatus::Done, ""},
         {"deficit", deficit, {{"bayesian", "true"}, {"iterations", "2000"}}, {}, "",
          TOutcomeStatus::Done, ""},
