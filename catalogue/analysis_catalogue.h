@@ -95,6 +95,9 @@ struct TCatalogueMatrix {
     std::string Caption; // e.g. "Correlation matrix"
     std::string Help;
     bool Required = false; // else only when a group has instances
+    // The CSV text of the file that the entry's Example names after the
+    // matrix's option word, so that the example can be run as it stands.
+    std::string ExampleText;
 };
 
 // The summaries of raw control data use one task column (a single-task
