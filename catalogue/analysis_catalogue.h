@@ -98,8 +98,8 @@ struct TCatalogueMatrix {
     // The order is the text's own (a battery's tests) rather than the tasks
     // plus the group's instances.
     bool OrderFromText = false;
-    // The matrix of the entry's Example (whose command line names a file),
-    // for what is generated from the catalogue: the README's JSON keys.
+    // The CSV text of the file that the entry's Example names after the
+    // matrix's option word, so that the example can be run as it stands.
     std::string ExampleText;
 };
 

@@ -314,12 +314,13 @@ TCatalogueGroup CovariateGroup() {
     return group;
 }
 
-TCatalogueMatrix CorrelationsMatrix(const std::string& order) {
+TCatalogueMatrix CorrelationsMatrix(const std::string& order, const std::string& example) {
     TCatalogueMatrix matrix;
     matrix.Key = "correlations";
     matrix.Caption = "correlation matrix";
     matrix.Help = "the controls' correlations: " + order +
                   ", then the covariates in the order given; an optional first line of names";
+    matrix.ExampleText = example;
     return matrix;
 }
 
@@ -343,8 +344,9 @@ TAnalysisEntry DeficitCovariatesEntry() {
     entry.Options.push_back(IterationsOption({}));
     entry.Options.push_back(SeedOption({}));
     entry.Groups.push_back(CovariateGroup());
-    entry.Matrices.push_back(CorrelationsMatrix("the task first"));
-    entry.Matrices.back().ExampleText = "score,education\n1,0.5\n0.5,1\n";
+    // The example's r.csv: the task and years of education.
+    entry.Matrices.push_back(
+        CorrelationsMatrix("the task first", "score,education\n1,0.5\n0.5,1\n"));
     entry.ControlColumnCount = 1;
     entry.Run = [](const TCheckedRequest& request, const TRunContext& context) {
         return RunCovariateDeficit(*FindAnalysis("deficit-covariates"), request, context);
@@ -362,7 +364,7 @@ TAnalysisEntry DifferenceCovariatesEntry() {
         "standardized difference test on the tasks regressed on the covariates, under the "
         "calibrated prior (the default) or the standard prior. `tarvelin-cli difference "
         "--covariate ...` is the same analysis.";
-    entry.Example = "difference-covariates --covariate 40 12 65 --correlations r.csv 100 15 50 10 "
+    entry.Example = "difference-covariates --covariate 40 12 65 --correlations r2.csv 100 15 50 10 "
                     "0.6 20 70 50";
     entry.Fields = DifferenceEntry().Fields;
     TCatalogueOption test;
@@ -381,8 +383,9 @@ TAnalysisEntry DifferenceCovariatesEntry() {
     entry.Options.push_back(IterationsOption({}));
     entry.Options.push_back(SeedOption({}));
     entry.Groups.push_back(CovariateGroup());
-    entry.Matrices.push_back(CorrelationsMatrix("task X, task Y"));
-    entry.Matrices.back().ExampleText = "x,y,age\n1,0.6,-0.3\n0.6,1,-0.2\n-0.3,-0.2,1\n";
+    // The example's r2.csv: the two tasks and age.
+    entry.Matrices.push_back(CorrelationsMatrix(
+        "task X, task Y", "x,y,age\n1,0.6,-0.3\n0.6,1,-0.2\n-0.3,-0.2,1\n"));
     entry.ControlColumnCount = 2;
     entry.Run = [](const TCheckedRequest& request, const TRunContext& context) {
         return RunCovariateDifference(*FindAnalysis("difference-covariates"), request, context);

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "analysis/shared/control_data.h"
 #include "correlation_matrix_text.h"
 #include "plain_number.h"
 
@@ -119,8 +120,11 @@ TRefusal CheckMatrix(const TAnalysisEntry& entry, const TCatalogueMatrix& matrix
                      TCheckedRequest& checked) {
     const std::size_t instances = GroupInstances(entry, checked);
     const std::size_t size = static_cast<std::size_t>(TaskCount(entry)) + instances;
+    // A text of nothing but blanks is no matrix: a form's empty box, like a
+    // command line without the option, gives none.
     const auto text = request.MatrixTexts.find(matrix.Key);
-    const bool given = text != request.MatrixTexts.end();
+    const bool given = text != request.MatrixTexts.end() &&
+                       text->second.find_first_not_of(" \t\r\n") != std::string::npos;
     const auto named = request.MatrixNames.find(matrix.Key);
     const std::string source = named == request.MatrixNames.end() ? matrix.Caption : named->second;
     std::vector<std::vector<double>> rows;

@@ -19,8 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "analysis/shared/control_data.h"
 #include "analysis_catalogue.h"
+
+struct TControlSummary; // analysis/shared/control_data.h
 
 // The instance's text that names its column of the controls file.
 inline constexpr const char* GroupColumnKey = "Column";

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "analysis/power/power_problem.h"
 #include "catalogue/analysis_catalogue.h"
 #include "catalogue_command.h"
 #include "option_split.h"
@@ -42,6 +41,21 @@ std::map<std::string, int> Arity() {
     return arity;
 }
 
+// The power entry whose test option offers test; nullptr when none does.
+const TAnalysisEntry* PowerEntryOfTest(const std::string& test) {
+    for (const char* name : {"power-deficit", "power-difference"}) {
+        const TAnalysisEntry* entry = FindAnalysis(name);
+        for (const TCatalogueOption& option : entry->Options) {
+            for (const TOptionChoice& choice : option.Choices) {
+                if (option.Key == "test" && choice.Value == test) {
+                    return entry;
+                }
+            }
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
 
 int RunPowerSpelling(int argc, char** argv) {
@@ -72,12 +86,10 @@ int RunPowerSpelling(int argc, char** argv) {
         return Usage(std::string("name the test: ") + TestList);
     }
     const std::string test = values.front();
-    TPowerTest power_test = TPowerTest::Deficit;
-    if (!PowerTestFromName(test, power_test)) {
+    const TAnalysisEntry* entry = PowerEntryOfTest(test);
+    if (entry == nullptr) {
         return Usage("unknown test \"" + test + "\"; the tests are " + TestList);
     }
-    const TAnalysisEntry* entry =
-        FindAnalysis(PowerTestTasks(power_test) == 1 ? "power-deficit" : "power-difference");
 
     std::vector<std::string> args = {entry->Name, "--test", test};
     bool at_n = false;

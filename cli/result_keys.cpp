@@ -1,59 +1,11 @@
 #include "cli/result_keys.h"
 
-#include <map>
-#include <sstream>
 #include <vector>
 
 #include "catalogue/analysis_catalogue.h"
+#include "catalogue/example_request.h"
 
 namespace {
-
-// The request of an entry's example: option words (with a value unless the
-// option is a flag), then the fields' texts in order.
-TAnalysisRequest ExampleRequest(const TAnalysisEntry& entry) {
-    std::istringstream words(entry.Example);
-    std::string word;
-    words >> word; // the entry's name
-    TAnalysisRequest request;
-    std::size_t field = 0;
-    while (words >> word) {
-        if (word.rfind("--", 0) == 0) {
-            const std::string key = word.substr(2);
-            bool other = false;
-            for (const TCatalogueGroup& group : entry.Groups) {
-                if (group.Key == key) {
-                    std::map<std::string, std::string> instance;
-                    for (const TCatalogueField& f : group.Fields) {
-                        words >> instance[f.Key];
-                    }
-                    request.GroupTexts[key].push_back(instance);
-                    other = true;
-                }
-            }
-            for (const TCatalogueMatrix& matrix : entry.Matrices) {
-                if (matrix.Key == key) {
-                    words >> word; // the file's name
-                    request.MatrixTexts[key] = matrix.ExampleText;
-                    request.MatrixNames[key] = word;
-                    other = true;
-                }
-            }
-            if (other) {
-                continue;
-            }
-            std::string value = "true";
-            for (const TCatalogueOption& option : entry.Options) {
-                if (option.Key == key && option.Kind != TOptionKind::Flag) {
-                    words >> value;
-                }
-            }
-            request.OptionTexts[key] = value;
-        } else if (field < entry.Fields.size()) {
-            request.FieldTexts[entry.Fields[field++].Key] = word;
-        }
-    }
-    return request;
-}
 
 const char* KindWord(TResultKind kind) {
     switch (kind) {
@@ -112,7 +64,8 @@ std::string ResultKeysMarkdown() {
     for (const TAnalysisEntry& entry : AnalysisCatalogue()) {
         std::vector<TKey> keys;
         const TAnalysisRequest example = ExampleRequest(entry);
-        AddKeys(RunAnalysis(entry, example).Values, "", keys);
+        const TAnalysisOutcome outcome = RunAnalysis(entry, example);
+        AddKeys(outcome.Values, "", keys);
         for (const TCatalogueOption& option : entry.Options) {
             std::vector<std::string> values;
             if (option.Kind == TOptionKind::Flag) {
@@ -129,13 +82,17 @@ std::string ResultKeysMarkdown() {
                 }
                 TAnalysisRequest request = example;
                 request.OptionTexts[option.Key] = value;
-                const TAnalysisOutcome outcome = RunAnalysis(entry, request);
-                AddKeys(outcome.Values,
+                AddKeys(RunAnalysis(entry, request).Values,
                         "--" + option.Key + (option.Kind == TOptionKind::Flag ? "" : " " + value),
                         keys);
             }
         }
         text += "### `" + entry.Name + "`: " + entry.Title + "\n\n";
+        if (outcome.Status != TOutcomeStatus::Done) {
+            // Shown in the listing (and so in the README's test) rather than
+            // an entry with no keys.
+            text += "- (the example `" + entry.Example + "` is refused: " + outcome.Message + ")\n";
+        }
         for (const TKey& key : keys) {
             text += "- `" + key.Name + "` (" + key.Kind;
             if (!key.Brought.empty()) {

@@ -14,6 +14,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QRegularExpressionValidator>
 #include <QShowEvent>
 #include <QSpinBox>
@@ -59,8 +61,19 @@ TAnalysisForm::TAnalysisForm(const TAnalysisEntry& entry, TfrmTemplateResults* r
 }
 
 void TAnalysisForm::CreateControls() {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(8, 6, 8, 8);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(8, 6, 8, 8);
+    // The description, values, options, groups and matrices scroll, so that
+    // a form with covariates and a matrix still fits a small or scaled
+    // screen; the progress and the buttons stay in view below them.
+    Scroll = new QScrollArea(this);
+    Scroll->setObjectName(QStringLiteral("inputs"));
+    Scroll->setFrameShape(QFrame::NoFrame);
+    Scroll->setWidgetResizable(true);
+    Content = new QWidget(Scroll);
+    auto* layout = new QVBoxLayout(Content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(Scroll, 1);
     auto* heading = new QLabel(Text(entry.Description), this);
     heading->setWordWrap(true);
     heading->setAccessibleName(QStringLiteral("About this analysis"));
@@ -182,8 +195,16 @@ void TAnalysisForm::CreateControls() {
         MatrixEditors.push_back(editor);
     }
     layout->addStretch(1);
+    Scroll->setWidget(Content);
+    // A field that takes the focus (typed into, or refused by a check) is
+    // scrolled into view.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now != nullptr && Content->isAncestorOf(now)) {
+            Scroll->ensureWidgetVisible(now);
+        }
+    });
     ProgressPanel = new TRunProgressPanel(AnalysisRun, this);
-    layout->addWidget(ProgressPanel);
+    outer->addWidget(ProgressPanel);
 
     auto* buttons = new QHBoxLayout;
     cmdCompute = new QPushButton(QStringLiteral("&Compute"), this);
@@ -200,7 +221,7 @@ void TAnalysisForm::CreateControls() {
     buttons->addWidget(cmdCompute);
     buttons->addStretch(1);
     buttons->addWidget(cmdReturn);
-    layout->addLayout(buttons);
+    outer->addLayout(buttons);
     connect(cmdCompute, &QPushButton::clicked, this, &TAnalysisForm::cmdComputeClick);
     // One run at a time: Compute waits for the one under way.
     connect(AnalysisRun, &TAnalysisRun::Started, this, [this] { cmdCompute->setEnabled(false); });
@@ -302,8 +323,12 @@ void TAnalysisForm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!event->spontaneous() && !ShownBefore) {
         ShownBefore = true;
-        RestoreWindow(this, QStringLiteral("analysis-") + Text(entry.Name),
-                      sizeHint().expandedTo(QSize(640, 0)));
+        // At first the whole form without scrolling, where the screen has
+        // room (the scroll area's own hint is bounded).
+        const QSize whole = Content->sizeHint() + QSize(Scroll->verticalScrollBar()->sizeHint().width(), 0);
+        const QSize size = sizeHint().expandedTo(QSize(640, 0)) - Scroll->sizeHint() +
+                           whole.expandedTo(Scroll->sizeHint());
+        RestoreWindow(this, QStringLiteral("analysis-") + Text(entry.Name), size);
         if (!Fields.empty()) {
             Fields.front()->setFocus();
         }

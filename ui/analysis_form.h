@@ -20,6 +20,7 @@ class QButtonGroup;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 class TAnalysisRun;
 class TCatalogueGroupEditor;
 class TCatalogueMatrixEditor;
@@ -75,6 +76,8 @@ private:
     const TAnalysisEntry& entry;
     TfrmTemplateResults* results;
     TNumericFieldGuard* guard = nullptr;
+    QScrollArea* Scroll = nullptr; // the inputs: description, values, options, groups, matrices
+    QWidget* Content = nullptr;    // what Scroll shows
     std::vector<QLineEdit*> Fields;
     std::vector<QLabel*> Labels;
     std::map<std::string, QWidget*> Controls;

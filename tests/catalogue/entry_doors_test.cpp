@@ -3,8 +3,9 @@
 // refused with a message). Each door turns the case into its own input, runs
 // it and reports the status, the message and the report; every door must
 // agree with the catalogue's RunAnalysis, the door every other is built on.
-// A new door (batch rows, the desktop form, the web API) is one more
-// function of type TDoor in Doors().
+// A new door is one more function of type TDoor in Doors(); a door that
+// offers only some entries answers the others with Offered false. The
+// desktop form's door is a Qt test (tests/ui) that reads the same cases.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -18,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "batch/batch_case.h"
+#include "batch/batch_csv.h"
 #include "catalogue/analysis_catalogue.h"
 
 namespace {
@@ -33,6 +36,7 @@ struct TDoorCase {
 };
 
 struct TDoorResult {
+    bool Offered = true; // false: the door has no way to run this entry
     TOutcomeStatus Status = TOutcomeStatus::Done;
     std::string Message;
     std::string Report; // lines joined by "\n"
@@ -120,8 +124,59 @@ TDoorResult CommandLineDoor(const TDoorCase& c) {
     return result;
 }
 
+// Batch: the dissociation entry's case as a one-row CSV file (the eight
+// value columns and Option), read, checked and run as tarvelin-cli batch
+// reads, checks and runs each row. A refused row has no status of its own:
+// its message is the catalogue's, whatever refused it.
+TDoorResult BatchDoor(const TDoorCase& c) {
+    TDoorResult result;
+    if (c.Entry != BatchAnalysis) {
+        result.Offered = false;
+        return result;
+    }
+    std::vector<std::string> header(std::begin(BatchValueColumns), std::end(BatchValueColumns));
+    header.emplace_back(BatchOptionColumn);
+    std::vector<std::string> row;
+    for (const auto& [key, text] : c.Fields) {
+        row.push_back(text);
+    }
+    std::string option = "bayesian";
+    for (const auto& [key, text] : c.Options) {
+        if (key == "combined" && text == "true") {
+            option = "combined";
+        }
+    }
+    row.push_back(option);
+    std::istringstream file(CsvLine(header) + "\n" + CsvLine(row) + "\n");
+    TCsvReader reader(file);
+    TCsvRecord record;
+    if (!reader.Next(record)) {
+        ADD_FAILURE() << "no header";
+        return result;
+    }
+    const TBatchLayout layout = ReadBatchLayout(record);
+    if (!reader.Next(record)) {
+        ADD_FAILURE() << "no row";
+        return result;
+    }
+    TBatchCase batch_case;
+    CheckBatchRow(layout, std::move(record), false, batch_case);
+    AnalyseBatchRow(batch_case);
+    if (batch_case.Analysed) {
+        for (const std::string& line : batch_case.Outcome.ReportLines) {
+            result.Report += line + "\n";
+        }
+    } else {
+        result.Status = batch_case.Outcome.Status == TOutcomeStatus::Done
+                            ? TOutcomeStatus::BadInput
+                            : batch_case.Outcome.Status;
+        result.Message = batch_case.Error;
+    }
+    return result;
+}
+
 std::vector<std::pair<std::string, TDoor>> Doors() {
-    return {{"catalogue", CatalogueDoor}, {"command line", CommandLineDoor}};
+    return {{"catalogue", CatalogueDoor}, {"command line", CommandLineDoor}, {"batch", BatchDoor}};
 }
 
 const char* const R2 = "score,education\n1,0.5\n0.5,1\n";
@@ -170,6 +225,10 @@ std::vector<TDoorCase> Cases() {
         {{"Mean", "50"}, {"Sd", "10"}, {"Score", "60"}}};
     const std::vector<std::map<std::string, std::string>> scores = {
         {{"Value", "-2"}}, {{"Value", "-1.8"}}, {{"Value", "0"}}, {{"Value", "1"}}};
+    const std::vector<std::pair<std::string, std::string>> dissociation = {
+        {"ControlMeanX", "100"}, {"ControlSdX", "15"}, {"ControlMeanY", "50"},
+        {"ControlSdY", "10"},    {"ControlCorrelation", "0.6"}, {"ControlN", "20"},
+        {"PatientX", "70"},      {"PatientY", "48"}};
     const TOutcomeStatus bad = TOutcomeStatus::BadInput;
     const TOutcomeStatus error = TOutcomeStatus::AnalysisError;
     return {
@@ -206,6 +265,14 @@ std::vector<TDoorCase> Cases() {
         {"battery", {{"Cut", "5"}}, {}, {}, NotDefinite, error, "smallest eigenvalue -0.376715"},
         {"battery", {{"Cut", "5"}}, {{"repair", "true"}, {"draws", "10000"}}, {}, NotDefinite,
          TOutcomeStatus::Done, ""},
+        {"dissociation", dissociation, {}, {}, "", TOutcomeStatus::Done, ""},
+        {"dissociation", dissociation, {{"combined", "true"}}, {}, "", TOutcomeStatus::Done, ""},
+        {"dissociation", with(dissociation, "ControlCorrelation", "-"), {}, {}, "", bad,
+         "Enter numeric data only."},
+        {"dissociation", with(dissociation, "PatientY", "5 5"), {}, {}, "", bad,
+         "Enter numeric data only."},
+        {"dissociation", with(dissociation, "ControlSdY", "0"), {}, {}, "", bad,
+         "Standard deviations must have a positive value."},
         {"deficit", deficit, {}, {}, "", TOutcomeStatus::Done, ""},
         {"deficit", deficit, {{"bayesian", "true"}, {"iterations", "2000"}}, {}, "",
          TOutcomeStatus::Done, ""},
@@ -274,6 +341,9 @@ TEST(EntryDoors, EveryDoorGivesTheCataloguesNumbersAndRefusals) {
         }
         for (const auto& [name, door] : Doors()) {
             const TDoorResult result = door(c);
+            if (!result.Offered) {
+                continue;
+            }
             EXPECT_EQ(result.Status, reference.Status) << name << ": " << Describe(c);
             if (c.Status == TOutcomeStatus::Done) {
                 EXPECT_EQ(result.Report, reference.Report) << name << ": " << Describe(c);

@@ -22,21 +22,12 @@
 #include "analysis_run.h"
 #include "case_picture_view.h"
 #include "catalogue/analysis_catalogue.h"
+#include "catalogue/example_request.h"
 #include "catalogue_group_editor.h"
 #include "catalogue_matrix_editor.h"
 #include "ui_test_support.h"
 
 namespace {
-
-// The field values of an entry's example command line.
-QStringList ExampleValues(const TAnalysisEntry& entry) {
-    QStringList values = QString::fromStdString(entry.Example).split(' ', Qt::SkipEmptyParts);
-    values.removeFirst(); // the subcommand
-    while (!values.isEmpty() && values.last().startsWith(QLatin1String("--"))) {
-        values.removeLast();
-    }
-    return values.mid(0, static_cast<qsizetype>(entry.Fields.size()));
-}
 
 // A test entry with a field, a group of one to two covariates and a matrix:
 // its run reports what it received.
@@ -180,13 +171,31 @@ private Q_SLOTS:
 
         // The example case: the report is the analysis's own, appended to the
         // results viewer.
-        const QStringList values = ExampleValues(entry);
-        TAnalysisRequest request;
+        TAnalysisRequest request = ExampleRequest(entry);
         for (std::size_t k = 0; k < entry.Fields.size(); ++k) {
-            form->InputFields()[k]->setText(values[static_cast<qsizetype>(k)]);
-            request.FieldTexts[entry.Fields[k].Key] =
-                values[static_cast<qsizetype>(k)].toStdString();
+            form->InputFields()[k]->setText(
+                QString::fromStdString(request.FieldTexts.at(entry.Fields[k].Key)));
         }
+        // The example's covariates and correlations, typed (not loaded).
+        for (const TCatalogueGroup& described : entry.Groups) {
+            TCatalogueGroupEditor* group = form->GroupEditor(described.Key);
+            const auto& instances = request.GroupTexts[described.Key];
+            while (group->Count() < static_cast<int>(instances.size())) {
+                group->AddInstance();
+            }
+            for (std::size_t i = 0; i < instances.size(); ++i) {
+                for (std::size_t k = 0; k < described.Fields.size(); ++k) {
+                    group->Field(static_cast<int>(i), k)
+                        ->setText(QString::fromStdString(instances[i].at(described.Fields[k].Key)));
+                }
+            }
+        }
+        for (const TCatalogueMatrix& described : entry.Matrices) {
+            form->MatrixEditor(described.Key)
+                ->TextBox()
+                ->setPlainText(QString::fromStdString(request.MatrixTexts[described.Key]));
+        }
+        request.MatrixNames.clear();
         if (auto* iterations = qobject_cast<QSpinBox*>(form->OptionControl("iterations"))) {
             iterations->setValue(iterations->minimum()); // a quick run
         }
@@ -417,8 +426,11 @@ private Q_SLOTS:
         QCOMPARE(form.focusWidget(), group->Field(0, 1));
         QVERIFY(!p.results.isVisible());
 
-        // Filled again, Compute runs the entry and shows its report.
+        // Filled again, with a matrix of the order of one covariate and no
+        // task (the file's three variables are refused by the catalogue's
+        // check), Compute runs the entry and shows its report.
         type(group->Field(0, 1), "1.5");
+        matrix->TextBox()->setPlainText(QStringLiteral("1"));
         QVERIFY(Compute(form));
         QVERIFY2(recorder.Warnings.size() == 1 && recorder.Errors.size() == 1,
                  qPrintable((recorder.Warnings + recorder.Errors).join('\n')));
