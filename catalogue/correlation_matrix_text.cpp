@@ -1,12 +1,12 @@
 // The reader of a correlation matrix given as CSV text.
 #include "correlation_matrix_text.h"
 
-#include <charconv>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
-#include <system_error>
+#include <iomanip>
+#include <locale>
 
 namespace {
 
@@ -47,12 +47,24 @@ bool Number(const std::string& text, double& value) {
     return end == text.c_str() + text.size() && errno == 0 && std::isfinite(value);
 }
 
-// The shortest text that reads back to the same double: enough digits to
-// show how an entry differs from 1 or from its mirror image.
+// The shortest text of 15 to 17 significant digits that reads back to the
+// same double: enough digits to show how an entry differs from 1 or from its
+// mirror image. Written and read in the C locale.
 std::string RoundTrip(double value) {
-    char buffer[64];
-    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return error == std::errc() ? std::string(buffer, end) : std::string("?");
+    std::string text;
+    for (int digits = 15; digits <= 17; ++digits) {
+        std::ostringstream out;
+        out.imbue(std::locale::classic());
+        out << std::setprecision(digits) << value;
+        text = out.str();
+        std::istringstream in(text);
+        in.imbue(std::locale::classic());
+        double back = 0;
+        if (in >> back && back == value) {
+            break;
+        }
+    }
+    return text;
 }
 
 // Variable i (from 0) for a message: its name from the header, or its number.

@@ -5,10 +5,9 @@
 #include "analysis/shared/control_data.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
+#include <locale>
 #include <sstream>
-#include <system_error>
 
 #include "analysis/shared/csv_reader.h"
 
@@ -45,19 +44,17 @@ bool IsMissing(const std::string& cell) {
 }
 
 // A plain decimal number, the whole cell, finite; false otherwise. With the
-// ';' separator a decimal comma is read as a point. Read without the locale,
-// correctly rounded.
-bool ReadNumber(std::string cell, char delimiter, double& value) {
+// ';' separator a decimal comma is read as a point. Read in the C locale by
+// the one stream of a pass (making a stream for each cell would cost more
+// than the rest of the reading).
+bool ReadNumber(std::string cell, char delimiter, std::istringstream& stream, double& value) {
     if (delimiter == ';') {
         std::replace(cell.begin(), cell.end(), ',', '.');
     }
-    const char* first = cell.data();
-    const char* last = cell.data() + cell.size();
-    if (first != last && *first == '+' && last - first > 1 && first[1] != '-' && first[1] != '+') {
-        ++first;
-    }
-    const auto [end, error] = std::from_chars(first, last, value, std::chars_format::general);
-    return error == std::errc() && end == last && first != last && std::isfinite(value);
+    stream.clear();
+    stream.str(cell);
+    stream >> value;
+    return !stream.fail() && stream.eof() && std::isfinite(value);
 }
 
 std::string Quoted(const std::string& name) {
@@ -122,6 +119,7 @@ public:
         }
         columns_ = columns;
         values_.resize(columns.size());
+        number_.imbue(std::locale::classic());
     }
 
     // The next complete row's values; false at the end of the file. Rows
@@ -137,7 +135,7 @@ public:
                     complete = false;
                     continue;
                 }
-                if (!ReadNumber(cell, reader_.Delimiter(), values_[k])) {
+                if (!ReadNumber(cell, reader_.Delimiter(), number_, values_[k])) {
                     throw EControlDataError("Column " + Quoted(columns_[k]) +
                                             " of the controls file holds a value that is not a "
                                             "number on line " +
@@ -170,6 +168,7 @@ private:
     std::vector<std::string> columns_;
     std::vector<std::size_t> index_;
     std::vector<double> values_;
+    std::istringstream number_;
 };
 
 } // namespace
