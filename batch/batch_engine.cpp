@@ -39,6 +39,13 @@ public:
 
     std::size_t InFlight() const { return flight_.size(); }
 
+    // Drops the rows not yet taken by a worker; the rows being analysed
+    // finish, and nothing more is started.
+    void Abandon() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        todo_.clear();
+    }
+
     // Queues a checked row: for analysis, or straight to the output when the
     // checks refused it.
     void Add(std::unique_ptr<TSlot> slot) {
@@ -143,15 +150,25 @@ TBatchSummary RunBatch(std::istream& in, const TBatchSettings& settings, TBatchO
                 break;
             for (const auto& slot : pipeline.TakeFinished(ProgressInterval)) {
                 output.Row(slot->Row);
+                if (output.Failed()) {
+                    summary.OutputFailed = true;
+                    break;
+                }
                 ++summary.Rows;
                 if (!slot->Row.Analysed)
                     ++summary.ErrorRows;
                 bytes = slot->Row.EndOffset;
             }
+            if (summary.OutputFailed) {
+                pipeline.Abandon();
+                break;
+            }
             if (settings.Progress)
                 settings.Progress(summary.Rows, bytes);
         }
     }
+    if (summary.OutputFailed)
+        return summary;
     output.End();
     return summary;
 }

@@ -24,6 +24,9 @@ public:
     virtual void Begin(const TBatchLayout& layout) = 0;
     virtual void Row(const TBatchCase& row) = 0;
     virtual void End() = 0;
+    // True once the output could not be written (a full disk, a closed
+    // pipe): the batch then stops at once instead of analysing on for nothing.
+    virtual bool Failed() const { return false; }
 };
 
 struct TBatchSettings {
@@ -43,9 +46,11 @@ struct TBatchSummary {
     std::size_t Rows = 0;      // rows written
     std::size_t ErrorRows = 0; // rows written with an error
     std::string FileError; // why the file could not be read on; empty when it was read to the end
+    bool OutputFailed = false; // the output failed: the batch stopped at that row
 };
 
 // Reads the header and every row of in, and writes each row to output. A
 // malformed file (no header, a missing column, broken quoting) ends the batch
-// after the rows before the fault have been written; FileError says why.
+// after the rows before the fault have been written; FileError says why. An
+// output that fails ends it at once, with OutputFailed; End is then not called.
 TBatchSummary RunBatch(std::istream& in, const TBatchSettings& settings, TBatchOutput& output);

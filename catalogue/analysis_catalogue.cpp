@@ -290,8 +290,19 @@ TAnalysisOutcome RunChecked(const TAnalysisEntry& entry, const TAnalysisRequest&
             columns.push_back(column);
         }
         try {
-            summary = SummarizeControlData(request.ControlsCsv, columns,
-                                           MinimumControlRows(entry, request));
+            summary = request.ControlsStream
+                          ? SummarizeControlData(*request.ControlsStream, columns,
+                                                 MinimumControlRows(entry, request))
+                          : SummarizeControlData(request.ControlsCsv, columns,
+                                                 MinimumControlRows(entry, request));
+        } catch (const EControlFileUnreadable& e) {
+            // A fault of the file as a file: its name tells which one.
+            std::string message = e.what();
+            const std::string general = "The controls file";
+            if (!request.ControlsName.empty() && message.rfind(general, 0) == 0) {
+                message.replace(0, general.size(), general + " " + request.ControlsName);
+            }
+            return Refused("controls", message);
         } catch (const EControlDataError& e) {
             return Refused("controls", e.what());
         }

@@ -17,7 +17,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <istream>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -120,6 +122,9 @@ struct TAnalysisRequest {
     std::map<std::string, std::string> MatrixNames; // the file's name, for messages
     bool UseControls = false;
     std::string ControlsCsv;                 // the file's text
+    // The file as a stream instead of ControlsCsv (the command line reads it
+    // so, and the file may be large); read from its current position.
+    std::shared_ptr<std::istream> ControlsStream;
     std::string ControlsName;                // the file's name, for the report
     std::vector<std::string> ControlColumns; // ControlColumnCount names
     char DecimalSeparator = '.';             // of the report's numbers

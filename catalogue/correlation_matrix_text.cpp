@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
+#include <iomanip>
+#include <locale>
 
 namespace {
 
@@ -43,6 +45,34 @@ bool Number(const std::string& text, double& value) {
     errno = 0;
     value = std::strtod(text.c_str(), &end);
     return end == text.c_str() + text.size() && errno == 0 && std::isfinite(value);
+}
+
+// The shortest text of 15 to 17 significant digits that reads back to the
+// same double: enough digits to show how an entry differs from 1 or from its
+// mirror image. Written and read in the C locale.
+std::string RoundTrip(double value) {
+    std::string text;
+    for (int digits = 15; digits <= 17; ++digits) {
+        std::ostringstream out;
+        out.imbue(std::locale::classic());
+        out << std::setprecision(digits) << value;
+        text = out.str();
+        std::istringstream in(text);
+        in.imbue(std::locale::classic());
+        double back = 0;
+        if (in >> back && back == value) {
+            break;
+        }
+    }
+    return text;
+}
+
+// Variable i (from 0) for a message: its name from the header, or its number.
+std::string Variable(const TCorrelationMatrixText& matrix, std::size_t i) {
+    if (i < matrix.Names.size() && !matrix.Names[i].empty()) {
+        return "\"" + matrix.Names[i] + "\"";
+    }
+    return "variable " + std::to_string(i + 1);
 }
 
 } // namespace
@@ -104,6 +134,33 @@ bool ReadCorrelationMatrix(const std::string& text, int expected_size,
         error = "the header names " + std::to_string(matrix.Names.size()) +
                 " variables, the rows " + std::to_string(size);
         return false;
+    }
+    // A matrix written by a statistics package carries its rounding: 1 on
+    // the diagonal may be 0.9999999999999998, and r_ij and r_ji may differ in
+    // the last bit. Within the tolerance the diagonal is taken as exactly 1
+    // and both entries as their mean; beyond it the file is refused with the
+    // entries in full.
+    const auto n = static_cast<std::size_t>(size);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!(std::fabs(rows[i][i] - 1) <= CorrelationFileTolerance)) {
+            error = "the diagonal entry of " + Variable(matrix, i) + " is " +
+                    RoundTrip(rows[i][i]) + ", not 1 (a difference up to 1e-9 is taken for "
+                    "rounding)";
+            return false;
+        }
+        rows[i][i] = 1;
+        for (std::size_t j = i + 1; j < n; ++j) {
+            if (!(std::fabs(rows[i][j] - rows[j][i]) <= CorrelationFileTolerance)) {
+                error = "the matrix is not symmetric: the entry of " + Variable(matrix, i) +
+                        " with " + Variable(matrix, j) + " is " + RoundTrip(rows[i][j]) +
+                        ", the other way round " + RoundTrip(rows[j][i]) +
+                        " (a difference up to 1e-9 is taken for rounding)";
+                return false;
+            }
+            const double mean = rows[i][j] / 2 + rows[j][i] / 2;
+            rows[i][j] = mean;
+            rows[j][i] = mean;
+        }
     }
     matrix.Size = size;
     for (const auto& row : rows) {

@@ -13,8 +13,15 @@ struct TCorrelationMatrixText {
     int Size = 0;
 };
 
-// Reads text. On a malformed file (a cell that is not a
-// number, rows of different lengths, not square, not `expected_size`
-// variables; 0: any order) returns false with the reason in error, naming the line.
+// How far a diagonal entry may lie from 1, and an entry from its mirror
+// image, for rounding in the program that wrote the file.
+inline constexpr double CorrelationFileTolerance = 1e-9;
+
+// Reads text. On a malformed file (a cell that is not a number, rows of
+// different lengths, not square, not `expected_size` variables (0: any order), a diagonal
+// entry or an asymmetry beyond CorrelationFileTolerance) returns false with
+// the reason in error, naming the line or the entries. Within the tolerance
+// the matrix is made symmetric (each pair its mean) with an exact unit
+// diagonal.
 bool ReadCorrelationMatrix(const std::string& text, int expected_size,
                            TCorrelationMatrixText& matrix, std::string& error);

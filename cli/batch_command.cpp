@@ -1,10 +1,8 @@
 #include "cli/batch_command.h"
 
 #include <CLI/CLI.hpp>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -18,6 +16,7 @@
 #include "cli/batch_interrupt.h"
 #include "cli/batch_json.h"
 #include "cli/batch_output_file.h"
+#include "cli/input_file.h"
 #include "cli/report_line_ends.h"
 
 namespace {
@@ -29,8 +28,10 @@ constexpr int MaxJobs = 1024;
 // row has no report.
 class TDiagnosedOutput : public TBatchOutput {
 public:
-    TDiagnosedOutput(TBatchOutput& output, TBatchConsole& console, bool errors_on_console)
-        : output_(output), console_(console), errors_on_console_(errors_on_console) {}
+    TDiagnosedOutput(TBatchOutput& output, TBatchConsole& console, bool errors_on_console,
+                     const std::ostream& stream)
+        : output_(output), console_(console), errors_on_console_(errors_on_console),
+          stream_(stream) {}
     void Begin(const TBatchLayout& layout) override { output_.Begin(layout); }
     void Row(const TBatchCase& row) override {
         const std::string where = "tarvelin-cli batch: line " + std::to_string(row.Line) + ": ";
@@ -41,12 +42,23 @@ public:
         output_.Row(row);
     }
     void End() override { output_.End(); }
+    bool Failed() const override { return stream_.fail() || output_.Failed(); }
 
 private:
     TBatchOutput& output_;
     TBatchConsole& console_;
     bool errors_on_console_;
+    const std::ostream& stream_; // the stream the output writes to
 };
+
+// Ends the program for a signal that arrived: every row written so far is
+// whole, and goes out; a temporary file is removed.
+[[noreturn]] void EndForSignal(int signal_number, std::ostream& out,
+                               TBatchOutputFile& output_file) {
+    out.flush();
+    output_file.Abandon();
+    std::_Exit(128 + signal_number);
+}
 
 std::uint64_t InputSize(const std::string& file) {
     std::error_code error;
@@ -119,10 +131,9 @@ int RunBatchCommand(int argc, char** argv) {
 
     std::ifstream file_stream;
     if (file != "-") {
-        file_stream.open(file, std::ios::binary);
-        if (!file_stream) {
-            std::cerr << "tarvelin-cli batch: cannot open " << file << ": " << std::strerror(errno)
-                      << '\n';
+        std::string error;
+        if (!OpenInputFile(file, file_stream, error)) {
+            std::cerr << "tarvelin-cli batch: " << error << '\n';
             return 2;
         }
     }
@@ -157,24 +168,44 @@ int RunBatchCommand(int argc, char** argv) {
         output = std::make_unique<TCsvBatchOutput>(out);
 
     TBatchConsole console(std::cerr, ChooseBarStyle(output_file.empty()), InputSize(file));
-    TDiagnosedOutput diagnosed(*output, console, format == "report");
+    TDiagnosedOutput diagnosed(*output, console, format == "report", report_out);
     TBatchSettings settings;
     settings.DefaultCombined = combined;
     settings.Delimiter = delimiter == "auto" ? '\0' : delimiter[0];
     settings.Threads =
         jobs > 0 ? jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    settings.Progress = [&console, &output_file_stream](std::size_t rows, std::uint64_t bytes) {
-        if (const int signal_number = PendingInterrupt()) {
-            output_file_stream.Abandon();
-            std::_Exit(128 + signal_number);
-        }
+    settings.Progress = [&console, &output_file_stream, &report_out](std::size_t rows,
+                                                                     std::uint64_t bytes) {
+        if (const int signal_number = PendingInterrupt())
+            EndForSignal(signal_number, report_out, output_file_stream);
         console.Progress(rows, bytes);
     };
-    const TBatchSummary summary = RunBatch(in, settings, diagnosed);
+    TBatchSummary summary;
+    try {
+        summary = RunBatch(in, settings, diagnosed);
+    } catch (const std::exception& e) {
+        // Nothing the reader or an output raises may end the program with
+        // its temporary file left behind.
+        summary.FileError = std::string("cannot be read: ") + e.what();
+    }
     console.Finish();
+    if (const int signal_number = PendingInterrupt())
+        EndForSignal(signal_number, report_out, output_file_stream);
     if (!report_out)
         out.setstate(std::ios::badbit);
+    if (summary.OutputFailed) {
+        // A full disk or a closed pipe: nothing more can be written, and
+        // analysing on would only cost time.
+        output_file_stream.Abandon();
+        std::cerr << "tarvelin-cli batch: the output could not be written"
+                  << (output_file.empty() ? std::string() : " (" + output_file + ")") << '\n';
+        return 2;
+    }
 
+    if (file == "-" && std::ferror(stdin)) {
+        // Standard input's read error looks like its end to the reader.
+        summary.FileError = "the input could not be read";
+    }
     if (!summary.FileError.empty()) {
         // The output is incomplete: the target stays as it was. Rows already
         // written to standard output (or a device) stay written.

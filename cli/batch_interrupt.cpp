@@ -29,11 +29,24 @@ static_assert(std::atomic<const char*>::is_always_lock_free,
 // SetInterruptedFile); null while none is registered or while it changes.
 std::atomic<const char*> interrupted_file{nullptr};
 
+static_assert(std::atomic<int>::is_always_lock_free, "the handler sets the signal without a lock");
+std::atomic<int> pending_signal{0};
+
+// With a temporary file, the file is removed and the program ends at once.
+// Without one the results stream to standard output (or a device): the
+// signal is only recorded, and the batch's thread ends the program after the
+// last whole row (PendingInterrupt); a second signal ends it at once.
 extern "C" void OnInterrupt(int signal_number) {
-    if (const char* file = interrupted_file.load())
+    if (const char* file = interrupted_file.load()) {
         unlink(file);
-    _exit(128 + signal_number);
+        _exit(128 + signal_number);
+    }
+    if (pending_signal.exchange(signal_number) != 0)
+        _exit(128 + signal_number);
 }
+
+// The signals that end a batch: Ctrl+C, a kill, a closed terminal, Ctrl+\.
+constexpr int CaughtSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 #endif
 
@@ -48,11 +61,11 @@ void CatchBatchInterrupts() {
     struct sigaction action {};
     action.sa_handler = OnInterrupt;
     sigemptyset(&action.sa_mask);
-    sigaddset(&action.sa_mask, SIGINT);
-    sigaddset(&action.sa_mask, SIGTERM);
+    for (int signal_number : CaughtSignals)
+        sigaddset(&action.sa_mask, signal_number);
     // A signal ignored on entry (SIGINT of a command started in the
-    // background by a shell) stays ignored.
-    for (int signal_number : {SIGINT, SIGTERM}) {
+    // background by a shell, SIGHUP under nohup) stays ignored.
+    for (int signal_number : CaughtSignals) {
         struct sigaction before {};
         if (sigaction(signal_number, nullptr, &before) == 0 && before.sa_handler == SIG_IGN)
             continue;
@@ -80,11 +93,7 @@ void SetInterruptedFile(const std::filesystem::path& path) {
 }
 
 int PendingInterrupt() {
-#ifdef _WIN32
     return pending_signal.load();
-#else
-    return 0;
-#endif
 }
 
 #ifndef _WIN32
@@ -97,8 +106,8 @@ void HoldInterrupts() {
 #ifndef _WIN32
     sigset_t held;
     sigemptyset(&held);
-    sigaddset(&held, SIGINT);
-    sigaddset(&held, SIGTERM);
+    for (int signal_number : CaughtSignals)
+        sigaddset(&held, signal_number);
     sigprocmask(SIG_BLOCK, &held, &mask_before_hold);
 #endif
 }

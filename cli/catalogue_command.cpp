@@ -5,8 +5,6 @@
 
 #include <CLI/CLI.hpp>
 
-#include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -16,6 +14,7 @@
 #include <vector>
 
 #include "catalogue/group_checks.h"
+#include "cli/input_file.h"
 #include "input_checks/input_checks.h"
 #include "option_split.h"
 #include "progress_bar.h"
@@ -147,14 +146,11 @@ std::string OptionHelp(const TAnalysisEntry& entry, const TCatalogueOption& opti
 }
 
 bool ReadFile(const std::string& prefix, const std::string& path, std::string& text) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        std::cerr << prefix << "cannot open " << path << ": " << std::strerror(errno) << '\n';
+    std::string error;
+    if (!ReadInputFile(path, text, error)) {
+        std::cerr << prefix << error << '\n';
         return false;
     }
-    std::ostringstream contents;
-    contents << file.rdbuf();
-    text = contents.str();
     return true;
 }
 
@@ -348,9 +344,15 @@ int RunCatalogueCommand(const TAnalysisEntry& entry, int argc, char** argv,
         }
     }
     if (use_controls) {
-        if (!ReadFile(prefix, controls_file, request.ControlsCsv)) {
+        // Read as a stream: the file may be large, and its summaries are
+        // accumulated row by row.
+        auto stream = std::make_shared<std::ifstream>();
+        std::string error;
+        if (!OpenInputFile(controls_file, *stream, error)) {
+            std::cerr << prefix << error << '\n';
             return ExitBadInput;
         }
+        request.ControlsStream = stream;
         request.UseControls = true;
         request.ControlsName = controls_file;
         request.ControlColumns = columns;

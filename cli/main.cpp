@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -165,10 +166,8 @@ bool AsksForCovariates(int argc, char** argv) {
     return false;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    UseBinaryStandardStreams();
+// Runs the command the arguments name.
+int RunCommand(int argc, char** argv) {
     // Subcommands are dispatched here, before the case's own arguments are read.
     if (argc > 1) {
         const std::string_view first = argv[1];
@@ -220,4 +219,25 @@ int main(int argc, char** argv) {
         }
     }
     return RunCaseCommand(argc, argv);
+}
+
+// True when everything written to standard output reached it.
+bool OutputWritten() {
+    std::cout.flush();
+    const bool stream_failed = std::cout.fail();
+    return std::fflush(stdout) == 0 && !std::ferror(stdout) && !stream_failed;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    UseBinaryStandardStreams();
+    const int status = RunCommand(argc, argv);
+    // A full device or a closed pipe must not pass for a result. Status 2
+    // wrote nothing to standard output, or (the batch) has said so already.
+    if (!OutputWritten() && status != ExitBadInput) {
+        std::cerr << MessagePrefix << "the output could not be written\n";
+        return ExitBadInput;
+    }
+    return status;
 }

@@ -1,5 +1,8 @@
 #include "control_data_file.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <charconv>
 #include <cmath>
@@ -79,7 +82,7 @@ QString Quoted(const QByteArray& token) {
 
 TControlDataRead ReadControlData(const QByteArray& content, int count) {
     TControlDataRead read;
-    qsizetype pos = 0;
+    qsizetype pos = content.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     for (int k = 0; k < count; ++k) {
         while (pos < content.size() && IsSeparator(content[pos])) {
             ++pos;
@@ -100,4 +103,27 @@ TControlDataRead ReadControlData(const QByteArray& content, int count) {
         read.Texts << (FitsAField(token) ? QString::fromLatin1(token) : QString());
     }
     return read;
+}
+
+TControlDataFileRead ReadControlDataFile(const QString& path, int count) {
+    TControlDataFileRead result;
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        return result;
+    }
+    result.Found = true;
+    // Checked before opening: opening a FIFO for reading waits for a writer.
+    if (!info.isFile() || info.isDir()) {
+        result.Error = QStringLiteral("File %1 is not a regular file; it was not read.")
+                           .arg(QDir::toNativeSeparators(path));
+        return result;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        result.Error = QStringLiteral("Cannot read file %1:\n%2")
+                           .arg(QDir::toNativeSeparators(path), file.errorString());
+        return result;
+    }
+    result.Read = ReadControlData(file.read(MaxControlDataBytes), count);
+    return result;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 #include <QStringList>
 
 // The file's content for the given field texts: each text without its spaces
@@ -27,9 +28,24 @@ struct TControlDataRead {
     QString BadText;
 };
 
-// Reads count values from content. Each read skips white space (spaces, tabs,
+// Reads count values from content. A UTF-8 byte-order mark at its start (a
+// Windows editor writes one) is skipped. Each read skips white space (spaces, tabs,
 // line breaks and other control characters) and takes the characters up to
 // the next one, which must form a number (an optional sign, digits, an
 // optional point with more digits and an optional exponent) or a text that a
 // field could hold as typed ("-", "-.": its field stays empty).
 TControlDataRead ReadControlData(const QByteArray& content, int count);
+
+// The most bytes of the file that are read: eight saved values take well
+// under a hundred, so a large file costs no time or memory at the start.
+inline constexpr qint64 MaxControlDataBytes = 4096;
+
+// The saved file at path, read for count values. Only a regular file is
+// opened (a FIFO or a device under that name would keep the program from
+// starting); Error then says why it was not read. A missing file is no error.
+struct TControlDataFileRead {
+    bool Found = false; // the file exists
+    QString Error;      // why it could not be read; empty when it was
+    TControlDataRead Read;
+};
+TControlDataFileRead ReadControlDataFile(const QString& path, int count);

@@ -554,22 +554,17 @@ void TfrmTemplate::memoCommentsChange() {
 
 void TfrmTemplate::LoadPreviousData() {
     const QString path = ControlDataPath();
-    QFile file(path);
-    if (file.exists()) {
-        if (!file.open(QIODevice::ReadOnly)) {
-            Platform().Error(this, QStringLiteral("Cannot read file %1:\n%2")
-                                       .arg(QDir::toNativeSeparators(path), file.errorString()));
-        } else {
-            const TControlDataRead read = ReadControlData(file.readAll(), InputsSaved);
-            file.close();
-            for (qsizetype k = 0; k < read.Texts.size(); ++k) {
-                Fields[k]->setText(read.Texts[k]);
-            }
-            if (read.Invalid) {
-                Platform().Error(this, QStringLiteral("Invalid numeric input \"%1\" in file %2")
-                                           .arg(read.BadText, QDir::toNativeSeparators(path)));
-            }
-        }
+    const TControlDataFileRead saved = ReadControlDataFile(path, InputsSaved);
+    if (!saved.Error.isEmpty()) {
+        Platform().Error(this, saved.Error);
+    }
+    const TControlDataRead& read = saved.Read;
+    for (qsizetype k = 0; k < read.Texts.size(); ++k) {
+        Fields[k]->setText(read.Texts[k]);
+    }
+    if (read.Invalid) {
+        Platform().Error(this, QStringLiteral("Invalid numeric input \"%1\" in file %2")
+                                   .arg(read.BadText, QDir::toNativeSeparators(path)));
     }
     for (int k = 0; k < InputsShown; ++k) {
         Fields[k]->setVisible(true);

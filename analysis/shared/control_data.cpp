@@ -1,78 +1,22 @@
 // Reading the controls' raw scores and summarizing them. Sums are taken in
-// extended precision in two passes (the mean first, then the squared
-// deviations from it), so that a large mean does not cost the standard
-// deviation its digits.
+// extended precision in two passes over the file (the mean first, then the
+// squared deviations from it), so that a large mean does not cost the
+// standard deviation its digits, and every sum runs in row order.
 #include "analysis/shared/control_data.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <locale>
 #include <sstream>
 
+#include "analysis/shared/csv_reader.h"
+
 namespace {
 
-using TRow = std::vector<std::string>;
+using ld = long double;
 
-// Splits text into rows of fields (RFC 4180 quoting).
-std::vector<TRow> ParseCsv(const std::string& text) {
-    std::vector<TRow> rows;
-    TRow row;
-    std::string field;
-    bool in_quotes = false;
-    bool row_has_content = false;
-    std::size_t i = 0;
-    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) {
-        i = 3;
-    }
-    auto end_row = [&] {
-        row.push_back(field);
-        field.clear();
-        if (row_has_content || row.size() > 1) {
-            rows.push_back(row);
-        }
-        row.clear();
-        row_has_content = false;
-    };
-    for (; i < text.size(); ++i) {
-        const char c = text[i];
-        if (in_quotes) {
-            if (c == '"') {
-                if (i + 1 < text.size() && text[i + 1] == '"') {
-                    field += '"';
-                    ++i;
-                } else {
-                    in_quotes = false;
-                }
-            } else {
-                field += c;
-            }
-        } else if (c == '"') {
-            in_quotes = true;
-            row_has_content = true;
-        } else if (c == ',') {
-            row.push_back(field);
-            field.clear();
-            row_has_content = true;
-        } else if (c == '\n') {
-            end_row();
-        } else if (c == '\r') {
-            if (i + 1 < text.size() && text[i + 1] == '\n') {
-                continue;
-            }
-            end_row();
-        } else {
-            field += c;
-            if (c != ' ' && c != '\t') {
-                row_has_content = true;
-            }
-        }
-    }
-    if (!field.empty() || !row.empty()) {
-        end_row();
-    }
-    return rows;
-}
+// The longest part of a cell quoted in a message.
+constexpr std::size_t MaxQuotedCell = 40;
 
 std::string Trimmed(const std::string& text) {
     std::size_t first = 0;
@@ -87,17 +31,28 @@ std::string Trimmed(const std::string& text) {
 }
 
 bool IsMissing(const std::string& cell) {
+    if (cell.size() > 3) {
+        return false;
+    }
     std::string upper = cell;
     for (char& c : upper) {
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
     }
     return upper.empty() || upper == "NA" || upper == "N/A" || upper == ".";
 }
 
-// A plain decimal number in the C locale, the whole cell; false otherwise.
-bool ReadNumber(const std::string& cell, double& value) {
-    std::istringstream stream(cell);
-    stream.imbue(std::locale::classic());
+// A plain decimal number, the whole cell, finite; false otherwise. With the
+// ';' separator a decimal comma is read as a point. Read in the C locale by
+// the one stream of a pass (making a stream for each cell would cost more
+// than the rest of the reading).
+bool ReadNumber(std::string cell, char delimiter, std::istringstream& stream, double& value) {
+    if (delimiter == ';') {
+        std::replace(cell.begin(), cell.end(), ',', '.');
+    }
+    stream.clear();
+    stream.str(cell);
     stream >> value;
     return !stream.fail() && stream.eof() && std::isfinite(value);
 }
@@ -106,12 +61,120 @@ std::string Quoted(const std::string& name) {
     return "\"" + name + "\"";
 }
 
+// A cell for a message: at most MaxQuotedCell bytes (cut before a UTF-8
+// sequence that would not fit whole), then "...".
+std::string QuotedCell(const std::string& cell) {
+    if (cell.size() <= MaxQuotedCell) {
+        return Quoted(cell);
+    }
+    std::size_t cut = MaxQuotedCell;
+    while (cut > 0 && (static_cast<unsigned char>(cell[cut]) & 0xC0) == 0x80) {
+        --cut;
+    }
+    return Quoted(cell.substr(0, cut) + "...");
+}
+
+std::string ColumnNames(const std::vector<std::string>& columns) {
+    std::string names;
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+        names += (k == 0 ? "" : k + 1 == columns.size() ? " and " : ", ") + Quoted(columns[k]);
+    }
+    return names;
+}
+
+// One pass over the file: the header's columns found, then each complete
+// row's values of the requested columns handed to take, in row order.
+class TControlPass {
+public:
+    TControlPass(std::istream& in, const std::vector<std::string>& columns) : reader_(in, 0) {
+        TCsvRecord header;
+        if (!Next(header)) {
+            throw EControlDataError("The controls file is empty: it needs a header line naming "
+                                    "the columns and one line per control.");
+        }
+        for (const std::string& column : columns) {
+            std::size_t found = header.Fields.size();
+            for (std::size_t k = 0; k < header.Fields.size(); ++k) {
+                if (Trimmed(header.Fields[k]) != column) {
+                    continue;
+                }
+                if (found != header.Fields.size()) {
+                    throw EControlDataError("The header of the controls file (line " +
+                                            std::to_string(header.Line) + ") names the column " +
+                                            Quoted(column) + " twice (fields " +
+                                            std::to_string(found + 1) + " and " +
+                                            std::to_string(k + 1) + "): rename one of them.");
+                }
+                found = k;
+            }
+            if (found == header.Fields.size()) {
+                std::string names;
+                for (const std::string& name : header.Fields) {
+                    names += (names.empty() ? "" : ", ") + QuotedCell(Trimmed(name));
+                }
+                throw EControlDataError("The controls file has no column " + Quoted(column) +
+                                        " (its columns: " + names + ").");
+            }
+            index_.push_back(found);
+        }
+        columns_ = columns;
+        values_.resize(columns.size());
+        number_.imbue(std::locale::classic());
+    }
+
+    // The next complete row's values; false at the end of the file. Rows
+    // with a missing value are counted in RowsLeftOut.
+    bool NextComplete(const std::vector<double>*& values) {
+        TCsvRecord record;
+        while (Next(record)) {
+            bool complete = true;
+            for (std::size_t k = 0; k < index_.size(); ++k) {
+                const std::string cell =
+                    index_[k] < record.Fields.size() ? Trimmed(record.Fields[index_[k]]) : "";
+                if (IsMissing(cell)) {
+                    complete = false;
+                    continue;
+                }
+                if (!ReadNumber(cell, reader_.Delimiter(), number_, values_[k])) {
+                    throw EControlDataError("Column " + Quoted(columns_[k]) +
+                                            " of the controls file holds a value that is not a "
+                                            "number on line " +
+                                            std::to_string(record.Line) + ": " + QuotedCell(cell) +
+                                            ".");
+                }
+            }
+            if (complete) {
+                values = &values_;
+                return true;
+            }
+            ++RowsLeftOut;
+        }
+        return false;
+    }
+
+    std::size_t RowsLeftOut = 0;
+
+private:
+    bool Next(TCsvRecord& record) {
+        try {
+            return reader_.Next(record);
+        } catch (const ECsvFileError& e) {
+            throw EControlFileUnreadable(std::string("The controls file cannot be read: ") +
+                                         e.what() + ".");
+        }
+    }
+
+    TCsvReader reader_;
+    std::vector<std::string> columns_;
+    std::vector<std::size_t> index_;
+    std::vector<double> values_;
+    std::istringstream number_;
+};
+
 } // namespace
 
-TControlSummary SummarizeControlData(const std::string& csv_text,
-                                     const std::vector<std::string>& columns,
+TControlSummary SummarizeControlData(std::istream& in, const std::vector<std::string>& columns,
                                      std::size_t minimum_rows) {
-    using ld = long double;
     minimum_rows = std::max<std::size_t>(minimum_rows, 3);
     if (columns.empty()) {
         throw EControlDataError("No column of the controls file was named.");
@@ -124,70 +187,38 @@ TControlSummary SummarizeControlData(const std::string& csv_text,
             }
         }
     }
-    const std::vector<TRow> rows = ParseCsv(csv_text);
-    if (rows.empty()) {
-        throw EControlDataError("The controls file is empty: it needs a header line naming the "
-                                "columns and one line per control.");
-    }
-    const TRow& header = rows.front();
-    std::vector<std::size_t> index;
-    for (const std::string& column : columns) {
-        std::size_t found = header.size();
-        for (std::size_t k = 0; k < header.size(); ++k) {
-            if (Trimmed(header[k]) == column) {
-                found = k;
-                break;
-            }
-        }
-        if (found == header.size()) {
-            std::string names;
-            for (const std::string& name : header) {
-                names += (names.empty() ? "" : ", ") + Quoted(Trimmed(name));
-            }
-            throw EControlDataError("The controls file has no column " + Quoted(column) +
-                                    " (its columns: " + names + ").");
-        }
-        index.push_back(found);
-    }
+    const std::size_t p = columns.size();
+    const std::streampos start = in.tellg();
+    const bool seekable = start != std::streampos(-1);
 
+    // First pass: the complete rows' count and sums, in row order. A stream
+    // that cannot be read again keeps the values for the second pass.
     TControlSummary summary;
     summary.Columns = columns;
-    std::vector<std::vector<double>> values(columns.size());
-    for (std::size_t r = 1; r < rows.size(); ++r) {
-        const TRow& row = rows[r];
-        std::vector<double> row_values(columns.size());
-        bool complete = true;
-        for (std::size_t k = 0; k < columns.size(); ++k) {
-            const std::string cell = index[k] < row.size() ? Trimmed(row[index[k]]) : "";
-            if (IsMissing(cell)) {
-                complete = false;
-                continue;
+    std::vector<ld> sums(p, 0);
+    std::vector<double> kept;
+    std::size_t n = 0;
+    {
+        TControlPass pass(in, columns);
+        const std::vector<double>* values = nullptr;
+        while (pass.NextComplete(values)) {
+            for (std::size_t k = 0; k < p; ++k) {
+                sums[k] += (*values)[k];
             }
-            if (!ReadNumber(cell, row_values[k])) {
-                throw EControlDataError("Column " + Quoted(columns[k]) +
-                                        " of the controls file holds a value that is not a "
-                                        "number in data row " +
-                                        std::to_string(r) + ": " + Quoted(cell) + ".");
+            if (!seekable) {
+                kept.insert(kept.end(), values->begin(), values->end());
             }
+            ++n;
         }
-        if (!complete) {
-            ++summary.RowsLeftOut;
-            continue;
+        if (pass.RowsLeftOut > 2147483647u) {
+            throw EControlDataError("The controls file has too many rows.");
         }
-        for (std::size_t k = 0; k < columns.size(); ++k) {
-            values[k].push_back(row_values[k]);
-        }
+        summary.RowsLeftOut = static_cast<std::int32_t>(pass.RowsLeftOut);
     }
-
-    std::string names;
-    for (std::size_t k = 0; k < columns.size(); ++k) {
-        names += (k == 0 ? "" : k + 1 == columns.size() ? " and " : ", ") + Quoted(columns[k]);
-    }
-    const std::size_t n = values.front().size();
     if (n < minimum_rows) {
         throw EControlDataError(
             "The controls file has " + std::to_string(n) + " complete row" + (n == 1 ? "" : "s") +
-            " for column" + (columns.size() > 1 ? "s " : " ") + names + ": at least " +
+            " for column" + (p > 1 ? "s " : " ") + ColumnNames(columns) + ": at least " +
             std::to_string(minimum_rows) + " are needed" +
             (minimum_rows > 3 ? " with " + std::to_string(minimum_rows - 3) + " covariate" +
                                     (minimum_rows == 4 ? "" : "s")
@@ -199,40 +230,67 @@ TControlSummary SummarizeControlData(const std::string& csv_text,
     }
     summary.N = static_cast<std::int32_t>(n);
 
-    std::vector<ld> means;
-    std::vector<ld> squares;
-    for (std::size_t k = 0; k < columns.size(); ++k) {
-        ld sum = 0;
-        for (double v : values[k]) {
-            sum += v;
+    std::vector<ld> means(p);
+    for (std::size_t k = 0; k < p; ++k) {
+        means[k] = sums[k] / static_cast<ld>(n);
+    }
+
+    // Second pass: the squared deviations and the products of deviations of
+    // every pair, each summed in row order.
+    std::vector<ld> squares(p, 0);
+    std::vector<ld> products(p * p, 0);
+    auto add_row = [&](const double* v) {
+        for (std::size_t a = 0; a < p; ++a) {
+            squares[a] += (v[a] - means[a]) * (v[a] - means[a]);
+            for (std::size_t b = a + 1; b < p; ++b) {
+                products[a * p + b] += (v[a] - means[a]) * (v[b] - means[b]);
+            }
         }
-        const ld mean = sum / static_cast<ld>(n);
-        ld ss = 0;
-        for (double v : values[k]) {
-            ss += (v - mean) * (v - mean);
+    };
+    if (seekable) {
+        in.clear();
+        in.seekg(start);
+        TControlPass pass(in, columns);
+        const std::vector<double>* values = nullptr;
+        std::size_t again = 0;
+        while (pass.NextComplete(values)) {
+            if (++again > n) {
+                break;
+            }
+            add_row(values->data());
         }
+        if (again != n) {
+            throw EControlDataError("The controls file changed while it was read.");
+        }
+    } else {
+        for (std::size_t i = 0; i < n; ++i) {
+            add_row(kept.data() + i * p);
+        }
+    }
+
+    for (std::size_t k = 0; k < p; ++k) {
+        const ld ss = squares[k];
         if (!(ss > 0)) {
             throw EControlDataError("Column " + Quoted(columns[k]) +
                                     " of the controls file has a standard deviation of 0 (every "
                                     "complete row holds the same value).");
         }
-        means.push_back(mean);
-        squares.push_back(ss);
-        summary.Means.push_back(static_cast<double>(mean));
+        if (!std::isfinite(static_cast<double>(ss))) {
+            throw EControlDataError(
+                "Column " + Quoted(columns[k]) +
+                " of the controls file holds values too large to summarize: the sum of their "
+                "squared deviations from the mean exceeds the largest number a double holds "
+                "(about 1.8e308); rescale the column, for instance into other units.");
+        }
+        summary.Means.push_back(static_cast<double>(means[k]));
         summary.Sds.push_back(static_cast<double>(std::sqrt(ss / static_cast<ld>(n - 1))));
     }
-    // Every pair of columns: r = SP / sqrt(SS_a SS_b), the products summed in
-    // row order in extended precision.
-    const std::size_t p = columns.size();
+    // Every pair of columns: r = SP / sqrt(SS_a SS_b).
     summary.Correlations.assign(p * p, 0.0);
     for (std::size_t a = 0; a < p; ++a) {
         summary.Correlations[a * p + a] = 1;
         for (std::size_t b = a + 1; b < p; ++b) {
-            ld sp = 0;
-            for (std::size_t i = 0; i < n; ++i) {
-                sp += (values[a][i] - means[a]) * (values[b][i] - means[b]);
-            }
-            const ld r = sp / std::sqrt(squares[a] * squares[b]);
+            const ld r = products[a * p + b] / std::sqrt(squares[a] * squares[b]);
             const double rounded = static_cast<double>(r);
             if (!(std::fabs(rounded) < 1)) {
                 throw EControlDataError("Columns " + Quoted(columns[a]) + " and " +
@@ -248,4 +306,11 @@ TControlSummary SummarizeControlData(const std::string& csv_text,
         summary.Correlation = summary.Correlations[1];
     }
     return summary;
+}
+
+TControlSummary SummarizeControlData(const std::string& csv_text,
+                                     const std::vector<std::string>& columns,
+                                     std::size_t minimum_rows) {
+    std::istringstream in(csv_text);
+    return SummarizeControlData(in, columns, minimum_rows);
 }

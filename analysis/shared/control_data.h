@@ -3,25 +3,41 @@
 // correlations of the requested columns (task columns, and covariate columns
 // for the tests with covariates), from the rows complete on all of them.
 //
-// The text: a header line naming the columns, then one line per control;
-// fields separated by commas, optionally in double quotes (a doubled quote
-// inside quotes is one quote); line ends LF or CRLF; a UTF-8 byte-order mark
-// before the header is skipped; blank lines are ignored. A cell that is empty
-// or holds NA, N/A or "." (any case, spaces around ignored) is a missing
-// value: its row is left out and counted. Any other cell of a task column must
-// be a plain decimal number (C locale, e.g. -12.5 or 1e3).
+// The file: a header line naming the columns, then one line per control;
+// read by the program's one CSV reader (analysis/shared/csv_reader.h): fields
+// separated by commas, or by semicolons when the header holds a ';' and no
+// ',' (the values may then have a decimal comma), optionally in double quotes
+// (a doubled quote inside quotes is one quote); line ends LF or CRLF; a UTF-8
+// byte-order mark before the header is skipped; blank lines are ignored; a
+// record over 1 MiB or a field over 64 KiB is refused with its line. A cell
+// that is empty or holds NA, N/A or "." (any case, spaces around ignored) is a
+// missing value: its row is left out and counted. Any other cell of a
+// requested column must be a plain decimal number (e.g. -12.5 or 1e3).
+//
+// The file is read as a stream in two passes (the sums, then the squared
+// deviations from the means), so memory does not grow with the number of
+// rows; a stream that cannot be read twice (a pipe) keeps the requested
+// columns' numbers, 8 bytes a value, for the second pass.
 #pragma once
 
 #include <cstdint>
+#include <istream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 // A controls file that cannot give the summaries; the message names the
-// column (and the line, for a value that is not a number).
+// column, and the line of the file for a fault of one line.
 class EControlDataError : public std::runtime_error {
 public:
     explicit EControlDataError(const std::string& message) : std::runtime_error(message) {}
+};
+
+// A controls file that cannot be read as CSV (a read error, broken quoting, a
+// record or field over its bound); the message names the line.
+class EControlFileUnreadable : public EControlDataError {
+public:
+    explicit EControlFileUnreadable(const std::string& message) : EControlDataError(message) {}
 };
 
 struct TControlSummary {
@@ -35,10 +51,16 @@ struct TControlSummary {
                                       // first two columns equals Correlation to the bit
 };
 
-// Summarizes columns (one or more names) of csv_text. Raises EControlDataError
-// for a missing column, a column requested twice, a cell that is not a
-// number, fewer than minimum_rows complete rows (at least 3), a standard
-// deviation of 0, or two columns perfectly correlated.
+// Summarizes columns (one or more names) of the CSV file read from in.
+// Raises EControlDataError for a file that cannot be read as CSV, a missing
+// column, a column requested twice or named twice in the header, a cell that
+// is not a number, fewer than minimum_rows complete rows (at least 3), a
+// standard deviation of 0, values whose sum of squared deviations exceeds the
+// double range, or two columns perfectly correlated.
+TControlSummary SummarizeControlData(std::istream& in, const std::vector<std::string>& columns,
+                                     std::size_t minimum_rows = 3);
+
+// The same for the file's whole text.
 TControlSummary SummarizeControlData(const std::string& csv_text,
                                      const std::vector<std::string>& columns,
                                      std::size_t minimum_rows = 3);

@@ -338,7 +338,7 @@ TEST_F(BatchCli, InterruptedBatchLeavesNoTemporaryFile) {
     const struct {
         int signal_number;
         int status;
-    } cases[] = {{SIGINT, 130}, {SIGTERM, 143}};
+    } cases[] = {{SIGINT, 130}, {SIGTERM, 143}, {SIGHUP, 129}, {SIGQUIT, 131}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.signal_number);
         const std::string target = File("results.csv", "earlier results\n");
@@ -353,8 +353,8 @@ TEST_F(BatchCli, InterruptedBatchLeavesNoTemporaryFile) {
         posix_spawnattr_init(&attributes);
         sigset_t defaults;
         sigemptyset(&defaults);
-        sigaddset(&defaults, SIGINT);
-        sigaddset(&defaults, SIGTERM);
+        for (const int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+            sigaddset(&defaults, signal_number);
         posix_spawnattr_setsigdefault(&attributes, &defaults);
         posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
         pid_t pid = 0;
@@ -380,6 +380,88 @@ TEST_F(BatchCli, InterruptedBatchLeavesNoTemporaryFile) {
         EXPECT_EQ(WEXITSTATUS(status), c.status);
         EXPECT_EQ(Read(target), "earlier results\n");
         EXPECT_EQ(Names(dir_), (std::vector<std::string>{"cases.csv", "results.csv"}));
+    }
+}
+
+// Streaming to standard output, an interrupt ends the results after a whole
+// row: every line written has all its fields, and the status tells the signal.
+TEST_F(BatchCli, InterruptedStreamEndsAtARowBoundary) {
+    std::string rows = Header;
+    for (int i = 0; i < 200000; ++i)
+        rows += "r" + std::to_string(i) + ",100,15,50,10,0.5,20,70,50\n";
+    const std::string input = File("cases.csv", rows);
+    const fs::path results = dir_ / "streamed.csv";
+    std::vector<std::string> args = {TARVELIN_CLI, "batch", "-j", "2", input};
+    std::vector<char*> argv;
+    for (auto& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    const int out = open(results.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(out, 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out, 1);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGINT);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, TARVELIN_CLI, &actions, &attributes, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    close(out);
+    // Until some rows have gone out, so the signal lands in the middle.
+    for (int wait = 0; wait < 250 && fs::file_size(results) < 100000; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    kill(pid, SIGINT);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 130);
+    const std::string text = Read(results);
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.back(), '\n');
+    std::istringstream lines(text);
+    std::string line;
+    std::getline(lines, line);
+    const auto fields = std::count(line.begin(), line.end(), ',');
+    std::size_t count = 0;
+    while (std::getline(lines, line)) {
+        ++count;
+        EXPECT_EQ(std::count(line.begin(), line.end(), ','), fields) << "row " << count;
+    }
+    EXPECT_GT(count, 0u);
+    EXPECT_LT(count, 200000u) << "the batch ended before the signal";
+}
+
+// An input that cannot be read (a folder, a read error) is refused with its
+// name and status 2, and no temporary file stays beside the target.
+TEST_F(BatchCli, UnreadableInputIsRefusedByName) {
+    const fs::path folder = dir_ / "cases";
+    fs::create_directories(folder);
+    const std::string target = File("results.csv", "earlier results\n");
+    const struct {
+        std::string input;
+        std::string err;
+    } cases[] = {
+        {folder.string(), "tarvelin-cli batch: " + folder.string() + " is a folder, not a file\n"},
+        {"/proc/self/mem", "tarvelin-cli batch: /proc/self/mem: line 1: the file could not be "
+                           "read: Input/output error\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        for (const std::string& output : {std::string(), " -o " + target}) {
+            const TRun run = Cli("batch " + c.input + output);
+            EXPECT_EQ(run.Status, 2);
+            EXPECT_EQ(run.Err, c.err);
+            EXPECT_EQ(run.Out, "");
+            EXPECT_EQ(Read(target), "earlier results\n");
+            EXPECT_EQ(Names(dir_), (std::vector<std::string>{"cases", "results.csv", "stderr",
+                                                             "stdout"}));
+        }
     }
 }
 

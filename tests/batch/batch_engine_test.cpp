@@ -478,6 +478,26 @@ private:
 
 // However long the file, only a window of rows is held: each row is written
 // before the engine reads more than a window beyond it.
+// An output that fails (a full disk) stops the batch at that row: no more
+// rows are handed out, and the batch is not ended as if complete.
+TEST(BatchEngine, AFailingOutputStopsTheBatch) {
+    class TFailingAfterTwoRows : public TCollectedRows {
+    public:
+        bool Failed() const override { return Rows.size() >= 2; }
+    };
+    std::string text = Header;
+    for (int i = 0; i < 500; ++i)
+        text += "100,15,50,10,0.5,20,70,50\n";
+    for (const int threads : {1, 4}) {
+        TFailingAfterTwoRows output;
+        const TBatchSummary summary = RunText(text, output, threads);
+        EXPECT_TRUE(summary.OutputFailed);
+        EXPECT_EQ(output.Rows.size(), 2u);
+        EXPECT_FALSE(output.Ended);
+        EXPECT_EQ(summary.Rows, 1u); // the second row's writing failed
+    }
+}
+
 TEST(BatchEngine, RowsInFlightStayWithinTheWindow) {
     constexpr std::size_t Rows = 20000;
     constexpr std::size_t Window = 8;

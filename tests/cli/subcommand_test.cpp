@@ -3,6 +3,7 @@
 // exit statuses with prefixed messages.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,12 +29,13 @@ struct TRun {
     std::string err;
 };
 
-// Runs the command line with args; stdout and stderr to files.
-TRun RunCli(const std::vector<std::string>& args) {
+// Runs the command line with args; stdout and stderr to files, or stdout to
+// the device stdout_device (a full one, for instance).
+TRun RunCli(const std::vector<std::string>& args, const char* stdout_device = nullptr) {
     TRun run;
     char out_path[] = "/tmp/tarvelin_subcommand_out_XXXXXX";
     char err_path[] = "/tmp/tarvelin_subcommand_err_XXXXXX";
-    const int out_fd = mkstemp(out_path);
+    const int out_fd = stdout_device != nullptr ? open(stdout_device, O_WRONLY) : mkstemp(out_path);
     const int err_fd = mkstemp(err_path);
     if (out_fd < 0 || err_fd < 0) {
         ADD_FAILURE() << "cannot set up the child's output";
@@ -61,7 +63,13 @@ TRun RunCli(const std::vector<std::string>& args) {
     posix_spawn_file_actions_destroy(&actions);
     close(out_fd);
     close(err_fd);
+    if (stdout_device != nullptr) {
+        out_path[0] = '\0';
+    }
     for (auto [path, text] : {std::pair{out_path, &run.out}, std::pair{err_path, &run.err}}) {
+        if (path[0] == '\0') {
+            continue;
+        }
         std::ifstream file(path);
         std::stringstream content;
         content << file.rdbuf();
@@ -215,6 +223,32 @@ TEST(TarvelinCliSubcommands, RawControlData) {
     EXPECT_TRUE(Contains(difference.out, "Sample size of the normative sample= 4"));
 }
 
+// Output that cannot be written (a full device) is an error with status 2,
+// never a silent success, for every kind of command.
+TEST(TarvelinCliSubcommands, OutputThatCannotBeWrittenIsAnError) {
+    const TTempCsv cases("ControlMeanX,ControlSdX,ControlMeanY,ControlSdY,ControlCorrelation,"
+                         "ControlN,PatientX,PatientY\n100,15,50,10,0.5,20,70,50\n");
+    const std::vector<std::vector<std::string>> commands = {
+        {"--help"},
+        {"deficit", "--help"},
+        {"100", "15", "50", "10", "0.5", "20", "70", "50"},
+        {"--json", "100", "15", "50", "10", "0.5", "20", "70", "50"},
+        {"deficit", "100", "15", "20", "70"},
+        {"difference", "--json", "--test", "rsdt", "100", "15", "50", "10", "0.5", "20", "70",
+         "50"},
+        {"power", "rsdt", "--n", "15", "--runs", "200", "100", "15", "50", "10", "0.5", "70",
+         "55"},
+        {"batch", cases.Path},
+        {"batch", "--format", "report", cases.Path},
+    };
+    for (const auto& args : commands) {
+        SCOPED_TRACE(args.front() + " " + args.back());
+        const TRun run = RunCli(args, "/dev/full");
+        EXPECT_EQ(2, run.status);
+        EXPECT_TRUE(Contains(run.err, "the output could not be written\n")) << run.err;
+    }
+}
+
 TEST(TarvelinCliSubcommands, ErrorsCarryThePrefixAndTheStatus) {
     const TTempCsv csv("memory\n1\nx\n3\n");
     struct Case {
@@ -250,7 +284,18 @@ TEST(TarvelinCliSubcommands, ErrorsCarryThePrefixAndTheStatus) {
         {{"deficit", "--controls", csv.Path, "--task", "memory", "70"},
          2,
          "tarvelin-cli deficit: Column \"memory\" of the controls file holds a value that is not "
-         "a number in data row 2: \"x\".\n"},
+         "a number on line 3: \"x\".\n"},
+        {{"deficit", "--controls", "/tmp", "--task", "memory", "70"},
+         2,
+         "tarvelin-cli deficit: /tmp is a folder, not a file\n"},
+        {{"deficit", "--controls", "/proc/self/mem", "--task", "memory", "70"},
+         2,
+         "tarvelin-cli deficit: The controls file /proc/self/mem cannot be read: line 1: the "
+         "file could not be read: Input/output error.\n"},
+        {{"deficit-covariates", "--covariate", "12", "3", "10", "--correlations", "/tmp", "100",
+          "15", "20", "75"},
+         2,
+         "tarvelin-cli deficit-covariates: /tmp is a folder, not a file\n"},
         {{"deficit", "--controls", csv.Path, "70"},
          2,
          "tarvelin-cli deficit: --controls needs the task column (--task COLUMN)"},

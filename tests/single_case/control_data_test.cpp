@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
+#include <streambuf>
 #include <string>
 
 namespace {
@@ -59,7 +61,7 @@ TEST(ControlData, ErrorsNameTheColumn) {
         {"a,b\n1,2\n3,x4\n5,6\n",
          {"a", "b"},
          "Column \"b\" of the controls file holds a value "
-         "that is not a number in data row 2: \"x4\""},
+         "that is not a number on line 3: \"x4\""},
         {"a\n1\n2\n", {"a"}, "2 complete rows for column \"a\": at least 3 are needed"},
         {"a,b\n1,\n2,3\n4,5\n", {"a", "b"}, "2 complete rows for columns \"a\" and \"b\""},
         {"a\n7\n7\n7\n", {"a"}, "Column \"a\" of the controls file has a standard deviation of 0"},
@@ -144,6 +146,114 @@ TEST(ControlData, TwoPassSumsKeepTheDigitsOfAnSdUnderALargeMean) {
     const TControlSummary s = SummarizeControlData(csv, {"a"});
     EXPECT_DOUBLE_EQ(1, s.Sds[0]);
     EXPECT_DOUBLE_EQ(1000000002, s.Means[0]);
+}
+
+// Faults of the file are refused with the line of the file they stand on
+// (blank lines and a header counted), and a value is quoted at most 40
+// characters long.
+TEST(ControlData, FaultsOfTheFileNameTheirLine) {
+    const std::string long_value(100000, '7');
+    struct Case {
+        std::string csv;
+        std::vector<std::string> columns;
+        std::string message;
+    };
+    const Case cases[] = {
+        // Line 7 of the file is the fourth data row after two blank lines.
+        {"a\n1\n\n2\n\n3\nx\n",
+         {"a"},
+         "Column \"a\" of the controls file holds a value that is not a number on line 7: "
+         "\"x\"."},
+        // An unclosed quote is refused where it opens, not read to the end.
+        {"a\n1\n\"2\n3\n4\n5\n",
+         {"a"},
+         "The controls file cannot be read: line 3: a quoted field has no closing quote."},
+        {"a\n1\n\"2\"x\n3\n",
+         {"a"},
+         "The controls file cannot be read: line 3: a quote inside a field that is not quoted, "
+         "or text after a closing quote."},
+        {"a\n1\n2\n" + std::string(41, 'y') + "\u00e4\n",
+         {"a"},
+         "not a number on line 4: \"" + std::string(40, 'y') + "...\"."},
+        {"a\n1\n2\n" + std::string(39, 'y') + "\u00e4\n",
+         {"a"},
+         "not a number on line 4: \"" + std::string(39, 'y') + "...\"."},
+        {"a,b,a\n1,2,3\n2,3,4\n3,5,5\n",
+         {"a"},
+         "The header of the controls file (line 1) names the column \"a\" twice (fields 1 "
+         "and 3)"},
+        {"a\n1\n2\n" + long_value + "\n",
+         {"a"},
+         "The controls file cannot be read: line 4: a field is longer than 64 KiB."},
+        {"a,b\n1,2\n" + [] {
+             std::string line;
+             for (int field = 0; field < 10500; ++field) {
+                 line += std::string(199, '1') + ",";
+             }
+             return line;
+         }(),
+         {"a"},
+         "The controls file cannot be read: line 3: the line is longer than 1 MiB."},
+        {"a\n1.7e308\n-1.7e308\n1.7e308\n",
+         {"a"},
+         "Column \"a\" of the controls file holds values too large to summarize"},
+        {"a\n1\n2\n1e400\n",
+         {"a"},
+         "not a number on line 4: \"1e400\"."},
+    };
+    for (const Case& c : cases) {
+        try {
+            SummarizeControlData(c.csv, c.columns);
+            ADD_FAILURE() << "no error for " << c.message;
+        } catch (const EControlDataError& e) {
+            EXPECT_NE(std::string::npos, std::string(e.what()).find(c.message)) << e.what();
+        }
+    }
+}
+
+// A file separated by semicolons, with decimal commas and a quoted header
+// holding a comma, gives the summaries of its comma-separated twin.
+TEST(ControlData, SemicolonsAndDecimalCommasAsASpreadsheetWritesThem) {
+    const TControlSummary comma =
+        SummarizeControlData("\"Benennung, Bilder\",b\n1.5,2\n2.25,3\n4,7.5\n",
+                             {"Benennung, Bilder", "b"});
+    const TControlSummary semicolon =
+        SummarizeControlData("\"Benennung, Bilder\";b\n1,5;2\n2,25;3\n4;7,5\n",
+                             {"Benennung, Bilder", "b"});
+    EXPECT_EQ(3, semicolon.N);
+    EXPECT_EQ(comma.Means, semicolon.Means);
+    EXPECT_EQ(comma.Sds, semicolon.Sds);
+    EXPECT_EQ(comma.Correlation, semicolon.Correlation);
+    EXPECT_DOUBLE_EQ(7.75 / 3, semicolon.Means[0]);
+}
+
+// A stream that cannot be read twice (a pipe) keeps the values of its one
+// pass and gives the same bits as a file read twice.
+TEST(ControlData, AStreamReadOnceGivesTheSameSummaries) {
+    class TOnePassBuffer : public std::stringbuf {
+    public:
+        explicit TOnePassBuffer(const std::string& text) : std::stringbuf(text) {}
+
+    protected:
+        pos_type seekoff(off_type, std::ios_base::seekdir, std::ios_base::openmode) override {
+            return pos_type(off_type(-1));
+        }
+        pos_type seekpos(pos_type, std::ios_base::openmode) override {
+            return pos_type(off_type(-1));
+        }
+    };
+    std::string csv = "x,y\n";
+    for (int i = 0; i < 1000; ++i) {
+        csv += std::to_string(1000000 + i * 0.37) + "," + std::to_string((i * 7919) % 113) + "\n";
+    }
+    TOnePassBuffer buffer(csv);
+    std::istream pipe(&buffer);
+    const TControlSummary once = SummarizeControlData(pipe, {"x", "y"});
+    const TControlSummary twice = SummarizeControlData(csv, {"x", "y"});
+    EXPECT_EQ(1000, once.N);
+    EXPECT_EQ(twice.Means, once.Means);
+    EXPECT_EQ(twice.Sds, once.Sds);
+    EXPECT_EQ(twice.Correlations, once.Correlations);
 }
 
 } // namespace

@@ -1,5 +1,11 @@
 // The content of the saved control data file, written and read back.
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 #include "control_data_file.h"
 
@@ -37,6 +43,10 @@ private Q_SLOTS:
         QTest::newRow("too few values")
             << QByteArray("100 15") << QStringList{"100", "15", "", "", "", ""} << "";
         QTest::newRow("empty file") << QByteArray() << QStringList(6, QString()) << "";
+        // A Windows editor puts a byte-order mark before the first value.
+        QTest::newRow("byte-order mark")
+            << QByteArray("\xEF\xBB\xBF" "100 15 100 15 0.6 20 ")
+            << QStringList{"100", "15", "100", "15", "0.6", "20"} << "";
         // Texts a field could hold but would not read as a number (no digit,
         // or a sign inside) load their field empty, and reading goes on.
         QTest::newRow("texts without a number")
@@ -57,6 +67,46 @@ private Q_SLOTS:
         const TControlDataRead read = ReadControlData(saved, 6);
         QCOMPARE(read.Texts, typed);
         QVERIFY(!read.Invalid);
+    }
+
+    // The file itself: only a regular file is opened, and only its first
+    // few KiB are read however large it is.
+    void file() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString missing = dir.filePath("missing.txt");
+        const TControlDataFileRead none = ReadControlDataFile(missing, 6);
+        QVERIFY(!none.Found);
+        QVERIFY(none.Error.isEmpty());
+        QVERIFY(none.Read.Texts.isEmpty());
+
+        const QString folder = dir.filePath("folder.txt");
+        QVERIFY(QDir().mkdir(folder));
+        QVERIFY(ReadControlDataFile(folder, 6).Error.contains("not a regular file"));
+
+        // Values past the first MaxControlDataBytes are not read: the file is
+        // cut there, so the last value is missing.
+        const QString large = dir.filePath("large.txt");
+        QFile file(large);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("\xEF\xBB\xBF" "100 15 100 15 0.6");
+        file.write(QByteArray(MaxControlDataBytes, ' '));
+        file.write("20 ");
+        QVERIFY(file.resize(100 << 20));
+        file.close();
+        const TControlDataFileRead cut = ReadControlDataFile(large, 6);
+        QVERIFY(cut.Found);
+        QVERIFY(cut.Error.isEmpty());
+        QCOMPARE(cut.Read.Texts, (QStringList{"100", "15", "100", "15", "0.6", ""}));
+
+#ifdef Q_OS_UNIX
+        // A FIFO would block the start until something writes to it.
+        const QString fifo = dir.filePath("fifo.txt");
+        QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        const TControlDataFileRead pipe = ReadControlDataFile(fifo, 6);
+        QVERIFY(pipe.Found);
+        QVERIFY(pipe.Error.contains("not a regular file"));
+#endif
     }
 
     void read() {
