@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "analysis/power/sample_size_search.h"
+#include "analysis/power/standardized_power_problem.h"
 #include "catalogue_entries.h"
 #include "distrib/argument_checks.h"
 #include "analysis/power/power_run_streams.h"
@@ -152,8 +153,12 @@ TAnalysisOutcome RunPower(const TAnalysisEntry& entry, const TCheckedRequest& re
     problem.Threads = request.Options.at("threads").empty()
                           ? (cores > 0 ? static_cast<int>(cores) : 1)
                           : static_cast<int>(CheckedNumber(request, "threads"));
+    // The computations run in standardized units; the report shows the
+    // problem as given.
+    TPowerProblem units;
     try {
-        CheckPowerProblem(problem);
+        units = StandardizedPowerProblem(problem);
+        CheckPowerProblem(units);
     } catch (const EArgumentError& e) {
         return Refusal(m > 0 ? "covariate" : "test", e.what());
     }
@@ -179,10 +184,10 @@ TAnalysisOutcome RunPower(const TAnalysisEntry& entry, const TCheckedRequest& re
                                     std::to_string(MaxSimulatedPowerN) +
                                     " controls; n is " + std::to_string(n) + ".");
         }
-        report.AtNResult = PowerAtN(problem, n, context);
+        report.AtNResult = PowerAtN(units, n, context);
     } else {
         report.Target = CheckedNumber(request, "power");
-        report.Search = SmallestSampleSize(problem, report.Target, context);
+        report.Search = SmallestSampleSize(units, report.Target, context);
     }
 
     TAnalysisOutcome outcome;
