@@ -5,8 +5,6 @@
 #include <cstdio>
 #include <string>
 
-#include "analysis/negative_zero.h"
-
 const char* const CitationLine1 =
     " Method paper (2005): Bayesian criteria for dissociations in the single case,";
 const char* const CitationLine2 =
@@ -31,7 +29,6 @@ std::string FormatReal(const char* format, long double value, char separator) {
     } else {
         text.assign(buffer, length > 0 ? static_cast<std::size_t>(length) : 0);
     }
-    text = WithoutNegativeZeroSign(std::move(text));
     for (char& c : text) {
         if (c == '.') {
             c = separator;
