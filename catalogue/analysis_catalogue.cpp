@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "analysis/negative_zero.h"
 #include "analysis/shared/control_data.h"
 #include "catalogue_entries.h"
 #include "distrib/argument_checks.h"
@@ -41,7 +42,7 @@ TAnalysisOutcome Refused(const std::string& key, const std::string& message) {
 std::string SummaryText(double value) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.7g", value);
-    return buffer;
+    return WithoutNegativeZeroSign(buffer);
 }
 
 // Which summary a field marked FromControls takes: by its check and its

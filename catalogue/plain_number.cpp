@@ -2,8 +2,10 @@
 
 #include <cstdio>
 
+#include "analysis/negative_zero.h"
+
 std::string PlainNumber(double value) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.10g", value);
-    return buffer;
+    return WithoutNegativeZeroSign(buffer);
 }

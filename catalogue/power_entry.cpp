@@ -10,9 +10,10 @@
 #include <thread>
 
 #include "analysis/power/sample_size_search.h"
+#include "analysis/power/standardized_power_problem.h"
 #include "catalogue_entries.h"
 #include "distrib/argument_checks.h"
-#include "distrib/random_stream.h"
+#include "analysis/power/power_run_streams.h"
 #include "entry_builders.h"
 #include "power_report.h"
 
@@ -35,23 +36,26 @@ void AddQuestionOptions(TAnalysisEntry& entry, std::vector<TOptionCondition> sim
     entry.Options.push_back(
         MakeNumeric("n", "Number of controls",
                     "The number of controls at which to find the power (at least 3; more with "
-                    "covariates)",
+                    "covariates; at most 1000000 for a simulated test)",
                     TOptionKind::Integer, "20", 1, 100'000'000, "N", {{"sample-size", "false"}}));
     entry.Options.push_back(
         MakeNumeric("power", "Target power", "The power the smallest n must reach, between 0 and 1",
                 TOptionKind::Number, "0.8", 0, 1, "P", {{"sample-size", "true"}}));
     entry.Options.push_back(MakeNumeric("runs", "Simulated runs",
                                     "Simulated runs (default 1000; 10000 for the revised "
-                                    "standardized difference test)",
+                                    "standardized difference test; at most 1000000)",
                                     TOptionKind::Integer, "", 1, static_cast<double>(MaxPowerRuns),
                                     "R", simulated));
     entry.Options.push_back(MakeNumeric("iterations", "Monte Carlo iterations per run",
                                     "Monte Carlo iterations inside each run of a Bayesian test "
-                                    "(default 10000)",
-                                    TOptionKind::Integer, "10000", 1, 100'000'000, "K", bayesian));
+                                    "(default 10000, at most 1000000)",
+                                    TOptionKind::Integer, "10000", 1, MaxPowerIterations, "K",
+                                    bayesian));
     TCatalogueOption seed = SeedOption(simulated);
-    seed.Help = "Start the runs' generator streams from seed S (a whole number from 1) instead of "
-                "the fixed start";
+    seed.Help = "Take the runs' random deviates from the region of seed S (a whole number from 1 "
+                "to " + std::to_string(MaxPowerSeed) + ") instead of the fixed start; every seed's "
+                "runs are disjoint stretches of the generator";
+    seed.Maximum = MaxPowerSeed;
     entry.Options.push_back(seed);
     // The result is the same for any number of threads.
     entry.Options.push_back(MakeNumeric("threads", "Worker threads",
@@ -143,14 +147,18 @@ TAnalysisOutcome RunPower(const TAnalysisEntry& entry, const TCheckedRequest& re
     problem.Runs = static_cast<std::int64_t>(CheckedNumber(request, "runs"));
     problem.Iterations = static_cast<std::int32_t>(CheckedNumber(request, "iterations"));
     const auto seed = static_cast<std::uint32_t>(CheckedNumber(request, "seed"));
-    Uniform_random_stream_seeds(seed, problem.Start.Seed1, problem.Start.Seed2);
+    problem.Seed = seed;
     // The result is the same for any number of threads.
     const unsigned cores = std::thread::hardware_concurrency();
     problem.Threads = request.Options.at("threads").empty()
                           ? (cores > 0 ? static_cast<int>(cores) : 1)
                           : static_cast<int>(CheckedNumber(request, "threads"));
+    // The computations run in standardized units; the report shows the
+    // problem as given.
+    TPowerProblem units;
     try {
-        CheckPowerProblem(problem);
+        units = StandardizedPowerProblem(problem);
+        CheckPowerProblem(units);
     } catch (const EArgumentError& e) {
         return Refusal(m > 0 ? "covariate" : "test", e.what());
     }
@@ -171,10 +179,15 @@ TAnalysisOutcome RunPower(const TAnalysisEntry& entry, const TCheckedRequest& re
                                     " needs at least " + std::to_string(SmallestPowerN(problem)) +
                                     " controls; n is " + std::to_string(n) + ".");
         }
-        report.AtNResult = PowerAtN(problem, n, context);
+        if (!PowerTestIsAnalytic(problem.Test) && n > MaxSimulatedPowerN) {
+            return Refusal("n", "The " + test_name + " test's power is simulated with at most " +
+                                    std::to_string(MaxSimulatedPowerN) +
+                                    " controls; n is " + std::to_string(n) + ".");
+        }
+        report.AtNResult = PowerAtN(units, n, context);
     } else {
         report.Target = CheckedNumber(request, "power");
-        report.Search = SmallestSampleSize(problem, report.Target, context);
+        report.Search = SmallestSampleSize(units, report.Target, context);
     }
 
     TAnalysisOutcome outcome;

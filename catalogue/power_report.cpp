@@ -5,18 +5,20 @@
 
 #include <cstdio>
 
+#include "analysis/negative_zero.h"
+
 namespace {
 
 std::string Fixed(double value, int decimals) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-    return buffer;
+    return WithoutNegativeZeroSign(buffer);
 }
 
 std::string Plain(double value) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.10g", value);
-    return buffer;
+    return WithoutNegativeZeroSign(buffer);
 }
 
 const char* TestTitle(TPowerTest test) {

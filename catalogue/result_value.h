@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "analysis/negative_zero.h"
+
 enum class TResultKind { Number, Integer, Text, Flag, Interval, Group };
 
 struct TResultValue {
@@ -24,7 +26,7 @@ inline TResultValue NumberValue(std::string key, double value) {
     TResultValue v;
     v.Key = std::move(key);
     v.Kind = TResultKind::Number;
-    v.Number = value;
+    v.Number = WithoutNegativeZero(value);
     return v;
 }
 
@@ -56,8 +58,8 @@ inline TResultValue IntervalValue(std::string key, double lower, double upper) {
     TResultValue v;
     v.Key = std::move(key);
     v.Kind = TResultKind::Interval;
-    v.Number = lower;
-    v.Upper = upper;
+    v.Number = WithoutNegativeZero(lower);
+    v.Upper = WithoutNegativeZero(upper);
     return v;
 }
 

@@ -7,6 +7,7 @@
 
 thread_local constinit std::int32_t Seed_1 = Seed_1_start;
 thread_local constinit std::int32_t Seed_2 = Seed_2_start;
+thread_local constinit std::uint64_t Uniform_draws = 0;
 
 void Reset_uniform_random() {
     Seed_1 = Seed_1_start;
@@ -14,6 +15,7 @@ void Reset_uniform_random() {
 }
 
 long double Uniform_random() {
+    ++Uniform_draws;
     // First component: 40014 * Seed_1 mod 2147483563, 2147483563 = 53668 * 40014 + 12211.
     std::int32_t k = Seed_1 / 53668;
     Seed_1 = 40014 * (Seed_1 - k * 53668) - 12211 * k;

@@ -16,6 +16,10 @@ inline constexpr std::int32_t Seed_2_start = 1841323562; // 0x6DC05E2A
 extern thread_local constinit std::int32_t Seed_1; // 1 .. 2147483562
 extern thread_local constinit std::int32_t Seed_2; // 1 .. 2147483398
 
+// The deviates drawn on this thread since it was last set to 0; callers that
+// must keep within a stretch of the sequence set it to 0 and read it after.
+extern thread_local constinit std::uint64_t Uniform_draws;
+
 // Sets Seed_1 and Seed_2 back to their start values.
 void Reset_uniform_random();
 

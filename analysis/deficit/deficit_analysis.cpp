@@ -8,6 +8,7 @@
 #include "analysis/modified_t.h"
 #include "distrib/fp_faults.h"
 #include "analysis/shared/noncentrality_interval.h"
+#include "analysis/shared/t_upper_tail.h"
 #include "analysis/shared/tail_summary.h"
 
 TDeficitAnalysisResult FrequentistDeficitTest(const TDeficitInputs& inputs,
@@ -34,8 +35,12 @@ TDeficitAnalysisResult FrequentistDeficitTest(const TDeficitInputs& inputs,
     result.ZLower = interval.ZLower;
     result.ZUpper = interval.ZUpper;
 
-    const TTailSummary tails = SummarizeTails(deficit.T, deficit.POneTailed, deficit.PercentBelow,
-                                              interval, inputs.Alternative);
+    // The tail from the upper tail function, which keeps its relative digits
+    // where the dissociation report's 1 - F(|t|) keeps only absolute ones.
+    const ld smaller_tail = TUpperTail(std::fabs(static_cast<ld>(deficit.T)), result.Df);
+    const ld percent_below = deficit.T < 0 ? 100 * smaller_tail : 100 * (1 - smaller_tail);
+    const TTailSummary tails =
+        SummarizeTails(deficit.T, smaller_tail, percent_below, interval, inputs.Alternative);
     result.PValue = tails.PValue;
     result.Side = tails.Side;
     result.Percent = tails.Percent;

@@ -8,6 +8,7 @@
 #include "analysis/modified_t.h"
 #include "analysis/revised_standardized_difference.h"
 #include "analysis/shared/noncentrality_interval.h"
+#include "analysis/shared/t_upper_tail.h"
 #include "distrib/argument_checks.h"
 #include "distrib/fp_faults.h"
 
@@ -45,9 +46,7 @@ TDifferenceAnalysisResult UnstandardizedDifferenceTest(const TDifferenceInputs& 
                  (static_cast<ld>(inputs.PatientY) - inputs.ControlMeanY);
     const ld t = d / (sd * std::sqrt((static_cast<ld>(n) + 1) / n));
     Raise_fp_fault();
-    const double f =
-        StudentTCdf(static_cast<std::int32_t>(result.Df), static_cast<double>(std::fabs(t)));
-    const ld smaller_tail = 1 - static_cast<ld>(f);
+    const ld smaller_tail = TUpperTail(std::fabs(t), result.Df);
     const ld percent_below = t >= 0 ? 100 * (1 - smaller_tail) : 100 * smaller_tail;
 
     const double c = static_cast<double>(std::sqrt(static_cast<ld>(n)) * (d / sd));
@@ -95,7 +94,9 @@ TDifferenceAnalysisResult RevisedDifferenceAnalysis(const TDifferenceInputs& inp
     const bool x_below = static_cast<ld>(zx) - zy < 0;
     result.HasT = true;
     result.T = x_below ? -rsdt.Psi : rsdt.Psi;
-    const ld half = rsdt.PTwoTailed / 2;
+    // Half the two-sided p from the upper tail function, which keeps its
+    // relative digits far out in the tail.
+    const ld half = TUpperTail(std::fabs(static_cast<ld>(rsdt.Psi)), result.Df);
     switch (inputs.Alternative) {
     case TAlternative::Less:
         result.PValue = x_below ? half : 1 - half;
@@ -104,7 +105,7 @@ TDifferenceAnalysisResult RevisedDifferenceAnalysis(const TDifferenceInputs& inp
         result.PValue = x_below ? 1 - half : half;
         break;
     case TAlternative::TwoSided:
-        result.PValue = rsdt.PTwoTailed;
+        result.PValue = 2 * half;
         break;
     }
     Raise_fp_fault();

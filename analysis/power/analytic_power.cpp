@@ -6,8 +6,14 @@
 #include "distrib/normal_distribution.h"
 #include "distrib/t_distribution.h"
 
-long double AnalyticTPower(long double effect, std::int32_t n, double alpha,
-                           TAlternative alternative) {
+namespace {
+
+// A power far out in a tail may come out a rounding error below 0 or above 1.
+long double AsProbability(long double power) {
+    return power < 0 ? 0.0L : (power > 1 ? 1.0L : power);
+}
+
+long double TPower(long double effect, std::int32_t n, double alpha, TAlternative alternative) {
     using ld = long double;
     const ld df = n - 1;
     const ld delta = effect / std::sqrt((static_cast<ld>(n) + 1) / n);
@@ -24,6 +30,13 @@ long double AnalyticTPower(long double effect, std::int32_t n, double alpha,
     const ld lower = t.Quantile(static_cast<ld>(alpha) / 2);
     const ld upper = t.Quantile(1 - static_cast<ld>(alpha) / 2);
     return t_prime.Distribution_function(lower) + (1 - t_prime.Distribution_function(upper));
+}
+
+} // namespace
+
+long double AnalyticTPower(long double effect, std::int32_t n, double alpha,
+                           TAlternative alternative) {
+    return AsProbability(TPower(effect, n, alpha, alternative));
 }
 
 long double LimitingNormalPower(long double effect, double alpha, TAlternative alternative) {

@@ -99,9 +99,9 @@ void CheckPowerProblem(const TPowerProblem& problem) {
         throw EArgumentError("The number of runs must be a whole number from 1 to " +
                              std::to_string(MaxPowerRuns) + ".");
     }
-    if (problem.Iterations < 1 || problem.Iterations > 100'000'000) {
-        throw EArgumentError("The number of iterations must be a whole number from 1 to "
-                             "100000000.");
+    if (problem.Iterations < 1 || problem.Iterations > MaxPowerIterations) {
+        throw EArgumentError("The number of iterations must be a whole number from 1 to " +
+                             std::to_string(MaxPowerIterations) + ".");
     }
     // The population's summaries pass the checks of a control sample.
     TCovariateSample population;

@@ -43,11 +43,11 @@ struct TPowerProblem {
     std::vector<std::string> Names;      // for messages; may be empty
     TDifferencePrior Prior = TDifferencePrior::Calibrated;
     // Simulation: runs (0: 1000, or 10000 for the revised test), Monte Carlo
-    // iterations inside each Bayesian run, the generator's base state,
-    // worker threads.
+    // iterations inside each Bayesian run, the seed (0: none; see
+    // power_run_streams.h), worker threads.
     std::int64_t Runs = 0;
     std::int32_t Iterations = 10000;
-    TUniformState Start = UniformStartState;
+    std::uint32_t Seed = 0;
     int Threads = 1;
     // Simulate even a test with a closed form (to check one by the other).
     bool Simulate = false;
@@ -55,7 +55,12 @@ struct TPowerProblem {
 
 inline constexpr std::int64_t DefaultPowerRuns = 1000;
 inline constexpr std::int64_t DefaultRsdtPowerRuns = 10000;
-inline constexpr std::int64_t MaxPowerRuns = 10'000'000;
+// The limits of a simulation, which keep every run within its own stretch of
+// the generator (power_run_streams.h) and a run's memory fixed: runs, Monte
+// Carlo iterations per run, and controls of a simulated test.
+inline constexpr std::int64_t MaxPowerRuns = 1'000'000;
+inline constexpr std::int32_t MaxPowerIterations = 1'000'000;
+inline constexpr std::int32_t MaxSimulatedPowerN = 1'000'000;
 
 std::int64_t PowerRuns(const TPowerProblem& problem);
 

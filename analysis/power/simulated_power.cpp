@@ -7,15 +7,35 @@
 
 #include "analysis/covariates/covariate_deficit.h"
 #include "analysis/covariates/covariate_difference.h"
+#include "distrib/fp_faults.h"
 #include "distrib/normal_distribution.h"
 #include "distrib/t_distribution.h"
 #include "matrix_handling/cholesky.h"
+#include "analysis/power/power_run_streams.h"
 #include "analysis/shared/parallel_runs.h"
+#include "distrib/uniform_random.h"
 #include "analysis/revised_standardized_difference.h"
 
 namespace {
 
 using ld = long double;
+
+// Up to this many control values a run keeps its sample (8 MB of doubles);
+// beyond, it draws the controls a second time instead.
+constexpr std::int64_t KeptSampleValues = 1'000'000;
+
+// Runs part `part` of run `run` from its stream, within its draws.
+template <typename TPart>
+auto InStream(const TPowerProblem& problem, std::uint64_t run, int part, TPart&& body) {
+    SetUniformState(PowerRunStream(problem.Seed, run, part));
+    Uniform_draws = 0;
+    auto result = body();
+    if (Uniform_draws > PowerPartDraws) {
+        throw EMathError("A simulated run drew more random deviates than its stream holds; "
+                         "use fewer controls or iterations.");
+    }
+    return result;
+}
 
 // What every run shares: the population's factor and the patient's.
 struct TPopulation {
@@ -92,9 +112,8 @@ TCovariateSample DrawSample(const TPowerProblem& problem, const TPopulation& pop
             static_cast<double>(problem.Expected[static_cast<std::size_t>(i)] + deviation));
     }
 
-    std::vector<double> values(static_cast<std::size_t>(n) * static_cast<std::size_t>(p));
-    std::vector<ld> sums(static_cast<std::size_t>(p), 0);
-    for (std::int32_t row = 0; row < n; ++row) {
+    // One control's values, the population's means plus L z.
+    const auto draw_control = [&](double* out) {
         for (int i = 0; i < p; ++i) {
             z[i] = normal.Random_value();
         }
@@ -103,9 +122,24 @@ TCovariateSample DrawSample(const TPowerProblem& problem, const TPopulation& pop
             for (int j = 0; j <= i; ++j) {
                 v = v + population.Factor(i + 1, j + 1) * z[j];
             }
-            const double value = static_cast<double>(v);
-            values[static_cast<std::size_t>(row) * p + i] = value;
-            sums[static_cast<std::size_t>(i)] += value;
+            out[i] = static_cast<double>(v);
+        }
+    };
+    // The sums of products about the means need the means first. A small
+    // sample is kept; a large one is drawn twice from the same start, which
+    // gives the same values, so memory does not grow with n and the result
+    // does not depend on which way was taken.
+    const bool keep = static_cast<std::int64_t>(n) * p <= KeptSampleValues;
+    const TUniformState controls_start = CurrentUniformState();
+    std::vector<double> values(keep ? static_cast<std::size_t>(n) * static_cast<std::size_t>(p)
+                                    : 0);
+    double row_values[MatrixCapacity];
+    std::vector<ld> sums(static_cast<std::size_t>(p), 0);
+    for (std::int32_t row = 0; row < n; ++row) {
+        double* r = keep ? &values[static_cast<std::size_t>(row) * p] : row_values;
+        draw_control(r);
+        for (int i = 0; i < p; ++i) {
+            sums[static_cast<std::size_t>(i)] += r[i];
         }
     }
     std::vector<ld> means(static_cast<std::size_t>(p));
@@ -114,8 +148,14 @@ TCovariateSample DrawSample(const TPowerProblem& problem, const TPopulation& pop
         sample.Means.push_back(static_cast<double>(means[static_cast<std::size_t>(i)]));
     }
     std::vector<ld> products(static_cast<std::size_t>(p * p), 0);
+    if (!keep) {
+        SetUniformState(controls_start);
+    }
     for (std::int32_t row = 0; row < n; ++row) {
-        const double* r = &values[static_cast<std::size_t>(row) * p];
+        const double* r = keep ? &values[static_cast<std::size_t>(row) * p] : row_values;
+        if (!keep) {
+            draw_control(row_values);
+        }
         for (int i = 0; i < p; ++i) {
             const ld di = r[i] - means[static_cast<std::size_t>(i)];
             for (int j = 0; j <= i; ++j) {
@@ -188,16 +228,34 @@ ld PValue(const TPowerProblem& problem, const TCovariateSample& s, const TRunCon
 
 } // namespace
 
+namespace {
+
+bool RunCounts(const TPowerProblem& problem, const TPopulation& population, std::int32_t n,
+               std::uint64_t run, const TRunContext& context) {
+    const TCovariateSample sample =
+        InStream(problem, run, 0, [&] { return DrawSample(problem, population, n); });
+    return InStream(problem, run, 1,
+                    [&] { return PValue(problem, sample, context) < problem.Alpha; });
+}
+
+} // namespace
+
+double SimulatedRunP(const TPowerProblem& problem, std::int32_t n, std::int64_t run,
+                     const TRunContext& context) {
+    const TPopulation population = Prepare(problem);
+    const auto index = static_cast<std::uint64_t>(run);
+    const TCovariateSample sample =
+        InStream(problem, index, 0, [&] { return DrawSample(problem, population, n); });
+    return static_cast<double>(
+        InStream(problem, index, 1, [&] { return PValue(problem, sample, context); }));
+}
+
 TPowerEstimate SimulatedPower(const TPowerProblem& problem, std::int32_t n,
                               const TRunContext& context) {
     const TPopulation population = Prepare(problem);
     const std::int64_t runs = PowerRuns(problem);
     const auto run = [&](std::int64_t r) {
-        const auto index = static_cast<std::uint64_t>(r);
-        SetUniformState(UniformStreamStart(problem.Start, 2 * index));
-        const TCovariateSample sample = DrawSample(problem, population, n);
-        SetUniformState(UniformStreamStart(problem.Start, 2 * index + 1));
-        return PValue(problem, sample, context) < problem.Alpha;
+        return RunCounts(problem, population, n, static_cast<std::uint64_t>(r), context);
     };
     const std::int64_t yes = CountParallelRuns(runs, problem.Threads, run, context,
                                                "simulating n = " + std::to_string(n));

@@ -1,7 +1,7 @@
 // The power of a single-case test by simulation.
 //
-// Run r of a simulation draws, from stream 2r of the generator (after the
-// problem's base state), first the patient, then the n controls one by one:
+// Run r of a simulation draws, from its first stream (power_run_streams.h),
+// first the patient, then the n controls one by one:
 //   the patient: the covariate values as given, the task scores the expected
 //     scores plus one deviation from the population's distribution of the
 //     tasks given the covariates (with no covariates: the population's own
@@ -11,7 +11,7 @@
 //     covariance matrix, z standard normal deviates).
 // The controls' summaries (means, SDs with n - 1, correlations) and the
 // patient go to the test, whose Monte Carlo draws (for a Bayesian test) come
-// from stream 2r + 1; the run counts when the test's p is below alpha.
+// from its second stream; the run counts when the test's p is below alpha.
 //
 // Runs are independent and counted, so the result is the same for any number
 // of threads. The same run draws the same patient and the same first n
@@ -38,3 +38,8 @@ struct TPowerEstimate {
 // and inside a run's Monte Carlo loop.
 TPowerEstimate SimulatedPower(const TPowerProblem& problem, std::int32_t n,
                               const TRunContext& context);
+
+// The test's p of run `run` alone at n controls, as SimulatedPower draws it
+// (to compare runs and seeds).
+double SimulatedRunP(const TPowerProblem& problem, std::int32_t n, std::int64_t run,
+                     const TRunContext& context);

@@ -141,6 +141,19 @@ TEST(PowerCommand, RefusesBadInputWithStatus2AndAMessage) {
         {"power rsdt --n 10 --covariate 12 3 10 --correlations " + r3 + " 1 1 1 1 0.5 0 0",
          "The rsdt test takes no covariates"},
         {"power bsdt-cov --n 10 1 1 1 1 0.5 0 0", "The bsdt-cov test needs at least one covariate"},
+        // Values the tests cannot use, named as typed with the range that works.
+        {"power deficit --n 16 1000000000 15 70",
+         "The expected score 70 lies too far from the population mean 1000000000 of the task "
+         "(SD 15): power is found for values within 1000 SDs (15000) of the mean, from "
+         "999985000 to 1000015000."},
+        {"power bayesian-deficit --n 16 1e308 15 70",
+         "The expected score 70 lies too far from the population mean 1e+308"},
+        {"power rsdt --n 10 --runs 200 -j 1 1e20 15 50 10 0.6 70 50",
+         "The expected score 70 lies too far from the population mean 1e+20 of task X"},
+        {"power rsdt --n 1000001 100 15 50 10 0.6 70 50",
+         "The rsdt test's power is simulated with at most 1000000 controls; n is 1000001."},
+        {"power rsdt --n 20 --runs 1000001 100 15 50 10 0.6 70 50", "1000000"},
+        {"power rsdt --n 20 --seed 3840 100 15 50 10 0.6 70 50", "3839"},
     };
     for (const TCase& c : cases) {
         const TRun run = RunCli(c.args);
@@ -452,6 +465,33 @@ TEST(PowerCommand, CatalogueEntriesGiveTheSubcommandsReportAndValues) {
             }
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// A power far in a tail is 0, never "-0.0000000" or JSON -0.0; a problem
+// moved and scaled gives the power of the standardized one (a mean of 2^40
+// with SD 16 used to swallow the simulated deviations).
+TEST(PowerCommand, ExtremeProblemsGiveTheStandardizedPowerAndNoNegativeZero) {
+    const TRun far = RunCli("power deficit --n 16 100 15 1e3");
+    EXPECT_EQ(far.status, 0) << far.err;
+    EXPECT_EQ(far.out.find("-0"), std::string::npos) << far.out;
+    EXPECT_NE(far.out.find("power 0.0000000"), std::string::npos) << far.out;
+    const TRun far_json = RunCli("power deficit --json --n 16 100 15 1e3");
+    EXPECT_EQ(far_json.out.find("-0"), std::string::npos) << far_json.out;
+    EXPECT_EQ(nlohmann::json::parse(far_json.out).at("Power").get<double>(), 0.0);
+
+    const std::string settings = "power rsdt --json --n 10 --runs 400 -j 2 ";
+    const TRun standard = RunCli(settings + "0 1 0 1 0.6 -2 0");
+    const TRun moved = RunCli(settings + "1099511627776 16 -1099511627776 16 0.6 "
+                                         "1099511627744 -1099511627776");
+    ASSERT_EQ(standard.status, 0) << standard.err;
+    ASSERT_EQ(moved.status, 0) << moved.err;
+    const double p = nlohmann::json::parse(standard.out).at("Power").get<double>();
+    EXPECT_GT(p, 0.2);
+    EXPECT_EQ(nlohmann::json::parse(moved.out).at("Power").get<double>(), p);
 }
 
 } // namespace

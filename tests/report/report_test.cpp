@@ -1,6 +1,9 @@
 // The report's lines for hand-made results: literals, conditions, number
 // formats and the rule between runs.
 #include "analysis/report.h"
+#include "analysis/negative_zero.h"
+#include "analysis/report_number.h"
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -316,6 +319,29 @@ TEST(WriteReport, NumberFormatsSeparatorWidthAndSign) {
               Matching(lines, "RSDT t value"));
     EXPECT_EQ(Lines{" Bayesian point estimate (+ 95% CI) = 1,234% (95%CI = 1,1000% to 1,4000%)"},
               Matching(lines, "Bayesian point estimate"));
+}
+
+} // namespace
+
+namespace {
+
+// No number shows as a negative zero, however it was rounded; a negative
+// number that shows a digit keeps its sign.
+TEST(NegativeZero, TheSignOfAShownZeroIsDropped) {
+    struct TCase {
+        const char* printed;
+        const char* shown;
+    } const cases[] = {
+        {"-0.0000000", "0.0000000"}, {"-0", "0"},         {"-0,000", "0,000"},
+        {"-0e+00", "0e+00"},         {"-0.0001", "-0.0001"}, {"-1e-300", "-1e-300"},
+        {"-inf", "-inf"},            {"0.5", "0.5"},       {"-10.000", "-10.000"},
+    };
+    for (const TCase& c : cases) {
+        EXPECT_EQ(WithoutNegativeZeroSign(c.printed), c.shown) << c.printed;
+    }
+    EXPECT_FALSE(std::signbit(WithoutNegativeZero(-0.0)));
+    EXPECT_EQ(WithoutNegativeZero(-1e-300), -1e-300);
+    EXPECT_EQ(FormatFixed("%1.4Lf", -1e-9L, '.'), "0.0000");
 }
 
 } // namespace

@@ -208,7 +208,7 @@ TEST(AnalysisCatalogue, ACancelledRunEndsAsCancelled) {
          {{"iterations", "10000000"}}},
         {"power-difference",
          {"0", "1", "0", "1", "0.5", "-2", "0"},
-         {{"runs", "10000000"}, {"seed", "3"}}},
+         {{"runs", "1000000"}, {"seed", "3"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry);

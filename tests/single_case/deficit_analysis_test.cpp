@@ -54,8 +54,11 @@ TEST(DeficitAnalysis, PublishedWorkedNumbers) {
     EXPECT_EQ(TBeyondSide::Below, r.Side);
 }
 
-// At 95% and `less`, the deficit block of the dissociation report, bit for
-// bit, for patients below and above the mean and several sample sizes.
+// At 95% and `less`, the deficit block of the dissociation report: t and the
+// limits bit for bit, for patients below and above the mean and several
+// sample sizes. The p and the percentage come from the upper tail function,
+// which keeps relative digits in the tail; they agree with the report's
+// 1 - F(|t|) to its absolute accuracy (a few 1e-10).
 TEST(DeficitAnalysis, EqualsTheDissociationReportsDeficitTestAtNinetyFivePercent) {
     struct Case {
         double mean, sd;
@@ -75,14 +78,16 @@ TEST(DeficitAnalysis, EqualsTheDissociationReportsDeficitTestAtNinetyFivePercent
             RunDeficitAnalysis(Deficit(c.mean, c.sd, c.n, c.score), TRunContext{});
         SCOPED_TRACE(c.score);
         EXPECT_TRUE(SameBits(expected.T, r.T));
-        EXPECT_TRUE(SameBits(expected.PercentBelow, r.Percent));
+        EXPECT_NEAR(static_cast<double>(expected.PercentBelow), static_cast<double>(r.Percent),
+                    1e-7);
         EXPECT_TRUE(SameBits(expected.PercentLower, r.PercentLower));
         EXPECT_TRUE(SameBits(expected.PercentUpper, r.PercentUpper));
         if (expected.T < 0) {
-            EXPECT_TRUE(SameBits(expected.POneTailed, r.PValue));
+            EXPECT_NEAR(static_cast<double>(expected.POneTailed), static_cast<double>(r.PValue),
+                        1e-9);
         } else {
             EXPECT_NEAR(static_cast<double>(1 - expected.POneTailed), static_cast<double>(r.PValue),
-                        1e-15);
+                        1e-9);
         }
     }
 }

@@ -166,4 +166,24 @@ TEST(DifferenceAnalysis, ExtremeInputsGiveFiniteNumbersOrAClearError) {
     }
 }
 
+// A correlation a hair below 1 puts the Bayesian test's draws of z tens of
+// thousands of SDs out; it used to end in the library's "An argument of the
+// incomplete gamma function is greater than 2147483647".
+TEST(DifferenceAnalysis, ACorrelationNearOneGivesAResultOrAMessageInTheUsersTerms) {
+    for (TDifferencePrior prior : {TDifferencePrior::Standard, TDifferencePrior::Calibrated}) {
+        TDifferenceInputs inputs =
+            Difference(100, 15, 50, 10, 0.9999999999, 20, 70, 50, TDifferenceTest::Bsdt);
+        inputs.Prior = prior;
+        inputs.Iterations = 2000;
+        try {
+            const TDifferenceAnalysisResult r = RunDifferenceAnalysis(inputs, TRunContext{});
+            EXPECT_TRUE(std::isfinite(r.PValue));
+            EXPECT_LE(r.PValue, 1);
+        } catch (const std::exception& e) {
+            EXPECT_EQ(std::string(e.what()).find("incomplete gamma"), std::string::npos)
+                << e.what();
+        }
+    }
+}
+
 } // namespace
