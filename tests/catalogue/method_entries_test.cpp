@@ -308,7 +308,8 @@ TEST(MethodEntries, BadInputIsRefusedInTheUsersTerms) {
         TOutcomeStatus Status;
         const char* Message;
     } cases[] = {
-        {{"battery", {{"Cut", "5"}}, {}, {}, "1,.5\n.6,1\n"}, TOutcomeStatus::AnalysisError,
+        // Refused as the file is read, before any analysis.
+        {{"battery", {{"Cut", "5"}}, {}, {}, "1,.5\n.6,1\n"}, TOutcomeStatus::BadInput,
          "not symmetric"},
         {{"battery", {{"Cut", "5"}}, {{"draws", "10"}}, {}, "1,.5\n.5,1\n"},
          TOutcomeStatus::BadInput, "Draws"},
