@@ -134,6 +134,15 @@ bool SameBits(const std::vector<long double>& a, const std::vector<long double>&
     return true;
 }
 
+// Half a second, as the user sees it; under the address sanitizer, which
+// frees large samples through its quarantine, only a bound that catches a
+// run that goes on.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::chrono::milliseconds StopWithin{10000};
+#else
+constexpr std::chrono::milliseconds StopWithin{500};
+#endif
+
 TEST(RunCancellation, LongRunsStopSoonAfterTheCallerAsks) {
     for (const TLongRun& r : LongRuns()) {
         SCOPED_TRACE(r.name);
@@ -154,7 +163,7 @@ TEST(RunCancellation, LongRunsStopSoonAfterTheCallerAsks) {
         const Clock::time_point stopped = Clock::now();
         canceller.join();
         EXPECT_TRUE(cancelled);
-        EXPECT_LT(stopped - asked, std::chrono::milliseconds(500));
+        EXPECT_LT(stopped - asked, StopWithin);
     }
 }
 

@@ -195,6 +195,16 @@ TEST(AnalysisCatalogue, RefusesWithTheInputChecksMessages) {
 
 // A run stopped from another thread is an outcome of its own, reached soon
 // after the request; its warnings and progress reach the caller's context.
+// How soon a cancelled run must have stopped: half a second, as the user
+// sees it; a build under the address sanitizer frees its large samples
+// through the sanitizer's quarantine, many times slower, so there only the
+// outcome is held to account, with a bound that catches a run that goes on.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::chrono::milliseconds StopWithin{10000};
+#else
+constexpr std::chrono::milliseconds StopWithin{500};
+#endif
+
 TEST(AnalysisCatalogue, ACancelledRunEndsAsCancelled) {
     struct Case {
         const char* entry;
@@ -228,7 +238,7 @@ TEST(AnalysisCatalogue, ACancelledRunEndsAsCancelled) {
         canceller.join();
         EXPECT_EQ(TOutcomeStatus::Cancelled, outcome.Status) << outcome.Message;
         EXPECT_TRUE(outcome.ReportLines.empty());
-        EXPECT_LT(stopped - asked, std::chrono::milliseconds(500));
+        EXPECT_LT(stopped - asked, StopWithin);
     }
 }
 
