@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "analysis/shared/smallest_n_search.h"
 #include "distrib/argument_checks.h"
 #include "distrib/f_distribution.h"
 #include "distrib/non_central_f_distribution.h"
@@ -68,25 +69,7 @@ TProfileSampleSize ProfileSampleSize(long double delta_squared, std::int32_t k, 
         s.Tried.push_back({n, p});
         return p;
     };
-    std::int32_t below = k + 1; // power of n <= k is not defined; treat as below
-    std::int32_t n = k + 2;
-    while (power(n) < target) {
-        below = n;
-        if (n >= MaxProfileSearchN) {
-            return s;
-        }
-        n = n > MaxProfileSearchN / 2 ? MaxProfileSearchN : 2 * n;
-    }
-    std::int32_t above = n;
-    while (above - below > 1) {
-        const std::int32_t middle = below + (above - below) / 2;
-        if (power(middle) < target) {
-            below = middle;
-        } else {
-            above = middle;
-        }
-    }
-    s.Reached = true;
-    s.N = above;
+    s.N = SmallestReachingN(k + 2, MaxProfileSearchN, target, power);
+    s.Reached = s.N > 0;
     return s;
 }

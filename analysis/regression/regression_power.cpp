@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "analysis/shared/smallest_n_search.h"
 #include "distrib/argument_checks.h"
 #include "distrib/non_central_t_distribution.h"
 #include "distrib/normal_distribution.h"
@@ -93,25 +94,7 @@ TRegressionSampleSize RegressionSampleSize(const TRegressionPowerProblem& proble
         s.Tried.emplace_back(n, p);
         return p;
     };
-    std::int32_t below = problem.Predictors + 2;
-    std::int32_t n = problem.Predictors + 3;
-    while (power(n) < target) {
-        below = n;
-        if (n >= MaxRegressionSearchN) {
-            return s;
-        }
-        n = n > MaxRegressionSearchN / 2 ? MaxRegressionSearchN : 2 * n;
-    }
-    std::int32_t above = n;
-    while (above - below > 1) {
-        const std::int32_t middle = below + (above - below) / 2;
-        if (power(middle) < target) {
-            below = middle;
-        } else {
-            above = middle;
-        }
-    }
-    s.Reached = true;
-    s.N = above;
+    s.N = SmallestReachingN(problem.Predictors + 3, MaxRegressionSearchN, target, power);
+    s.Reached = s.N > 0;
     return s;
 }
