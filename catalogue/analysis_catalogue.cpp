@@ -335,11 +335,11 @@ TAnalysisOutcome RunChecked(const TAnalysisEntry& entry, const TAnalysisRequest&
 
     try {
 #if TARVELIN_FP_FLAGS
-        return entry.Run(checked, context);
+        return entry.Run(entry, checked, context);
 #else
         // Without fault flags (see fp_faults.h) a fault that the flags would
         // have ended the run with shows as a result that is not finite.
-        TAnalysisOutcome outcome = entry.Run(checked, context);
+        TAnalysisOutcome outcome = entry.Run(entry, checked, context);
         RaiseForNonFiniteResults(outcome.Values);
         return outcome;
 #endif

@@ -176,10 +176,12 @@ struct TAnalysisEntry {
     std::vector<TCatalogueGroup> Groups;     // after the fields
     std::vector<TCatalogueMatrix> Matrices;
     int ControlColumnCount = 0;            // 0: no raw control data; 1 or 2 task columns
-    // Runs the analysis on a checked request; fills ReportLines and Values,
+    // Runs the analysis on a checked request, given the entry itself (for its
+    // captions and options); fills ReportLines and Values,
     // or raises EArgumentError / EMathError, or ERunCancelled when the context
     // asks it to stop.
-    std::function<TAnalysisOutcome(const TCheckedRequest&, const TRunContext&)> Run;
+    std::function<TAnalysisOutcome(const TAnalysisEntry&, const TCheckedRequest&, const TRunContext&)>
+        Run;
 };
 
 // Every analysis, the dissociation of the worksheet first.

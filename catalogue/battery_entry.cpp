@@ -198,8 +198,9 @@ TAnalysisEntry BatteryEntry() {
     matrix.OrderFromText = true;
     matrix.ExampleText = "1,.61,.64,.45\n.61,1,.62,.52\n.64,.62,1,.51\n.45,.52,.51,1\n";
     entry.Matrices.push_back(matrix);
-    entry.Run = [](const TCheckedRequest& request, const TRunContext& context) {
-        return RunBattery(*FindAnalysis("battery"), request, context);
+    entry.Run = [](const TAnalysisEntry& entry, const TCheckedRequest& request,
+           const TRunContext& context) {
+        return RunBattery(entry, request, context);
     };
     return entry;
 }

@@ -348,8 +348,9 @@ TAnalysisEntry DeficitCovariatesEntry() {
     entry.Matrices.push_back(
         CorrelationsMatrix("the task first", "score,education\n1,0.5\n0.5,1\n"));
     entry.ControlColumnCount = 1;
-    entry.Run = [](const TCheckedRequest& request, const TRunContext& context) {
-        return RunCovariateDeficit(*FindAnalysis("deficit-covariates"), request, context);
+    entry.Run = [](const TAnalysisEntry& entry, const TCheckedRequest& request,
+           const TRunContext& context) {
+        return RunCovariateDeficit(entry, request, context);
     };
     return entry;
 }
@@ -387,8 +388,9 @@ TAnalysisEntry DifferenceCovariatesEntry() {
     entry.Matrices.push_back(CorrelationsMatrix(
         "task X, task Y", "x,y,age\n1,0.6,-0.3\n0.6,1,-0.2\n-0.3,-0.2,1\n"));
     entry.ControlColumnCount = 2;
-    entry.Run = [](const TCheckedRequest& request, const TRunContext& context) {
-        return RunCovariateDifference(*FindAnalysis("difference-covariates"), request, context);
+    entry.Run = [](const TAnalysisEntry& entry, const TCheckedRequest& request,
+           const TRunContext& context) {
+        return RunCovariateDifference(entry, request, context);
     };
     return entry;
 }

@@ -92,8 +92,9 @@ TAnalysisEntry DeficitEntry() {
     entry.Options.push_back(IterationsOption({{"bayesian", "true"}}));
     entry.Options.push_back(SeedOption({{"bayesian", "true"}}));
     entry.ControlColumnCount = 1;
-    entry.Run = [](const TCheckedRequest& request, const TRunContext& context) {
-        return RunDeficit(*FindAnalysis("deficit"), request, context);
+    entry.Run = [](const TAnalysisEntry& entry, const TCheckedRequest& request,
+           const TRunContext& context) {
+        return RunDeficit(entry, request, context);
     };
     return entry;
 }

@@ -169,8 +169,9 @@ TAnalysisEntry DifferenceEntry() {
     entry.Options.push_back(IterationsOption({{"test", "bsdt"}}));
     entry.Options.push_back(SeedOption({{"test", "bsdt"}}));
     entry.ControlColumnCount = 2;
-    entry.Run = [](const TCheckedRequest& request, const TRunContext& context) {
-        return RunDifference(*FindAnalysis("difference"), request, context);
+    entry.Run = [](const TAnalysisEntry& entry, const TCheckedRequest& request,
+           const TRunContext& context) {
+        return RunDifference(entry, request, context);
     };
     return entry;
 }

@@ -154,9 +154,7 @@ TAnalysisEntry DissociationEntry() {
     combined.Default = "false";
     entry.Options.push_back(combined);
     entry.ControlColumnCount = 2;
-    entry.Run = [entry_name = entry.Name](const TCheckedRequest& request,
-                                          const TRunContext& context) {
-        return RunDissociation(*FindAnalysis(entry_name), request, context);
-    };
+    entry.Run = [](const TAnalysisEntry& entry, const TCheckedRequest& request,
+                   const TRunContext& context) { return RunDissociation(entry, request, context); };
     return entry;
 }

@@ -289,8 +289,9 @@ TAnalysisEntry PowerDeficitEntry() {
     not_deficit.Negate = true;
     AddQuestionOptions(entry, {not_deficit}, {not_deficit});
     AddCovariates(entry, "the task first");
-    entry.Run = [](const TCheckedRequest& request, const TRunContext& context) {
-        return RunPower(*FindAnalysis("power-deficit"), request, context, 1);
+    entry.Run = [](const TAnalysisEntry& entry, const TCheckedRequest& request,
+           const TRunContext& context) {
+        return RunPower(entry, request, context, 1);
     };
     return entry;
 }
@@ -340,8 +341,9 @@ TAnalysisEntry PowerDifferenceEntry() {
     entry.Options.push_back(AlternativeOption(TAlternative::TwoSided, "X below Y", "X above Y"));
     AddQuestionOptions(entry, {not_udt}, {not_udt, not_rsdt});
     AddCovariates(entry, "task X, task Y");
-    entry.Run = [](const TCheckedRequest& request, const TRunContext& context) {
-        return RunPower(*FindAnalysis("power-difference"), request, context, 2);
+    entry.Run = [](const TAnalysisEntry& entry, const TCheckedRequest& request,
+           const TRunContext& context) {
+        return RunPower(entry, request, context, 2);
     };
     return entry;
 }

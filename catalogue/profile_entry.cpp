@@ -203,8 +203,9 @@ TAnalysisEntry ProfileEntry() {
                   "line of names";
     matrix.ExampleText = "a,b,c\n1,.5,.5\n.5,1,.5\n.5,.5,1\n";
     entry.Matrices.push_back(matrix);
-    entry.Run = [](const TCheckedRequest& request, const TRunContext& context) {
-        return RunProfile(*FindAnalysis("profile"), request, context);
+    entry.Run = [](const TAnalysisEntry& entry, const TCheckedRequest& request,
+           const TRunContext& context) {
+        return RunProfile(entry, request, context);
     };
     return entry;
 }
@@ -228,8 +229,9 @@ TAnalysisEntry ProfileDistanceEntry() {
     };
     entry.Options.push_back(EstimatorOption());
     entry.Options.push_back(LevelOption());
-    entry.Run = [](const TCheckedRequest& request, const TRunContext& context) {
-        return RunProfileDistance(*FindAnalysis("profile-distance"), request, context);
+    entry.Run = [](const TAnalysisEntry& entry, const TCheckedRequest& request,
+           const TRunContext& context) {
+        return RunProfileDistance(entry, request, context);
     };
     return entry;
 }

@@ -228,8 +228,9 @@ TAnalysisEntry RegressionEntry() {
     entry.Matrices.push_back(RegressionMatrix(false));
     entry.Matrices.back().ExampleText = "visit2,visit1\n1,0.8\n0.8,1\n";
     entry.ControlColumnCount = 1;
-    entry.Run = [](const TCheckedRequest& request, const TRunContext& context) {
-        return RunRegression(*FindAnalysis("regression"), request, context, false);
+    entry.Run = [](const TAnalysisEntry& entry, const TCheckedRequest& request,
+           const TRunContext& context) {
+        return RunRegression(entry, request, context, false);
     };
     return entry;
 }
@@ -263,8 +264,9 @@ TAnalysisEntry RegressionEquationEntry() {
     entry.Groups.push_back(PredictorGroup(true));
     entry.Matrices.push_back(RegressionMatrix(true));
     entry.Matrices.back().ExampleText = "visit1\n1\n";
-    entry.Run = [](const TCheckedRequest& request, const TRunContext& context) {
-        return RunRegression(*FindAnalysis("regression-equation"), request, context, true);
+    entry.Run = [](const TAnalysisEntry& entry, const TCheckedRequest& request,
+           const TRunContext& context) {
+        return RunRegression(entry, request, context, true);
     };
     return entry;
 }

@@ -57,7 +57,7 @@ const TAnalysisEntry& CovariateShapedEntry() {
         correlations.Key = "correlations";
         correlations.Caption = "Correlation matrix";
         made.Matrices = {correlations};
-        made.Run = [](const TCheckedRequest& request, const TRunContext&) {
+        made.Run = [](const TAnalysisEntry&, const TCheckedRequest& request, const TRunContext&) {
             TAnalysisOutcome outcome;
             outcome.ReportLines = {"score " + request.Texts.at("PatientScore")};
             return outcome;

@@ -40,7 +40,8 @@ std::atomic<bool> RanOnGuiThread{false};
 
 // Steps of 2 ms each; a negative count warns "Too many steps" at the start
 // and runs as many; 0 fails as an analysis error.
-TAnalysisOutcome CountSteps(const TCheckedRequest& request, const TRunContext& context) {
+TAnalysisOutcome CountSteps(const TAnalysisEntry&, const TCheckedRequest& request,
+                            const TRunContext& context) {
     ++RunsStarted;
     RanOnGuiThread = QThread::currentThread() == QCoreApplication::instance()->thread();
     struct TReturned {
