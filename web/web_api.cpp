@@ -150,7 +150,11 @@ json EntryJson(const TAnalysisEntry& entry) {
     json matrices = json::array();
     for (const TCatalogueMatrix& m : entry.Matrices) {
         matrices.push_back(
-            {{"key", m.Key}, {"caption", m.Caption}, {"help", m.Help}, {"required", m.Required}});
+            {{"key", m.Key},
+             {"caption", m.Caption},
+             {"help", m.Help},
+             {"required", m.Required},
+             {"example", m.ExampleText}});
     }
     json options = json::array();
     for (const TCatalogueOption& o : entry.Options) {

@@ -12,7 +12,9 @@
 //   node core_compare.mjs CORE_JS TARVELIN_CLI
 import { spawnSync } from 'node:child_process';
 import { createRequire } from 'node:module';
-import { resolve } from 'node:path';
+import { mkdtempSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
 
 const [coreArg, cliArg] = process.argv.slice(2);
 const require = createRequire(import.meta.url);
@@ -49,17 +51,22 @@ const cases = [
 
 // The page's request and the command line's words of an entry's example:
 // "--KEY" of a flag alone, of another option with its value, of a group with
-// one value per field of the group; every other word a field's value.
+// one value per field of the group, of a matrix with its file's name (the
+// file's text is the matrix's example); every other word a field's value.
 function exampleCase(entry) {
   const words = entry.example.split(/\s+/).slice(1);
   const request = { analysis: entry.name, fields: {}, options: {}, groups: {} };
   const values = [];
   const optionWords = [];
+  // The example's matrix files, written in a folder of its own where the
+  // command line runs (two examples may name different files alike).
+  const cwd = mkdtempSync(join(tmpdir(), 'tarvelin-compare-'));
   for (let i = 0; i < words.length; i++) {
     const word = words[i];
     const key = word.startsWith('--') ? word.slice(2) : null;
     const option = key && entry.options.find((o) => o.key === key);
     const group = key && (entry.groups || []).find((g) => g.key === key);
+    const matrix = key && (entry.matrices || []).find((m) => m.key === key);
     if (option) {
       const value = option.kind === 'flag' ? 'true' : words[++i];
       request.options[key] = value;
@@ -72,12 +79,17 @@ function exampleCase(entry) {
         optionWords.push(words[i]);
       }
       (request.groups[key] = request.groups[key] || []).push(instance);
+    } else if (matrix) {
+      const name = words[++i];
+      writeFileSync(join(cwd, name), matrix.example);
+      request.matrices = { ...request.matrices, [key]: { csv: matrix.example, name } };
+      optionWords.push(word, name);
     } else {
       values.push(word);
     }
   }
   entry.fields.forEach((field, i) => { request.fields[field.key] = values[i]; });
-  return { request, args: [entry.name, ...optionWords, '--', ...values] };
+  return { request, args: [entry.name, ...optionWords, '--', ...values], cwd };
 }
 
 // The same keys in the same order, the same texts and flags, and numbers
@@ -107,15 +119,15 @@ const all = [...cases.map(fieldCase), ...catalogue.analyses.map(exampleCase)];
 
 let passed = 0;
 let failed = 0;
-for (const { request, args } of all) {
+for (const { request, args, cwd } of all) {
   const answer = JSON.parse(core.ccall('tarvelin_run', 'string', ['string'], [JSON.stringify(request)]));
   const shown = answer.ok ? answer.report : (answer.error ?? Object.values(answer.messages || {})[0] ?? '');
-  const native = spawnSync(resolve(cliArg), args, { encoding: 'utf8' });
+  const native = spawnSync(resolve(cliArg), args, { encoding: 'utf8', cwd });
   const expected = native.status === 0 ? native.stdout : native.stderr.replace(/^tarvelin-cli( [a-z-]+)?: /, '').trimEnd();
   let sameJson = true;
   if (answer.ok && native.status === 0) {
     const [name, ...rest] = args;
-    const json = spawnSync(resolve(cliArg), [name, '--json', ...rest], { encoding: 'utf8' });
+    const json = spawnSync(resolve(cliArg), [name, '--json', ...rest], { encoding: 'utf8', cwd });
     sameJson = json.status === 0 && sameResults(answer.results, JSON.parse(json.stdout));
   }
   const name = args.join(' ');
