@@ -10,7 +10,6 @@
 #include <cfenv>
 #include <cmath>
 #include <cstdio>
-#include <limits>
 
 #include "argument_checks.h"
 #include "fp_faults.h"
@@ -132,18 +131,12 @@ long double Log_gamma(long double x) {
 
 namespace {
 
-// ln Gamma(a) for the shape of an incomplete gamma function. The shape
-// repeats from call to call (0.5 for every normal distribution function, one
-// value per gamma or chi-square distribution), so the last one is kept per
-// thread; the value is Log_gamma(a) to the bit.
+// ln Gamma(a) for the shape of an incomplete gamma function. Every normal
+// distribution function has the shape 0.5, so its value is computed once;
+// the value is Log_gamma(a) to the bit for every shape.
 long double Log_gamma_of_shape(long double a) {
-    thread_local constinit long double last_shape = std::numeric_limits<long double>::quiet_NaN();
-    thread_local constinit long double last_value = 0;
-    if (a != last_shape) {
-        last_value = Log_gamma(a);
-        last_shape = a;
-    }
-    return last_value;
+    static const long double log_gamma_half = Log_gamma(0.5L);
+    return a == 0.5L ? log_gamma_half : Log_gamma(a);
 }
 
 } // namespace

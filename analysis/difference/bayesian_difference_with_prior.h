@@ -3,7 +3,8 @@
 // population's covariance matrix, with alternatives and a level.
 #pragma once
 
-#include "analysis/difference/difference_analysis.h"
+#include "analysis/difference/difference_inputs.h"
+#include "analysis/shared/run_context.h"
 
 // Starts the calling thread's generator at stream inputs.Seed
 // (Start_uniform_random_stream; stream 0 is Reset_uniform_random) and makes

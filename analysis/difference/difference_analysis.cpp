@@ -16,20 +16,6 @@ namespace {
 using ld = long double;
 } // namespace
 
-void DifferenceEffectSizes(const TDifferenceInputs& inputs, TDifferenceAnalysisResult& result) {
-    result.ZX = (static_cast<ld>(inputs.PatientX) - inputs.ControlMeanX) / inputs.ControlSdX;
-    result.ZY = (static_cast<ld>(inputs.PatientY) - inputs.ControlMeanY) / inputs.ControlSdY;
-    result.ZDcc =
-        (result.ZX - result.ZY) / std::sqrt(2 - 2 * static_cast<ld>(inputs.ControlCorrelation));
-    const ld sx = inputs.ControlSdX;
-    const ld sy = inputs.ControlSdY;
-    const ld sd =
-        std::sqrt(sx * sx + sy * sy - 2 * static_cast<ld>(inputs.ControlCorrelation) * sx * sy);
-    const ld d = (static_cast<ld>(inputs.PatientX) - inputs.ControlMeanX) -
-                 (static_cast<ld>(inputs.PatientY) - inputs.ControlMeanY);
-    result.ZD = d / sd;
-}
-
 TDifferenceAnalysisResult UnstandardizedDifferenceTest(const TDifferenceInputs& inputs,
                                                        const TRunContext& context) {
     const double n = static_cast<double>(inputs.ControlN);
