@@ -170,6 +170,23 @@ bool SampleRefused(const TCovariateSample& sample, TAnalysisOutcome& outcome) {
     return false;
 }
 
+// The report's lines of the test and of the percentage of controls with the
+// patient's covariate values beyond the patient on what ("score" or
+// "difference").
+void AddTestLines(std::vector<std::string>& lines, long df, TAlternative alternative,
+                  const TPosteriorSummary& test, const std::string& level, char sep,
+                  const char* what) {
+    lines.push_back(" Bayesian significance test: df = " + std::to_string(df) + ", " +
+                    PLabel(alternative) + " = " + F("%1.5Lf", test.PValue, sep));
+    lines.push_back(std::string(" Estimated percentage of controls with the patient's covariate "
+                                "values (+") +
+                    level + " CI) obtaining " + (test.Above ? "a higher " : "a lower ") + what +
+                    " than the patient");
+    lines.push_back(" = " + F("%1.4Lf", test.Percent, sep) + "% (" + level +
+                    " CI = " + F("%1.4Lf", test.PercentLower, sep) + "% to " +
+                    F("%1.4Lf", test.PercentUpper, sep) + "%)");
+}
+
 TAnalysisOutcome RunCovariateDeficit(const TAnalysisEntry& entry, const TCheckedRequest& request,
                                      const TRunContext& context) {
     const TCovariateSample sample = Sample(request, 1);
@@ -199,15 +216,7 @@ TAnalysisOutcome RunCovariateDeficit(const TAnalysisEntry& entry, const TChecked
     lines.push_back(" Adjusted z score (effect size) Z_CCC = " + F("%1.3Lf", result.ZCcc, sep) +
                     " (" + level + " CI = " + F("%1.3Lf", test.ZLower, sep) + " to " +
                     F("%1.3Lf", test.ZUpper, sep) + ")");
-    lines.push_back(" Bayesian significance test: df = " + std::to_string(result.Df) + ", " +
-                    PLabel(settings.Alternative) + " = " + F("%1.5Lf", test.PValue, sep));
-    lines.push_back(std::string(" Estimated percentage of controls with the patient's covariate "
-                                "values (+") +
-                    level + " CI) obtaining " + (test.Above ? "a higher " : "a lower ") +
-                    "score than the patient");
-    lines.push_back(" = " + F("%1.4Lf", test.Percent, sep) + "% (" + level +
-                    " CI = " + F("%1.4Lf", test.PercentLower, sep) + "% to " +
-                    F("%1.4Lf", test.PercentUpper, sep) + "%)");
+    AddTestLines(lines, result.Df, settings.Alternative, test, level, sep, "score");
 
     std::vector<TResultValue>& v = outcome.Values;
     v.push_back(TextValue("Analysis", entry.Name));
@@ -265,15 +274,7 @@ TAnalysisOutcome RunCovariateDifference(const TAnalysisEntry& entry,
                     F("%1.3Lf", result.ZDccc, sep) + " (" + level +
                     " CI = " + F("%1.3Lf", test.ZLower, sep) + " to " +
                     F("%1.3Lf", test.ZUpper, sep) + ")");
-    lines.push_back(" Bayesian significance test: df = " + std::to_string(result.Df) + ", " +
-                    PLabel(settings.Alternative) + " = " + F("%1.5Lf", test.PValue, sep));
-    lines.push_back(std::string(" Estimated percentage of controls with the patient's covariate "
-                                "values (+") +
-                    level + " CI) obtaining " + (test.Above ? "a higher " : "a lower ") +
-                    "difference than the patient");
-    lines.push_back(" = " + F("%1.4Lf", test.Percent, sep) + "% (" + level +
-                    " CI = " + F("%1.4Lf", test.PercentLower, sep) + "% to " +
-                    F("%1.4Lf", test.PercentUpper, sep) + "%)");
+    AddTestLines(lines, result.Df, settings.Alternative, test, level, sep, "difference");
 
     std::vector<TResultValue>& v = outcome.Values;
     v.push_back(TextValue("Analysis", entry.Name));

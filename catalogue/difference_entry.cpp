@@ -5,17 +5,9 @@
 #include "analysis/difference/difference_analysis.h"
 #include "analysis/difference/difference_report.h"
 #include "catalogue_entries.h"
-#include "input_checks/worksheet_texts.h"
+#include "entry_builders.h"
 
 namespace {
-
-const char* const FieldKeys[InputsShown] = {
-    "ControlMeanX",       "ControlSdX", "ControlMeanY", "ControlSdY",
-    "ControlCorrelation", "ControlN",   "PatientX",     "PatientY",
-};
-
-const char* const FieldUsage[InputsShown] = {"MEAN_X", "SD_X", "MEAN_Y",  "SD_Y",
-                                             "R",      "N",    "SCORE_X", "SCORE_Y"};
 
 const char* TestName(const TDifferenceInputs& inputs) {
     switch (inputs.Test) {
@@ -110,33 +102,7 @@ TAnalysisEntry DifferenceEntry() {
         "between z scores. The Bayesian test takes the calibrated prior (the default) or the "
         "standard prior of the dissociation analysis.";
     entry.Example = "difference 0 1 0 1 0.68 20 -3.857 -1.875";
-    for (int field = 0; field < InputsShown; ++field) {
-        TCatalogueField f;
-        f.Key = FieldKeys[field];
-        f.Caption = FieldCaptions[field];
-        f.Usage = FieldUsage[field];
-        f.FromControls = field < 6;
-        switch (field) {
-        case 1:
-        case 3:
-            f.Check = TFieldCheck::PositiveSd;
-            f.Accepts = "a number greater than 0";
-            break;
-        case 4:
-            f.Check = TFieldCheck::Correlation;
-            f.Accepts = "a number between -1 and 1";
-            break;
-        case 5:
-            f.Check = TFieldCheck::SampleSize;
-            f.Accepts = "a whole number greater than 2";
-            break;
-        default:
-            f.Check = TFieldCheck::AnyNumber;
-            f.Accepts = "a number";
-            break;
-        }
-        entry.Fields.push_back(f);
-    }
+    entry.Fields = TwoTaskFields();
 
     TCatalogueOption test;
     test.Key = "test";

@@ -8,18 +8,11 @@
 #include "analysis/report.h"
 #include "analysis/run_case_analysis.h"
 #include "catalogue_entries.h"
+#include "entry_builders.h"
 #include "input_checks/field_checks.h"
 #include "input_checks/worksheet_texts.h"
 
 namespace {
-
-const char* const FieldKeys[InputsShown] = {
-    "ControlMeanX",       "ControlSdX", "ControlMeanY", "ControlSdY",
-    "ControlCorrelation", "ControlN",   "PatientX",     "PatientY",
-};
-
-const char* const FieldUsage[InputsShown] = {"MEAN_X", "SD_X", "MEAN_Y",  "SD_Y",
-                                             "R",      "N",    "SCORE_X", "SCORE_Y"};
 
 TResultValue DeficitGroup(const std::string& key, const TDeficitResult& deficit, long df) {
     return GroupValue(
@@ -51,7 +44,7 @@ TAnalysisOutcome RunDissociation(const TAnalysisEntry& entry, const TCheckedRequ
                                  const TRunContext& context) {
     double values[InputsShown] = {};
     for (int field = 0; field < InputsShown; ++field) {
-        values[field] = request.Values.at(FieldKeys[field]);
+        values[field] = request.Values.at(entry.Fields[field].Key);
     }
     const bool combined = CheckedFlag(request, "combined");
     const TCaseInputs inputs = CaseInputsFromFields(values, combined ? coCombined : coBayesian);
@@ -62,7 +55,7 @@ TAnalysisOutcome RunDissociation(const TAnalysisEntry& entry, const TCheckedRequ
     texts.NotesCaption = NotesCaption;
     for (int field = 0; field < InputsShown; ++field) {
         texts.FieldCaptions[field] = FieldCaptions[field];
-        texts.FieldTexts[field] = request.Texts.at(FieldKeys[field]);
+        texts.FieldTexts[field] = request.Texts.at(entry.Fields[field].Key);
     }
     TAnalysisOutcome outcome;
     WriteReport(inputs, results, texts, outcome.ReportLines, request.DecimalSeparator);
@@ -111,41 +104,7 @@ TAnalysisEntry DissociationEntry() {
         "sample for a deficit on each task and for a difference between the standardized scores, "
         "and classifies the pattern as a strong or classical dissociation or neither.";
     entry.Example = "dissociation 100 15 50 10 0.6 20 70 48";
-    for (int field = 0; field < InputsShown; ++field) {
-        TCatalogueField f;
-        f.Key = FieldKeys[field];
-        f.Caption = FieldCaptions[field];
-        f.Usage = FieldUsage[field];
-        switch (field) {
-        case 1:
-        case 3:
-            f.Check = TFieldCheck::PositiveSd;
-            f.Accepts = "a number greater than 0";
-            f.FromControls = true;
-            break;
-        case 4:
-            f.Check = TFieldCheck::Correlation;
-            f.Accepts = "a number between -1 and 1";
-            f.FromControls = true;
-            break;
-        case 5:
-            f.Check = TFieldCheck::SampleSize;
-            f.Accepts = "a whole number greater than 2";
-            f.FromControls = true;
-            break;
-        case 0:
-        case 2:
-            f.Check = TFieldCheck::AnyNumber;
-            f.Accepts = "a number";
-            f.FromControls = true;
-            break;
-        default:
-            f.Check = TFieldCheck::AnyNumber;
-            f.Accepts = "a number";
-            break;
-        }
-        entry.Fields.push_back(f);
-    }
+    entry.Fields = TwoTaskFields();
     TCatalogueOption combined;
     combined.Key = "combined";
     combined.Caption = "Apply the combined Bayesian / frequentist criteria";

@@ -1,5 +1,7 @@
 #include "entry_builders.h"
 
+#include "input_checks/worksheet_texts.h"
+
 TCatalogueField MakeField(const char* key, const char* caption, const char* accepts,
                           TFieldCheck check, const char* usage, bool from_controls) {
     TCatalogueField field;
@@ -10,6 +12,33 @@ TCatalogueField MakeField(const char* key, const char* caption, const char* acce
     field.Usage = usage;
     field.FromControls = from_controls;
     return field;
+}
+
+std::vector<TCatalogueField> TwoTaskFields() {
+    static const char* const keys[InputsShown] = {
+        "ControlMeanX",       "ControlSdX", "ControlMeanY", "ControlSdY",
+        "ControlCorrelation", "ControlN",   "PatientX",     "PatientY",
+    };
+    static const char* const usage[InputsShown] = {"MEAN_X", "SD_X", "MEAN_Y",  "SD_Y",
+                                                   "R",      "N",    "SCORE_X", "SCORE_Y"};
+    std::vector<TCatalogueField> fields;
+    for (int field = 0; field < InputsShown; ++field) {
+        TFieldCheck check = TFieldCheck::AnyNumber;
+        const char* accepts = "a number";
+        if (field == 1 || field == 3) {
+            check = TFieldCheck::PositiveSd;
+            accepts = "a number greater than 0";
+        } else if (field == 4) {
+            check = TFieldCheck::Correlation;
+            accepts = "a number between -1 and 1";
+        } else if (field == 5) {
+            check = TFieldCheck::SampleSize;
+            accepts = "a whole number greater than 2";
+        }
+        fields.push_back(
+            MakeField(keys[field], FieldCaptions[field], accepts, check, usage[field], field < 6));
+    }
+    return fields;
 }
 
 TCatalogueOption MakeChoice(const char* key, const char* caption, const char* help,

@@ -10,6 +10,11 @@
 TCatalogueField MakeField(const char* key, const char* caption, const char* accepts,
                           TFieldCheck check, const char* usage, bool from_controls = false);
 
+// The worksheet's eight fields of two tasks (controls' means, SDs,
+// correlation and n, then the patient's two scores) with its captions and
+// checks; the first six come from raw control data where it is given.
+std::vector<TCatalogueField> TwoTaskFields();
+
 // A choice among choices with its default.
 TCatalogueOption MakeChoice(const char* key, const char* caption, const char* help,
                             std::vector<TOptionChoice> choices, const char* default_value,
