@@ -16,6 +16,21 @@ namespace {
 // A correlation this close to 1 leaves no usable pivot at any scale.
 constexpr double NearlyOne = 1 - 1e-12;
 
+void RunWithPrior(TDifferencePrior prior) {
+    TDifferenceInputs in;
+    in.ControlMeanX = 100;
+    in.ControlSdX = 15;
+    in.ControlMeanY = 50;
+    in.ControlSdY = 10;
+    in.ControlCorrelation = NearlyOne;
+    in.ControlN = 20;
+    in.PatientX = 70;
+    in.PatientY = 50;
+    in.Prior = prior;
+    in.Iterations = 1000;
+    (void)BayesianDifferenceWithPrior(in, TRunContext{});
+}
+
 TEST(SingularScatter, IsACaseTooExtremeInEveryDifferenceTest) {
     struct Case {
         const char* test;
@@ -35,36 +50,8 @@ TEST(SingularScatter, IsACaseTooExtremeInEveryDifferenceTest) {
              in.PatientY = 50;
              (void)BayesianDifferenceTest(in);
          }},
-        {"the test with the standard prior",
-         [] {
-             TDifferenceInputs in;
-             in.ControlMeanX = 100;
-             in.ControlSdX = 15;
-             in.ControlMeanY = 50;
-             in.ControlSdY = 10;
-             in.ControlCorrelation = NearlyOne;
-             in.ControlN = 20;
-             in.PatientX = 70;
-             in.PatientY = 50;
-             in.Prior = TDifferencePrior::Standard;
-             in.Iterations = 1000;
-             (void)BayesianDifferenceWithPrior(in, TRunContext{});
-         }},
-        {"the test with the calibrated prior",
-         [] {
-             TDifferenceInputs in;
-             in.ControlMeanX = 100;
-             in.ControlSdX = 15;
-             in.ControlMeanY = 50;
-             in.ControlSdY = 10;
-             in.ControlCorrelation = NearlyOne;
-             in.ControlN = 20;
-             in.PatientX = 70;
-             in.PatientY = 50;
-             in.Prior = TDifferencePrior::Calibrated;
-             in.Iterations = 1000;
-             (void)BayesianDifferenceWithPrior(in, TRunContext{});
-         }},
+        {"the test with the standard prior", [] { RunWithPrior(TDifferencePrior::Standard); }},
+        {"the test with the calibrated prior", [] { RunWithPrior(TDifferencePrior::Calibrated); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.test);
