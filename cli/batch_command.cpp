@@ -95,19 +95,19 @@ int RunBatchCommand(int argc, char** argv) {
     app.add_option("-j,--jobs", jobs, "Number of threads (default: every core)")
         ->check(CLI::Validator(
             [](std::string& text) {
-                // Checked on the text: any whole number below 1 gets this
-                // message, however many digits it has.
-                const bool negative = !text.empty() && text[0] == '-';
-                const bool zero = text.find_first_not_of("-+0") == std::string::npos;
-                if (negative || zero)
-                    return std::string("-j must be at least 1");
-                // More threads than this only cost memory; a thread that
-                // cannot be made would end the program.
-                const std::size_t digits = text.find_first_not_of('0', text[0] == '+' ? 1 : 0);
-                const std::string number = digits == std::string::npos ? "" : text.substr(digits);
-                const bool whole = number.find_first_not_of("0123456789") == std::string::npos;
-                if (whole && (number.size() > 4 || std::stoi(number) > MaxJobs))
-                    return "-j must be at most " + std::to_string(MaxJobs);
+                // Checked on the text, so that a number of any size or form
+                // gets the same message naming what was typed. More threads
+                // than MaxJobs only cost memory; a thread that cannot be made
+                // would end the program.
+                const std::size_t start = !text.empty() && text[0] == '+' ? 1 : 0;
+                const std::size_t digits = text.find_first_not_of('0', start);
+                const std::string number = digits == std::string::npos ? "0" : text.substr(digits);
+                const bool whole = text.size() > start &&
+                                   number.find_first_not_of("0123456789") == std::string::npos;
+                if (!whole || number == "0" || number.size() > 4 || std::stoi(number) > MaxJobs) {
+                    return "-j takes a whole number of threads from 1 to " +
+                           std::to_string(MaxJobs) + "; it was given \"" + text + "\"";
+                }
                 return std::string();
             },
             "N>=1"));
@@ -125,7 +125,7 @@ int RunBatchCommand(int argc, char** argv) {
     } catch (const CLI::CallForHelp& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
-        app.exit(e);
+        std::cerr << "tarvelin-cli batch: " << e.what() << "\nRun with --help for more information.\n";
         return 2;
     }
 

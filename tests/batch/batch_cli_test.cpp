@@ -96,11 +96,16 @@ TEST_F(BatchCli, ExitStatusTellsWhetherEveryRowWasAnalysed) {
         {"batch " + no_column, 2, 0, ": line 1: the header lacks the column(s) ControlSdX, "},
         {"batch " + (dir_ / "absent.csv").string(), 2, 0, "cannot open"},
         {"batch --format xml " + good, 2, 0, "xml"},
-        {"batch -j 0 " + good, 2, 0, "-j must be at least 1"},
+        {"batch -j 0 " + good, 2, 0,
+         "tarvelin-cli batch: --jobs: -j takes a whole number of threads from 1 to 1024; it was "
+         "given \"0\""},
         {"batch -j -000000000000000000000000000000000000000001 " + good, 2, 0,
-         "-j must be at least 1"},
-        {"batch -j 1025 " + good, 2, 0, "-j must be at most 1024"},
-        {"batch -j 99999999999999999999 " + good, 2, 0, "-j must be at most 1024"},
+         "from 1 to 1024; it was given \"-000000000000000000000000000000000000000001\""},
+        {"batch -j 1025 " + good, 2, 0, "from 1 to 1024; it was given \"1025\""},
+        {"batch -j 99999999999999999999 " + good, 2, 0, "from 1 to 1024"},
+        {"batch -j 1e6 " + good, 2, 0, "from 1 to 1024; it was given \"1e6\""},
+        {"batch -j 2.5 " + good, 2, 0, "from 1 to 1024"},
+        {"batch --format xml " + good, 2, 0, "tarvelin-cli batch: --format: xml not in"},
         {"batch -j +0001024 " + good, 0, 2, ""},
     };
     for (const auto& c : cases) {
