@@ -61,6 +61,10 @@ std::string CheckSampleSize(const std::string& caption, double value) {
     if (value - whole == 0 && whole > 2 && whole <= std::numeric_limits<std::int32_t>::max()) {
         return {};
     }
+    if (value - whole == 0 && whole > 2) {
+        return RangeMessage(caption, value,
+                            "The value for sample size must be an integer from 3 to 2147483647.");
+    }
     return RangeMessage(caption, value,
                         "The value for sample size must be an integer greater than 2.");
 }

@@ -66,7 +66,8 @@ TEST(RangeChecks, RefuseWithTheirMessagesAndAcceptSilently) {
         {CheckSampleSize, &Field6, 3, nullptr},
         {CheckSampleSize, &Field6, 20, nullptr},
         {CheckSampleSize, &Field6, 2147483647.0, nullptr},
-        // The sample size is a 32-bit integer: larger whole numbers are refused.
+        // The sample size is a 32-bit integer: larger whole numbers are refused
+        // with the range that works.
         {CheckSampleSize, &Field6, 2147483648.0, "2147483648.000"},
     };
     for (const Case& c : cases) {
@@ -78,6 +79,8 @@ TEST(RangeChecks, RefuseWithTheirMessagesAndAcceptSilently) {
         const std::string sentence =
             c.check == CheckPositiveSD    ? "Standard deviations must have a positive value."
             : c.check == CheckCorrelation ? "The correlation must lie between  -1.0 and 1.0. "
+            : c.value > 2147483647.0      ? "The value for sample size must be an integer from 3 "
+                                            "to 2147483647."
                                           : "The value for sample size must be an integer "
                                             "greater than 2.";
         EXPECT_EQ("INPUT ERROR\r(  " + *c.caption + "  " + c.quoted + "  )\r" + sentence, message)
