@@ -5,6 +5,9 @@
 //
 //   tarvelin_catalogue()  every analysis with its fields, options and checks,
 //                         and the worksheet's keystroke rules and messages;
+//   tarvelin_columns(req) the column names of a raw controls file's header
+//                         ({"csv": TEXT}), read by the command line's CSV
+//                         reader (quotes, a ';' separator, a byte-order mark);
 //   tarvelin_run(req)     one run: the report text, the results (the command
 //                         line's JSON, written by the same ResultValuesJson),
 //                         the picture of the case as SVG, or a message for
@@ -25,6 +28,7 @@
 #include <cmath>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -34,6 +38,7 @@
 #include <emscripten/emscripten.h>
 #endif
 
+#include "analysis/shared/csv_reader.h"
 #include "catalogue/analysis_catalogue.h"
 #include "cli/result_json.h"
 #include "input_checks/input_checks.h"
@@ -364,6 +369,29 @@ json Run(const json& request) {
             {"warnings", warnings}};
 }
 
+// The header's names, each without the spaces and tabs around it, as the
+// controls reader compares them with the chosen columns.
+json Columns(const json& request) {
+    std::istringstream in(request.value("csv", ""));
+    try {
+        TCsvReader reader(in, 0);
+        TCsvRecord header;
+        if (!reader.Next(header)) {
+            return {{"ok", false}, {"error", "The file is empty: it needs a header line naming its columns."}};
+        }
+        json columns = json::array();
+        for (const std::string& name : header.Fields) {
+            const std::size_t first = name.find_first_not_of(" \t");
+            const std::size_t last = name.find_last_not_of(" \t");
+            columns.push_back(first == std::string::npos ? std::string()
+                                                         : name.substr(first, last - first + 1));
+        }
+        return {{"ok", true}, {"columns", columns}};
+    } catch (const ECsvFileError& e) {
+        return {{"ok", false}, {"error", e.what()}};
+    }
+}
+
 } // namespace
 
 extern "C" {
@@ -375,6 +403,18 @@ const char* tarvelin_catalogue() {
     static std::string text;
     text = Catalogue().dump();
     return text.c_str();
+}
+
+const char* tarvelin_columns(const char* request_text) {
+    static std::string answer;
+    json result;
+    try {
+        result = Columns(json::parse(request_text == nullptr ? "{}" : request_text));
+    } catch (const json::exception& e) {
+        result = {{"ok", false}, {"error", std::string("Malformed request: ") + e.what()}};
+    }
+    answer = result.dump();
+    return answer.c_str();
 }
 
 const char* tarvelin_run(const char* request_text) {

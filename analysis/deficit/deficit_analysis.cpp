@@ -12,7 +12,7 @@
 #include "analysis/shared/tail_summary.h"
 
 TDeficitAnalysisResult FrequentistDeficitTest(const TDeficitInputs& inputs,
-                                              const TRunContext& context) {
+                                              const TRunContext& /*context: a quick test*/) {
     using ld = long double;
     const double n = static_cast<double>(inputs.ControlN);
     Clear_fp_faults();
@@ -24,7 +24,7 @@ TDeficitAnalysisResult FrequentistDeficitTest(const TDeficitInputs& inputs,
     const double c =
         ObservedNoncentrality(inputs.PatientScore, inputs.ControlMean, inputs.ControlSd, n);
     const TNoncentralityInterval interval =
-        NoncentralityInterval(c, n, 100 * inputs.Level, context);
+        NoncentralityInterval(c, n, 100 * inputs.Level);
     Raise_fp_fault();
 
     TDeficitAnalysisResult result;

@@ -17,7 +17,7 @@ using ld = long double;
 } // namespace
 
 TDifferenceAnalysisResult UnstandardizedDifferenceTest(const TDifferenceInputs& inputs,
-                                                       const TRunContext& context) {
+                                                       const TRunContext& /*context: a quick test*/) {
     const double n = static_cast<double>(inputs.ControlN);
     Clear_fp_faults();
     TDifferenceAnalysisResult result;
@@ -38,7 +38,7 @@ TDifferenceAnalysisResult UnstandardizedDifferenceTest(const TDifferenceInputs& 
     const double c = static_cast<double>(std::sqrt(static_cast<ld>(n)) * (d / sd));
     TNoncentralityInterval interval;
     try {
-        interval = NoncentralityInterval(c, n, 100 * inputs.Level, context);
+        interval = NoncentralityInterval(c, n, 100 * inputs.Level);
     } catch (const EArgumentError&) {
         throw ECaseTooExtreme("The patient's difference between the tasks lies too far from the "
                               "controls' for the interval estimate of the percentage beyond it.");

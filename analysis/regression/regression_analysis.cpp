@@ -96,7 +96,7 @@ void CheckInputs(const TRegressionInputs& in, std::size_t k) {
 
 } // namespace
 
-TRegressionAnalysisResult RunRegressionAnalysis(const TRegressionInputs& in, const TRunContext& context) {
+TRegressionAnalysisResult RunRegressionAnalysis(const TRegressionInputs& in, const TRunContext& /*context: a quick test*/) {
     const std::size_t k = in.PatientPredictors.size();
     CheckInputs(in, k);
     const int kk = static_cast<int>(k);
@@ -191,8 +191,6 @@ TRegressionAnalysisResult RunRegressionAnalysis(const TRegressionInputs& in, con
     TNoncentralityInterval interval;
     interval.ZLower = delta_lower * root_h;
     interval.ZUpper = delta_upper * root_h;
-    interval.PercentBelowLower = 100 * static_cast<ld>(NormalCdf(static_cast<double>(interval.ZLower), context));
-    interval.PercentBelowUpper = 100 * static_cast<ld>(NormalCdf(static_cast<double>(interval.ZUpper), context));
     r.ZLower = interval.ZLower;
     r.ZUpper = interval.ZUpper;
     const TTailSummary tails =

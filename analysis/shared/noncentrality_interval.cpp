@@ -12,8 +12,7 @@ double ObservedNoncentrality(double score, double mean, double sd, double n) {
     return static_cast<double>(root_n * ((static_cast<long double>(score) - mean) / sd));
 }
 
-TNoncentralityInterval NoncentralityInterval(double c, double n, double confidence,
-                                             const TRunContext& context) {
+TNoncentralityInterval NoncentralityInterval(double c, double n, double confidence) {
     const long double root_n = std::sqrt(static_cast<long double>(n));
     const long double level = static_cast<long double>(confidence) / 100;
     const double p_lower = static_cast<double>((1 - level) / 2 + level);
@@ -26,11 +25,5 @@ TNoncentralityInterval NoncentralityInterval(double c, double n, double confiden
     TNoncentralityInterval interval;
     interval.ZLower = delta_lower / root_n;
     interval.ZUpper = delta_upper / root_n;
-    interval.PercentBelowUpper =
-        100 *
-        static_cast<long double>(NormalCdf(static_cast<double>(delta_upper / root_n), context));
-    interval.PercentBelowLower =
-        100 *
-        static_cast<long double>(NormalCdf(static_cast<double>(delta_lower / root_n), context));
     return interval;
 }

@@ -7,27 +7,22 @@
 // the non-centralities delta_lo, delta_hi with F_nct(c; n - 1, delta_lo) =
 // 1 - alpha/2 and F_nct(c; n - 1, delta_hi) = alpha/2, found by the same
 // bracketing and bisection (to a bracket below 1e-6) as the dissociation
-// report's interval, and the percentages 100 * Phi(delta / sqrt(n)) by the
-// same Simpson's-rule normal distribution function. At a level of 95% the
-// percentages are therefore bit for bit those of the dissociation report.
+// report's interval, so that at a level of 95% the limits on Z are bit for
+// bit the report's. The percentages follow from them (SummarizeTails).
 #pragma once
 
 #include "analysis/shared/run_context.h"
 
 struct TNoncentralityInterval {
-    long double ZLower = 0;            // delta_lo / sqrt(n)
-    long double ZUpper = 0;            // delta_hi / sqrt(n)
-    long double PercentBelowLower = 0; // 100 * Phi(ZLower)
-    long double PercentBelowUpper = 0; // 100 * Phi(ZUpper)
+    long double ZLower = 0; // delta_lo / sqrt(n)
+    long double ZUpper = 0; // delta_hi / sqrt(n)
 };
 
 // c as a double, n the control sample size (whole, >= 3), confidence the
 // level in percent (50 < confidence < 100). Raises EArgumentError when the
 // search would pass a non-centrality of 8192 (a patient thousands of standard
-// deviations from the controls). The integration's warning goes to
-// context.Warn.
-TNoncentralityInterval NoncentralityInterval(double c, double n, double confidence,
-                                             const TRunContext& context);
+// deviations from the controls).
+TNoncentralityInterval NoncentralityInterval(double c, double n, double confidence);
 
 // c = sqrt(n) * ((score - mean) / sd), rounded to double, as the dissociation
 // report's interval computes it.

@@ -1,6 +1,21 @@
 // The p value and the percentage beyond the patient for an alternative.
 #include "analysis/shared/tail_summary.h"
 
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// 100 Phi(z) = 50 erfc(-z / sqrt(2)): erfc has no cancellation in either
+// tail, so the percentage keeps its relative accuracy down to the extended
+// type's smallest numbers.
+long double PercentBelow(long double z) {
+    constexpr long double Inverse_sqrt_2 = 0.707106781186547524400844362104849039L;
+    return 50 * std::erfc(-z * Inverse_sqrt_2);
+}
+
+} // namespace
+
 TTailSummary SummarizeTails(long double t, long double smaller_tail, long double percent_below,
                             const TNoncentralityInterval& interval, TAlternative alternative) {
     TTailSummary summary;
@@ -21,12 +36,14 @@ TTailSummary SummarizeTails(long double t, long double smaller_tail, long double
     }
     if (summary.Side == TBeyondSide::Below) {
         summary.Percent = percent_below;
-        summary.PercentLower = interval.PercentBelowLower;
-        summary.PercentUpper = interval.PercentBelowUpper;
+        summary.PercentLower = PercentBelow(interval.ZLower);
+        summary.PercentUpper = PercentBelow(interval.ZUpper);
     } else {
         summary.Percent = below ? 100 * (1 - smaller_tail) : 100 * smaller_tail;
-        summary.PercentLower = 100 - interval.PercentBelowUpper;
-        summary.PercentUpper = 100 - interval.PercentBelowLower;
+        summary.PercentLower = PercentBelow(-interval.ZUpper);
+        summary.PercentUpper = PercentBelow(-interval.ZLower);
     }
+    summary.PercentLower = std::min(summary.PercentLower, summary.Percent);
+    summary.PercentUpper = std::max(summary.PercentUpper, summary.Percent);
     return summary;
 }

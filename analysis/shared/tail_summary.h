@@ -22,7 +22,13 @@ struct TTailSummary {
 // dissociation report computes it (100 smaller_tail when t < 0, else
 // 100 (1 - smaller_tail)). `less`: p = F(t), the percentage below; `greater`:
 // p = 1 - F(t), the percentage above; `two-sided`: p = 2 smaller_tail, the
-// percentage on the patient's side (below when t < 0). Limits above the
-// patient are 100 minus the limits below, swapped.
+// percentage on the patient's side (below when t < 0). The limits are
+// 100 Phi(ZLower) and 100 Phi(ZUpper) below the patient, 100 Phi(-ZUpper) and
+// 100 Phi(-ZLower) above, through the complementary error function in
+// extended precision, so that they keep their relative digits however far
+// out in a tail they lie. The interval is on the population's percentage and
+// the estimate is the t distribution's; where they part, far out in a tail,
+// a limit is moved to the estimate, so that the limits never cross the
+// estimate or each other.
 TTailSummary SummarizeTails(long double t, long double smaller_tail, long double percent_below,
                             const TNoncentralityInterval& interval, TAlternative alternative);

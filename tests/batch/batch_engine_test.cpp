@@ -196,7 +196,7 @@ TEST(BatchEngine, BadRowsGetTheirMessageAndTheBatchGoesOn) {
         "INPUT ERROR (  Individual's test score on Test Y:  ) Data have not been entered in this "
         "field.",
         "INPUT ERROR (  Sample size of the normative sample:  3000000000.000  ) The value for "
-        "sample size must be an integer greater than 2.",
+        "sample size must be an integer from 3 to 2147483647.",
         "The row has 7 fields where the header has 8.",
         "The row has 10 fields where the header has 8. Beyond the header: 9,\"a,b\"",
         "INPUT ERROR (  Individual's test score on Test X:  1" + std::string(320, '0') +

@@ -54,8 +54,8 @@ TEST(DeficitAnalysis, PublishedWorkedNumbers) {
     EXPECT_EQ(TBeyondSide::Below, r.Side);
 }
 
-// At 95% and `less`, the deficit block of the dissociation report: t and the
-// limits bit for bit, for patients below and above the mean and several
+// At 95% and `less`, the deficit block of the dissociation report: t bit for
+// bit and the limits to the report's accuracy, for patients below and above the mean and several
 // sample sizes. The p and the percentage come from the upper tail function,
 // which keeps relative digits in the tail; they agree with the report's
 // 1 - F(|t|) to its absolute accuracy (a few 1e-10).
@@ -80,8 +80,14 @@ TEST(DeficitAnalysis, EqualsTheDissociationReportsDeficitTestAtNinetyFivePercent
         EXPECT_TRUE(SameBits(expected.T, r.T));
         EXPECT_NEAR(static_cast<double>(expected.PercentBelow), static_cast<double>(r.Percent),
                     1e-7);
-        EXPECT_TRUE(SameBits(expected.PercentLower, r.PercentLower));
-        EXPECT_TRUE(SameBits(expected.PercentUpper, r.PercentUpper));
+        // The same limits on Z; the report's percentages come from its
+        // Simpson's-rule normal distribution function (absolute accuracy
+        // about 3e-8, 3e-6 in percent), these from the complementary error
+        // function; both print the same four decimals but at a rounding edge.
+        EXPECT_NEAR(static_cast<double>(expected.PercentLower), static_cast<double>(r.PercentLower),
+                    5e-6);
+        EXPECT_NEAR(static_cast<double>(expected.PercentUpper), static_cast<double>(r.PercentUpper),
+                    5e-6);
         if (expected.T < 0) {
             EXPECT_NEAR(static_cast<double>(expected.POneTailed), static_cast<double>(r.PValue),
                         1e-9);

@@ -1,13 +1,14 @@
 """The deficit and difference commands' p values and percentages against
 mpmath at 50 digits, to 1e-12 relative, over patients out to |z| = 40 and
-control samples of 3 to 10^6. Run by ctest when mpmath is installed:
+control samples of 3 to 10^6; the limits of the percentage are those of
+the limits on Z, and never cross the estimate or each other. Run by ctest when mpmath is installed:
     tail_reference_check.py PATH_TO_TARVELIN_CLI
 """
 import json
 import subprocess
 import sys
 
-from mpmath import mp, mpf, betainc, sqrt
+from mpmath import mp, mpf, betainc, ncdf, sqrt
 
 mp.dps = 50
 
@@ -24,6 +25,24 @@ def check(name, got, want, failures):
         return
     if abs(mpf(got) / want - 1) > mpf("1e-12"):
         failures.append("%s: %r, reference %s" % (name, got, mp.nstr(want, 17)))
+
+
+def check_limits(name, out, failures):
+    """The percentage's limits are 100 Phi of the limits on Z (above the
+    patient 100 Phi(-Z)), unless moved to the estimate, and in order."""
+    z_lower, z_upper = (mpf(v) for v in out["ZInterval"])
+    lower, upper = out["PercentInterval"]
+    percent = out["Percent"]
+    if out["PercentSide"] == "below":
+        want_lower, want_upper = 100 * ncdf(z_lower), 100 * ncdf(z_upper)
+    else:
+        want_lower, want_upper = 100 * ncdf(-z_upper), 100 * ncdf(-z_lower)
+    if not lower <= percent <= upper:
+        failures.append("%s: limits %r, %r around %r" % (name, lower, upper, percent))
+    if lower != percent:
+        check(name + " lower limit", lower, want_lower, failures)
+    if upper != percent:
+        check(name + " upper limit", upper, want_upper, failures)
 
 
 def run(args, refused):
@@ -47,8 +66,10 @@ def main():
             t = mpf(z) / sqrt(mpf(n + 1) / n)
             tail = upper_tail(abs(t), n - 1)
             if out is not None:
-                check("deficit n %d z %s p" % (n, z), out["PValue"], 2 * tail, failures)
-                check("deficit n %d z %s percent" % (n, z), out["Percent"], 100 * tail, failures)
+                name = "deficit n %d z %s" % (n, z)
+                check(name + " p", out["PValue"], 2 * tail, failures)
+                check(name + " percent", out["Percent"], 100 * tail, failures)
+                check_limits(name, out, failures)
             # The unstandardized difference with r = 0.5: the SD of the
             # difference of two unit scores is 1, so t is as above.
             args = [cli, "difference", "--test", "udt", "--json", "--alternative", "less",
@@ -56,6 +77,7 @@ def main():
             out = run(args, refused)
             if out is not None:
                 check("udt n %d z %s p" % (n, z), out["PValue"], upper_tail(-t, n - 1), failures)
+                check_limits("udt n %d z %s" % (n, z), out, failures)
     for failure in failures:
         print(failure)
     for case in refused:

@@ -64,8 +64,13 @@
   const chosen = {};  // option values per analysis
   const grouped = {}; // per analysis: each group's instances, [{fieldKey: text}]
   const matrixTexts = {}; // per analysis: each matrix's {csv, name}
-  let controlsFile = null; // {name, csv, columns}
+  const controlsFiles = {}; // per analysis: the loaded raw controls {name, csv, header, columns}
+  const reports = {}; // per analysis: the last run's answer, shown again on return
   let lastReport = '';
+
+  function loadedControls() {
+    return current.controlColumns > 0 ? controlsFiles[current.name] || null : null;
+  }
 
   function element(tag, attributes, text) {
     const e = document.createElement(tag);
@@ -104,7 +109,7 @@
 
   // The worksheet's keystroke filter and length limit: a refused character
   // or a text cut to the limit leaves the field as it was, with the
-  // worksheet's message beside it.
+  // worksheet's message beside it until the field is left.
   function guardInput(input, key, store) {
     if (!store) store = (value) => { typed[current.name][key] = value; };
     const rules = catalogue.input;
@@ -117,6 +122,7 @@
         if (!rules.allowed.includes(c)) {
           event.preventDefault();
           showMessage(key, rules.keyMessage);
+          input.dataset.keyMessage = 'shown';
           return;
         }
       }
@@ -131,12 +137,20 @@
           store(cut);
         }
         showMessage(key, rules.lengthMessage);
+        input.dataset.keyMessage = 'shown';
         return;
       }
-      showMessage(key, '');
     });
     input.addEventListener('input', () => {
       store(input.value);
+    });
+    // A refused key's message stays while the field is being typed in (an
+    // accepted key after it must not hide that a character was dropped),
+    // and goes when the field is left; Compute's messages stay until the
+    // next Compute.
+    input.addEventListener('blur', () => {
+      if (input.dataset.keyMessage) showMessage(key, '');
+      delete input.dataset.keyMessage;
     });
   }
 
@@ -175,7 +189,7 @@
       const row = document.querySelector(`#options [data-option="${CSS.escape(option.key)}"]`);
       if (row) row.hidden = !optionApplies(option);
     }
-    const usingControls = controlsFile !== null && current.controlColumns > 0;
+    const usingControls = loadedControls() !== null;
     for (const field of current.fields) {
       const row = document.querySelector(`#fields .field[data-key="${CSS.escape(field.key)}"]`);
       if (row) row.hidden = usingControls && field.fromControls;
@@ -228,49 +242,73 @@
   }
 
   // Raw control data: a CSV file read in the browser (it never leaves it)
-  // and the task column(s) chosen from its header.
+  // and the task column(s) chosen from its header, which the core reads as
+  // the command line does (quotes, a ';' separator). The file stays loaded
+  // for its analysis when another form is shown.
   function buildControls() {
     const box = $('controls-box');
     box.textContent = '';
-    controlsFile = null;
     if (!current.controlColumns) return;
+    const name = current.name;
     const details = element('details', { class: 'controls' });
     details.appendChild(element('summary', {}, 'Controls from a CSV file of raw scores (optional)'));
     const file = element('input', { type: 'file', accept: '.csv,text/csv,text/plain', 'data-input-key': 'controls' });
+    const loaded = element('div', { class: 'controls-loaded' });
     const columns = element('div', { class: 'columns' });
     const message = element('div', { class: 'field-message', role: 'alert', 'data-key': 'controls' });
     message.hidden = true;
     const clear = element('button', { type: 'button', hidden: '' }, 'Type the control values instead');
+    const labels = current.controlColumns === 1 ? ['Task column'] : ['Task X column', 'Task Y column'];
+    function showLoaded() {
+      const kept = controlsFiles[name];
+      columns.textContent = '';
+      loaded.textContent = kept ? 'Loaded: ' + kept.name : '';
+      clear.hidden = !kept;
+      if (kept) {
+        details.open = true;
+        labels.forEach((caption, i) => {
+          const select = element('select', { 'aria-label': caption });
+          for (const h of kept.header) select.appendChild(element('option', { value: h }, h));
+          select.value = kept.columns[i];
+          select.addEventListener('change', () => { kept.columns[i] = select.value; });
+          const label = element('label', {}, caption + ' ');
+          label.appendChild(select);
+          columns.appendChild(label);
+        });
+      }
+      if (current.name === name) refreshOptions();
+    }
     file.addEventListener('change', async () => {
       const f = file.files[0];
       if (!f) return;
       const csv = await f.text();
-      const header = (csv.split(/\r?\n/)[0] || '').split(',').map((h) => h.trim().replace(/^"|"$/g, ''));
-      controlsFile = { name: f.name, csv, columns: [] };
-      columns.textContent = '';
-      const names = current.controlColumns === 1 ? ['Task column'] : ['Task X column', 'Task Y column'];
-      names.forEach((name, i) => {
-        const select = element('select', { 'aria-label': name });
-        for (const h of header) select.appendChild(element('option', { value: h }, h));
-        select.selectedIndex = Math.min(i, header.length - 1);
-        controlsFile.columns[i] = select.value;
-        select.addEventListener('change', () => { controlsFile.columns[i] = select.value; });
-        const label = element('label', {}, name + ' ');
-        label.appendChild(select);
-        columns.appendChild(label);
-      });
-      clear.hidden = false;
-      refreshOptions();
+      let answer;
+      try {
+        answer = await ask('columns', { csv });
+      } catch (error) {
+        answer = { ok: false, error: error.message };
+      }
+      if (!answer.ok) {
+        file.value = '';
+        if (current.name === name) showMessage('controls', f.name + ': ' + answer.error);
+        return;
+      }
+      const header = answer.columns;
+      controlsFiles[name] = {
+        name: f.name, csv, header,
+        columns: labels.map((_, i) => header[Math.min(i, header.length - 1)]),
+      };
+      if (current.name === name) showMessage('controls', '');
+      showLoaded();
     });
     clear.addEventListener('click', () => {
-      controlsFile = null;
+      delete controlsFiles[name];
       file.value = '';
-      columns.textContent = '';
-      clear.hidden = true;
-      refreshOptions();
+      showLoaded();
     });
-    details.append(file, columns, clear, message);
+    details.append(file, loaded, columns, clear, message);
     box.appendChild(details);
+    showLoaded();
   }
 
   // A repeatable group (e.g. a covariate): each instance's fields in a row
@@ -378,6 +416,7 @@
     buildControls();
     refreshOptions();
     clearMessages();
+    showReport(reports[name] || null);
   }
 
   function optionValues() {
@@ -422,7 +461,8 @@
     event.preventDefault();
     if (running) return;
     clearMessages();
-    const usingControls = controlsFile !== null && current.controlColumns > 0;
+    const kept = loadedControls();
+    const usingControls = kept !== null;
     const fields = {};
     for (const field of current.fields) {
       if (!(usingControls && field.fromControls)) fields[field.key] = typed[current.name][field.key];
@@ -435,7 +475,8 @@
         if (kept.csv.trim() !== '') request.matrices[key] = kept;
       }
     }
-    if (usingControls) request.controls = controlsFile;
+    if (usingControls) request.controls = { name: kept.name, csv: kept.csv, columns: kept.columns };
+    const name = current.name;
     setRunning(true);
     let answer;
     try {
@@ -464,7 +505,8 @@
       return;
     }
     $('progress').textContent = 'Done in ' + (answer.elapsedMs / 1000).toFixed(2) + ' s.';
-    showReport(answer);
+    reports[name] = answer;
+    if (current.name === name) showReport(answer);
   }
 
   function showRunError(text) {
@@ -473,14 +515,17 @@
     box.hidden = false;
   }
 
+  // The analysis's last report and picture, or an empty view when it has
+  // none (never another analysis's report under this one's title).
   function showReport(answer) {
-    lastReport = answer.report;
+    lastReport = answer ? answer.report : '';
     const pre = $('report');
-    pre.textContent = answer.report;
+    pre.textContent = lastReport;
     pre.scrollTop = 0;
-    for (const id of ['copy', 'save', 'print']) $(id).disabled = false;
+    for (const id of ['copy', 'save', 'print']) $(id).disabled = !answer;
     const picture = $('picture');
     picture.textContent = '';
+    if (!answer) return;
     if (answer.picture) {
       // The SVG document written by the core, shown as an image (no script
       // of it can run) and offered for saving.

@@ -1,6 +1,6 @@
 // The analysis worker: loads the WebAssembly core and answers the page's
 // requests, so that a long analysis never freezes the page. Each message is
-// {id, type: "catalogue" | "run", request}; each answer is
+// {id, type: "catalogue" | "columns" | "run", request}; each answer is
 // {id, type, answer} (answer is the core's JSON, parsed), or {id, type: "failed", error}.
 // While a run lasts, its progress comes as {id, type: "progress", fraction,
 // phrase}: the run context's own reports, at most ten a second.
@@ -31,6 +31,8 @@ self.onmessage = async (event) => {
     let answer;
     if (type === 'catalogue') {
       answer = callCore(core, 'tarvelin_catalogue');
+    } else if (type === 'columns') {
+      answer = callCore(core, 'tarvelin_columns', request);
     } else if (type === 'run') {
       const start = performance.now();
       runningId = id;

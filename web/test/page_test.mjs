@@ -181,14 +181,62 @@ try {
     const shown = await p.locator('#fields .field-message').first().textContent();
     await input.pressSequentially('5');
     const value = await input.inputValue();
-    check('a refused comma shows the worksheet message and leaves the field to take "5" after "100"',
-      value === '1005' && shown.includes('Enter numeric data only'), `value ${value}, message ${shown}`);
+    const kept = p.locator('#fields .field-message').first();
+    const still = (await kept.isVisible()) ? await kept.textContent() : '';
+    check('a refused comma shows the worksheet message, kept after the next accepted key "5"',
+      value === '1005' && shown.includes('Enter numeric data only') && still === shown,
+      `value ${value}, message ${shown}, after "5": ${still}`);
+    await p.locator('#fields input').nth(1).click();
+    check('the refused key\'s message goes when the field is left', !(await kept.isVisible()));
     await input.fill('');
     await input.pressSequentially('1234567');
     const cut = await input.inputValue();
     const shown2 = await p.locator('#fields .field-message').first().textContent();
     check('a seventh character is refused with the length message',
       cut === '123456' && shown2.includes('Maximum length of input is 6 characters'), `value ${cut}`);
+    await p.close();
+  }
+
+  // Raw controls: the header read as the command line reads it (a quoted
+  // name with a comma, a ';' separator); the fields the file fills and the
+  // options that do not apply are hidden; switching forms keeps the file
+  // and never shows another analysis's report.
+  {
+    const p = await openPage(base + 'index.html');
+    await p.click('nav button[data-analysis="deficit"]');
+    const iterations = p.locator('[data-option="iterations"]');
+    check('an option that does not apply is hidden (iterations without the Bayesian test)',
+      (await iterations.count()) === 1 && !(await iterations.isVisible()));
+    await p.locator('#controls-box input[type="file"]').setInputFiles({
+      name: 'Kontrollen.csv', mimeType: 'text/csv',
+      buffer: Buffer.from('"Benennung, Bilder";Alter\n12;40\n15;52\n11;38\n14;61\n'),
+    });
+    await p.waitForSelector('#controls-box select');
+    const columns = await p.locator('#controls-box select').first().locator('option').allTextContents();
+    check('a quoted header name with a comma in a ;-separated file is one column',
+      JSON.stringify(columns) === JSON.stringify(['Benennung, Bilder', 'Alter']), JSON.stringify(columns));
+    const shown = [];
+    for (const key of ['ControlMean', 'ControlSd', 'ControlN', 'PatientScore']) {
+      if (await p.locator(`#fields input[name="${key}"]`).isVisible()) shown.push(key);
+    }
+    check('with a controls file only the patient\'s field shows', JSON.stringify(shown) === '["PatientScore"]',
+      JSON.stringify(shown));
+    const score = p.locator('#fields input[name="PatientScore"]');
+    await score.click();
+    await score.pressSequentially('9');
+    await p.click('#compute');
+    await p.waitForFunction(() => document.getElementById('progress').textContent.startsWith('Done'), null, { timeout: 60000 });
+    const report = await p.locator('#report').textContent();
+    check('a deficit computed from the file\'s column names it', report.includes('Benennung, Bilder'),
+      firstDifference(report, ''));
+    await p.click('nav button[data-analysis="difference"]');
+    const other = await p.locator('#report').textContent();
+    check('another form shows no report of the earlier analysis', other === '', other.slice(0, 80));
+    await p.click('nav button[data-analysis="deficit"]');
+    const back = await p.locator('#report').textContent();
+    const loaded = await p.locator('#controls-box .controls-loaded').textContent();
+    check('back on the form, its file is still loaded and its report shown again',
+      back === report && loaded.includes('Kontrollen.csv'), `loaded: ${loaded}`);
     await p.close();
   }
 
