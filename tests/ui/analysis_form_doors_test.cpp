@@ -285,8 +285,7 @@ private Q_SLOTS:
         QVERIFY2(entry != nullptr, c.Entry.c_str());
         QStringList warned; // the catalogue run's warnings, which the form shows too
         const TRunContext context(
-            nullptr,
-            [&warned](const std::string& text) { warned << MessageText(text); }, nullptr);
+            nullptr, [&warned](const std::string& text) { warned << MessageText(text); }, nullptr);
         const TAnalysisOutcome reference = RunAnalysis(*entry, CatalogueRequest(c), context);
         QCOMPARE(reference.Status, c.Status);
         QVERIFY2(reference.Message.find(c.Refusal) != std::string::npos, reference.Message.c_str());
@@ -315,8 +314,7 @@ private Q_SLOTS:
                     ->click();
             }
         } else {
-            for (QAction* action :
-                 NamedChild<QMenu>(p.worksheet, "mnuAnalysis")->actions()) {
+            for (QAction* action : NamedChild<QMenu>(p.worksheet, "mnuAnalysis")->actions()) {
                 if (action->objectName() == QString::fromStdString(entry->Name)) {
                     action->trigger();
                 }
