@@ -3,9 +3,18 @@
 // refused with a message). Each door turns the case into its own input, runs
 // it and reports the status, the message and the report; every door must
 // agree with the catalogue's RunAnalysis, the door every other is built on.
-// A new door is one more function of type TDoor in Doors(); a door that
-// offers only some entries answers the others with Offered false. The
-// desktop form's door is a Qt test (tests/ui) that reads the same cases.
+//
+// The cases live in door_cases.json, which every door reads:
+//   - here: the catalogue, the command line (tarvelin-cli) and batch rows;
+//   - the desktop program: tests/ui/analysis_form_doors_test.cpp types each
+//     case into the entry's form (the worksheet for the dissociation) and
+//     presses Compute;
+//   - the web page: web/test/core_compare.mjs sends each case to the
+//     WebAssembly core's tarvelin_run and compares it with tarvelin-cli
+//     (scripts/web-check.sh).
+// A new case is one more object in door_cases.json. A new door here is one
+// more function of type TDoor in Doors(); a door that offers only some
+// entries answers the others with Offered false.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -19,6 +28,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "batch/batch_case.h"
 #include "batch/batch_csv.h"
 #include "catalogue/analysis_catalogue.h"
@@ -29,7 +40,8 @@ struct TDoorCase {
     std::string Entry;
     std::vector<std::pair<std::string, std::string>> Fields;  // in the entry's order
     std::vector<std::pair<std::string, std::string>> Options; // key, text ("true" for a flag)
-    std::vector<std::map<std::string, std::string>> Covariates; // the entry's first group
+    // Each group's instances by the group's key.
+    std::map<std::string, std::vector<std::map<std::string, std::string>>> Groups;
     std::string Correlations; // CSV text; empty: none
     TOutcomeStatus Status = TOutcomeStatus::Done;
     std::string Refusal; // a part of the refusal's message
@@ -56,9 +68,7 @@ TDoorResult CatalogueDoor(const TDoorCase& c) {
     for (const auto& [key, text] : c.Options) {
         request.OptionTexts[key] = text;
     }
-    if (!c.Covariates.empty()) {
-        request.GroupTexts[FindAnalysis(c.Entry)->Groups.front().Key] = c.Covariates;
-    }
+    request.GroupTexts = c.Groups;
     if (!c.Correlations.empty()) {
         request.MatrixTexts["correlations"] = c.Correlations;
         request.MatrixNames["correlations"] = "r.csv";
@@ -85,11 +95,17 @@ TDoorResult CommandLineDoor(const TDoorCase& c) {
         }
         args += " --" + key + (flag ? "" : " '" + text + "'");
     }
-    for (const auto& covariate : c.Covariates) {
-        args += " --" + entry.Groups.front().Key;
-        for (const TCatalogueField& field : entry.Groups.front().Fields) {
-            const auto found = covariate.find(field.Key);
-            args += " '" + (found == covariate.end() ? std::string() : found->second) + "'";
+    for (const TCatalogueGroup& group : entry.Groups) {
+        const auto instances = c.Groups.find(group.Key);
+        if (instances == c.Groups.end()) {
+            continue;
+        }
+        for (const auto& instance : instances->second) {
+            args += " --" + group.Key;
+            for (const TCatalogueField& field : group.Fields) {
+                const auto found = instance.find(field.Key);
+                args += " '" + (found == instance.end() ? std::string() : found->second) + "'";
+            }
         }
     }
     if (!c.Correlations.empty()) {
@@ -179,142 +195,58 @@ std::vector<std::pair<std::string, TDoor>> Doors() {
     return {{"catalogue", CatalogueDoor}, {"command line", CommandLineDoor}, {"batch", BatchDoor}};
 }
 
-const char* const R2 = "score,education\n1,0.5\n0.5,1\n";
-const char* const R3 = "x,y,age\n1,0.6,-0.3\n0.6,1,-0.2\n-0.3,-0.2,1\n";
-const char* const Visits = "visit2,visit1\n1,0.8\n0.8,1\n";
-const char* const Equal3 = "1,.5,.5\n.5,1,.5\n.5,.5,1\n";
-const char* const Battery4 = "1,.61,.64,.45\n.61,1,.62,.52\n.64,.62,1,.51\n.45,.52,.51,1\n";
-const char* const NotDefinite = "1,.9,.9\n.9,1,-.2\n.9,-.2,1\n";
-
+// The cases, from door_cases.json: a list of objects with "entry", "fields"
+// ({key: text} in the entry's order), "options" ({key: text}, "true" for a
+// flag), "groups" ({group key: [{field key: text}, ...]}), "matrix" (the
+// correlations' CSV text, given as the file r.csv), "status" ("done",
+// "bad-input" or "analysis-error") and "refusal" (a part of the message).
+// Only "entry", "fields" and "status" are required.
 std::vector<TDoorCase> Cases() {
-    const std::vector<std::pair<std::string, std::string>> deficit = {
-        {"ControlMean", "100"}, {"ControlSd", "15"}, {"ControlN", "20"}, {"PatientScore", "75"}};
-    const std::vector<std::pair<std::string, std::string>> difference = {
-        {"ControlMeanX", "100"}, {"ControlSdX", "15"}, {"ControlMeanY", "50"},
-        {"ControlSdY", "10"},    {"ControlCorrelation", "0.6"}, {"ControlN", "20"},
-        {"PatientX", "70"},      {"PatientY", "50"}};
-    const std::vector<std::pair<std::string, std::string>> power_deficit = {
-        {"PopulationMean", "100"}, {"PopulationSd", "15"}, {"ExpectedScore", "70"}};
-    const std::vector<std::pair<std::string, std::string>> power_difference = {
-        {"PopulationMeanX", "100"}, {"PopulationSdX", "15"}, {"PopulationMeanY", "50"},
-        {"PopulationSdY", "10"},    {"PopulationR", "0.6"},  {"ExpectedX", "70"},
-        {"ExpectedY", "50"}};
-    const std::map<std::string, std::string> education = {
-        {"Mean", "12"}, {"Sd", "3"}, {"Value", "10"}};
-    const std::map<std::string, std::string> age = {{"Mean", "40"}, {"Sd", "12"}, {"Value", "65"}};
-    auto with = [](std::vector<std::pair<std::string, std::string>> fields, const std::string& key,
-                   const std::string& text) {
-        for (auto& field : fields) {
-            if (field.first == key) {
-                field.second = text;
+    std::ifstream file(TARVELIN_DOOR_CASES_PATH);
+    if (!file) {
+        ADD_FAILURE() << "cannot read " << TARVELIN_DOOR_CASES_PATH;
+        return {};
+    }
+    const nlohmann::ordered_json table = nlohmann::ordered_json::parse(file);
+    const std::map<std::string, TOutcomeStatus> statuses = {
+        {"done", TOutcomeStatus::Done},
+        {"bad-input", TOutcomeStatus::BadInput},
+        {"analysis-error", TOutcomeStatus::AnalysisError}};
+    const auto texts = [](const nlohmann::ordered_json& object) {
+        std::vector<std::pair<std::string, std::string>> pairs;
+        for (const auto& [key, text] : object.items()) {
+            pairs.emplace_back(key, text.get<std::string>());
+        }
+        return pairs;
+    };
+    const nlohmann::ordered_json none = nlohmann::ordered_json::object();
+    std::vector<TDoorCase> cases;
+    for (const nlohmann::ordered_json& row : table) {
+        TDoorCase c;
+        c.Entry = row.at("entry").get<std::string>();
+        c.Fields = texts(row.at("fields"));
+        c.Options = texts(row.value("options", none));
+        const nlohmann::ordered_json groups = row.value("groups", none);
+        for (const auto& [key, instances] : groups.items()) {
+            for (const nlohmann::ordered_json& instance : instances) {
+                std::map<std::string, std::string> fields;
+                for (const auto& [field, text] : texts(instance)) {
+                    fields[field] = text;
+                }
+                c.Groups[key].push_back(fields);
             }
         }
-        return fields;
-    };
-    const std::vector<std::pair<std::string, std::string>> regression = {
-        {"CriterionMean", "53"}, {"CriterionSd", "10.5"}, {"ControlN", "30"},
-        {"PatientScore", "40"}};
-    const std::vector<std::pair<std::string, std::string>> equation = {
-        {"Intercept", "11"}, {"Syx", "6.41151"}, {"ControlN", "30"}, {"PatientScore", "40"}};
-    const std::map<std::string, std::string> visit1 = {{"Mean", "50"}, {"Sd", "10"}, {"Value", "55"}};
-    const std::map<std::string, std::string> sloped = {
-        {"Slope", "0.84"}, {"Mean", "50"}, {"Sd", "10"}, {"Value", "55"}};
-    const std::vector<std::map<std::string, std::string>> tasks = {
-        {{"Mean", "50"}, {"Sd", "10"}, {"Score", "35"}},
-        {{"Mean", "50"}, {"Sd", "10"}, {"Score", "38"}},
-        {{"Mean", "50"}, {"Sd", "10"}, {"Score", "60"}}};
-    const std::vector<std::map<std::string, std::string>> scores = {
-        {{"Value", "-2"}}, {{"Value", "-1.8"}}, {{"Value", "0"}}, {{"Value", "1"}}};
-    const std::vector<std::pair<std::string, std::string>> dissociation = {
-        {"ControlMeanX", "100"}, {"ControlSdX", "15"}, {"ControlMeanY", "50"},
-        {"ControlSdY", "10"},    {"ControlCorrelation", "0.6"}, {"ControlN", "20"},
-        {"PatientX", "70"},      {"PatientY", "48"}};
-    const TOutcomeStatus bad = TOutcomeStatus::BadInput;
-    const TOutcomeStatus error = TOutcomeStatus::AnalysisError;
-    return {
-        {"regression", regression, {}, {visit1}, Visits, TOutcomeStatus::Done, ""},
-        {"regression", regression, {{"alternative", "two-sided"}}, {}, "", TOutcomeStatus::Done,
-         ""},
-        {"regression", regression, {}, {visit1}, "", bad, "needs the correlation matrix"},
-        {"regression", regression, {}, {visit1}, R3, bad, "the matrix has 3 variables"},
-        {"regression", with(regression, "ControlN", "3"), {}, {visit1, visit1},
-         Equal3, error, "needs at least 4 controls"},
-        {"regression", regression, {}, {{{"Mean", "50"}, {"Sd", "-"}, {"Value", "55"}}}, Visits,
-         bad, "Predictor 1, standard deviation"},
-        {"regression-equation", equation, {}, {sloped}, "1\n", TOutcomeStatus::Done, ""},
-        {"regression-equation", with(equation, "Syx", "0"), {}, {sloped}, "1\n", bad,
-         "standard error of estimate must be above 0"},
-        {"profile", {{"ControlN", "20"}}, {{"estimator", "median"}}, tasks, Equal3,
-         TOutcomeStatus::Done, ""},
-        {"profile", {{"ControlN", "3"}}, {}, tasks, Equal3, error, "controls"},
-        {"profile", {{"ControlN", "20"}}, {{"estimator", "mean"}}, tasks, Equal3, bad,
-         "bias-corrected"},
-        {"profile-distance", {{"SquaredDistance", "7.935"}, {"Tasks", "3"}, {"ControlN", "20"}},
-         {}, {}, "", TOutcomeStatus::Done, ""},
-        {"profile-distance", {{"SquaredDistance", "7.935"}, {"Tasks", "2.5"}, {"ControlN", "20"}},
-         {}, {}, "", bad, "whole number from 1 to 20"},
-        {"battery", {{"Cut", "5"}}, {{"draws", "20000"}}, scores, Battery4, TOutcomeStatus::Done,
-         ""},
-        {"battery", {{"Cut", "4"}}, {{"cut-as", "score"}, {"draws", "20000"}, {"seed", "7"}}, {},
-         Battery4, TOutcomeStatus::Done, ""},
-        {"battery", {{"Cut", "5"}}, {}, {}, "", bad, "needs the correlation matrix"},
-        {"battery", {{"Cut", "100"}}, {}, {}, Battery4, bad, "percentile must lie between"},
-        {"battery", {{"Cut", "5"}}, {{"scale-sd", "2"}}, {}, Battery4, bad, "applies only when"},
-        {"battery", {{"Cut", "5"}}, {}, {{{"Value", "-2"}}}, Battery4, bad,
-         "one score per test of the battery"},
-        {"battery", {{"Cut", "5"}}, {}, {}, NotDefinite, error, "smallest eigenvalue -0.376715"},
-        {"battery", {{"Cut", "5"}}, {{"repair", "true"}, {"draws", "10000"}}, {}, NotDefinite,
-         TOutcomeStatus::Done, ""},
-        {"dissociation", dissociation, {}, {}, "", TOutcomeStatus::Done, ""},
-        {"dissociation", dissociation, {{"combined", "true"}}, {}, "", TOutcomeStatus::Done, ""},
-        {"dissociation", with(dissociation, "ControlCorrelation", "-"), {}, {}, "", bad,
-         "Enter numeric data only."},
-        {"dissociation", with(dissociation, "PatientY", "5 5"), {}, {}, "", bad,
-         "Enter numeric data only."},
-        {"dissociation", with(dissociation, "ControlSdY", "0"), {}, {}, "", bad,
-         "Standard deviations must have a positive value."},
-        {"deficit", deficit, {}, {}, "", TOutcomeStatus::Done, ""},
-        {"deficit", deficit, {{"bayesian", "true"}, {"iterations", "2000"}}, {}, "",
-         TOutcomeStatus::Done, ""},
-        {"deficit", with(deficit, "ControlN", "2"), {}, {}, "", bad, "sample size"},
-        {"deficit", deficit, {{"iterations", "2000"}}, {}, "", bad, "applies only when"},
-        {"difference", difference, {{"prior", "standard"}, {"iterations", "2000"}}, {}, "",
-         TOutcomeStatus::Done, ""},
-        {"difference", with(difference, "ControlCorrelation", "1.5"), {}, {}, "", bad,
-         "Correlation"},
-        {"deficit-covariates", deficit, {{"iterations", "2000"}}, {education}, R2,
-         TOutcomeStatus::Done, ""},
-        {"deficit-covariates", with(deficit, "ControlN", "2"), {}, {education}, R2, bad,
-         "sample size"},
-        {"deficit-covariates", deficit, {}, {}, "", bad, "at least 1 covariate"},
-        {"deficit-covariates", deficit, {}, {education}, "", bad, "needs the correlation matrix"},
-        {"deficit-covariates", deficit, {}, {{{"Mean", "12"}, {"Sd", "0"}, {"Value", "10"}}}, R2,
-         bad, "Covariate 1, standard deviation"},
-        {"difference-covariates", difference, {{"prior", "standard"}, {"iterations", "2000"}},
-         {age}, R3, TOutcomeStatus::Done, ""},
-        {"difference-covariates", with(difference, "ControlCorrelation", "0.5"), {}, {age}, R3,
-         bad, "R is 0.5 but the correlation of the tasks in r.csv is 0.6."},
-        {"power-deficit", power_deficit, {{"n", "16"}}, {}, "", TOutcomeStatus::Done, ""},
-        {"power-deficit", power_deficit, {{"n", "2"}}, {}, "", bad,
-         "The deficit test needs at least 3 controls; n is 2."},
-        {"power-deficit", power_deficit,
-         {{"test", "deficit-cov"}, {"n", "30"}, {"runs", "20"}, {"iterations", "200"}},
-         {education}, R2, TOutcomeStatus::Done, ""},
-        {"power-deficit", power_deficit, {{"test", "deficit-cov"}, {"n", "30"}}, {}, "", bad,
-         "needs at least one covariate"},
-        {"power-deficit", power_deficit, {{"runs", "100"}}, {}, "", bad, "applies only when"},
-        {"power-difference", power_difference, {{"test", "udt"}, {"n", "20"}}, {}, "",
-         TOutcomeStatus::Done, ""},
-        {"power-difference", power_difference,
-         {{"test", "bsdt"}, {"prior", "standard"}, {"n", "12"}, {"runs", "20"},
-          {"iterations", "200"}},
-         {}, "", TOutcomeStatus::Done, ""},
-        {"power-difference", power_difference, {{"test", "rsdt"}, {"prior", "standard"}}, {}, "",
-         bad, "applies only when"},
-        {"power-difference", power_difference,
-         {{"test", "bsdt-cov"}, {"n", "30"}, {"runs", "20"}, {"iterations", "200"}}, {age}, R3,
-         TOutcomeStatus::Done, ""},
-    };
+        c.Correlations = row.value("matrix", "");
+        const std::string status = row.at("status").get<std::string>();
+        if (statuses.count(status) == 0) {
+            ADD_FAILURE() << "unknown status " << status;
+            continue;
+        }
+        c.Status = statuses.at(status);
+        c.Refusal = row.value("refusal", "");
+        cases.push_back(std::move(c));
+    }
+    return cases;
 }
 
 std::string Describe(const TDoorCase& c) {
@@ -325,11 +257,60 @@ std::string Describe(const TDoorCase& c) {
     for (const auto& [key, value] : c.Options) {
         text += " --" + key + "=" + value;
     }
-    return text + " (" + std::to_string(c.Covariates.size()) + " covariates)";
+    for (const auto& [key, instances] : c.Groups) {
+        text += " (" + std::to_string(instances.size()) + " " + key + ")";
+    }
+    return text + (c.Correlations.empty() ? "" : " --correlations r.csv");
+}
+
+// Every case names its entry's own fields, options and groups, so that a
+// misspelt key in the table cannot pass as a refusal of a missing value.
+TEST(EntryDoors, EveryCaseUsesItsEntrysKeys) {
+    const std::vector<TDoorCase> cases = Cases();
+    ASSERT_FALSE(cases.empty());
+    for (const TDoorCase& c : cases) {
+        const TAnalysisEntry* entry = FindAnalysis(c.Entry);
+        ASSERT_NE(entry, nullptr) << c.Entry;
+        std::vector<std::string> fields;
+        for (const TCatalogueField& field : entry->Fields) {
+            fields.push_back(field.Key);
+        }
+        std::vector<std::string> typed;
+        for (const auto& [key, text] : c.Fields) {
+            typed.push_back(key);
+        }
+        EXPECT_EQ(typed, fields) << Describe(c);
+        for (const auto& [key, text] : c.Options) {
+            bool known = false;
+            for (const TCatalogueOption& option : entry->Options) {
+                known = known || option.Key == key;
+            }
+            EXPECT_TRUE(known) << Describe(c) << ": " << key;
+        }
+        for (const auto& [key, instances] : c.Groups) {
+            const TCatalogueGroup* group = nullptr;
+            for (const TCatalogueGroup& candidate : entry->Groups) {
+                group = candidate.Key == key ? &candidate : group;
+            }
+            ASSERT_NE(group, nullptr) << Describe(c) << ": " << key;
+            for (const auto& instance : instances) {
+                for (const auto& [field, text] : instance) {
+                    bool known = false;
+                    for (const TCatalogueField& described : group->Fields) {
+                        known = known || described.Key == field;
+                    }
+                    EXPECT_TRUE(known) << Describe(c) << ": " << key << "." << field;
+                }
+            }
+        }
+        EXPECT_TRUE(c.Correlations.empty() || !entry->Matrices.empty()) << Describe(c);
+    }
 }
 
 TEST(EntryDoors, EveryDoorGivesTheCataloguesNumbersAndRefusals) {
-    for (const TDoorCase& c : Cases()) {
+    const std::vector<TDoorCase> cases = Cases();
+    ASSERT_FALSE(cases.empty());
+    for (const TDoorCase& c : cases) {
         ASSERT_NE(FindAnalysis(c.Entry), nullptr) << c.Entry;
         const TDoorResult reference = CatalogueDoor(c);
         EXPECT_EQ(reference.Status, c.Status) << Describe(c) << "\n" << reference.Message;
