@@ -126,10 +126,11 @@ ci_stage_web() {
         bash scripts/web-check.sh
 }
 
-# Waits until the Slurm jobs named leave the queue (at most 150 s).
+# Waits until the Slurm jobs named leave the queue (at most 20 minutes, for
+# a machine shared with other work).
 ci_wait_jobs() {
     local i
-    for i in $(seq 750); do
+    for i in $(seq 6000); do
         [ -z "$(squeue -h -j "$1" -o %i 2>/dev/null)" ] && return 0
         sleep 0.2
     done
@@ -161,10 +162,11 @@ ci_stage_cluster() {
         export SLURM_CONF=${TARVELIN_SLURM_DIR:-/tmp/tarvelin-slurm}/slurm.conf
         local work=$CI_BUILD_ROOT/cluster
         rm -rf "$work" && mkdir -p "$work" && cd "$work" || fail "no folder $work"
-        # 2,000 cases, a few of them refused by the checks (a negative SD).
-        awk 'BEGIN {
+        # 2,000 cases (CI_CLUSTER_ROWS), a few refused by the checks (a
+        # negative SD).
+        awk -v rows="${CI_CLUSTER_ROWS:-2000}" 'BEGIN {
             print "Id,ControlMeanX,ControlSdX,ControlMeanY,ControlSdY,ControlCorrelation,ControlN,PatientX,PatientY,Option"
-            for (i = 0; i < 2000; i++)
+            for (i = 0; i < rows; i++)
                 printf "P%d,%d,%s,%d,%d,0.%d,%d,%d,%d,%s\n", i, 100 + i % 7,
                     (i % 397 == 5 ? "-1" : 10 + i % 5), 50 + i % 3, 8 + i % 4, 2 + i % 7,
                     10 + i % 30, 70 + i % 20, 45 + i % 10, (i % 3 == 0 ? "combined" : "bayesian")

@@ -125,6 +125,16 @@ CONF
 }
 
 stop() {
+    # Jobs still queued or running are cancelled first, so that no task
+    # outlives the daemons that started it.
+    local i
+    if [ -f "$DIR/slurmctld.pid" ] && kill -0 "$(cat "$DIR/slurmctld.pid")" 2>/dev/null; then
+        SLURM_CONF=$CONF scancel --user="$(id -un)" 2>/dev/null || true
+        for i in $(seq 100); do
+            [ -z "$(SLURM_CONF=$CONF squeue -h -o %i 2>/dev/null)" ] && break
+            sleep 0.1
+        done
+    fi
     stop_daemon slurmd
     stop_daemon slurmctld
     stop_daemon munged
