@@ -1,6 +1,5 @@
 #include "cli/file_checksum.h"
 
-#include <cstdio>
 #include <fstream>
 #include <vector>
 
@@ -13,6 +12,13 @@ std::uint64_t Fnv1a64(std::string_view bytes, std::uint64_t hash) {
         hash *= Prime;
     }
     return hash;
+}
+
+std::string ChecksumText(std::uint64_t hash) {
+    std::string text(16, '0');
+    for (int digit = 15; digit >= 0; --digit, hash >>= 4)
+        text[static_cast<std::size_t>(digit)] = "0123456789abcdef"[hash & 15];
+    return text;
 }
 
 bool FileChecksum(const std::string& path, std::string& checksum, std::string& error) {
@@ -30,8 +36,6 @@ bool FileChecksum(const std::string& path, std::string& checksum, std::string& e
         error = path + " could not be read";
         return false;
     }
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
-    checksum = text;
+    checksum = ChecksumText(hash);
     return true;
 }

@@ -14,6 +14,9 @@
 inline constexpr std::uint64_t FnvOffsetBasis = 14695981039346656037ull;
 std::uint64_t Fnv1a64(std::string_view bytes, std::uint64_t hash = FnvOffsetBasis);
 
+// A hash as the checksum writes it: 16 lower-case hexadecimal digits.
+std::string ChecksumText(std::uint64_t hash);
+
 // The checksum of the file at path, read in binary; false with error set
 // when it cannot be read.
 bool FileChecksum(const std::string& path, std::string& checksum, std::string& error);

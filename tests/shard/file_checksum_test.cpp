@@ -2,7 +2,6 @@
 // FNV-1a.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -16,6 +15,8 @@ TEST(FileChecksum, MatchesThePublishedVectorsOfFnv1a) {
         {"a", 0xaf63dc4c8601ec8cull},
         {"foobar", 0x85944171f73967e8ull},
     };
+    EXPECT_EQ(ChecksumText(0xaf63dc4c8601ec8cull), "af63dc4c8601ec8c");
+    EXPECT_EQ(ChecksumText(0x00000000000000ffull), "00000000000000ff");
     for (const auto& [text, hash] : vectors) {
         EXPECT_EQ(Fnv1a64(text), hash) << text;
         // Continued over a cut anywhere, the hash is that of the whole.
@@ -33,10 +34,7 @@ TEST(FileChecksum, HashesAFileLongerThanOneReadAsItsBytes) {
     std::ofstream(path, std::ios::binary) << bytes;
     std::string checksum, error;
     ASSERT_TRUE(FileChecksum(path.string(), checksum, error)) << error;
-    char expected[17];
-    std::snprintf(expected, sizeof expected, "%016llx",
-                  static_cast<unsigned long long>(Fnv1a64(bytes)));
-    EXPECT_EQ(checksum, expected);
+    EXPECT_EQ(checksum, ChecksumText(Fnv1a64(bytes)));
     fs::remove(path);
 
     EXPECT_FALSE(FileChecksum(path.string(), checksum, error));
