@@ -90,6 +90,7 @@ void BM_MergeHundredParts(benchmark::State& state) {
     state.counters["max_rss_mb"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
     state.counters["rows"] = static_cast<double>(Rows);
     state.counters["part_mb"] = static_cast<double>(fs::file_size(dir / "part1")) * Parts / 1e6;
+    fs::remove_all(dir); // 200 MB of parts; the benchmark runs once per process
 }
 BENCHMARK(BM_MergeHundredParts)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(2);
 
