@@ -142,6 +142,9 @@ TBatchSummary RunBatch(std::istream& in, const TBatchSettings& settings, TBatchO
                     at_end = true;
                     break;
                 }
+                const std::size_t index = summary.RowsRead++;
+                if (settings.ShardCount > 1 && index % settings.ShardCount != settings.ShardIndex)
+                    continue;
                 auto slot = std::make_unique<TSlot>();
                 CheckBatchRow(layout, std::move(record), settings.DefaultCombined, slot->Row);
                 pipeline.Add(std::move(slot));

@@ -40,6 +40,12 @@ struct TBatchSettings {
     // Called now and then on RunBatch's thread: rows written, bytes of input
     // behind them. May be empty.
     std::function<void(std::size_t rows, std::uint64_t bytes)> Progress;
+    // One shard of the rows: the data rows whose index (0 for the first row
+    // after the header) leaves ShardIndex when divided by ShardCount are
+    // analysed and written; the others are read and checked for the file's
+    // form only. ShardCount 1 is the whole file.
+    std::size_t ShardIndex = 0;
+    std::size_t ShardCount = 1;
 };
 
 struct TBatchSummary {
@@ -47,6 +53,7 @@ struct TBatchSummary {
     std::size_t ErrorRows = 0; // rows written with an error
     std::string FileError; // why the file could not be read on; empty when it was read to the end
     bool OutputFailed = false; // the output failed: the batch stopped at that row
+    std::size_t RowsRead = 0;  // data rows read, of every shard
 };
 
 // Reads the header and every row of in, and writes each row to output. A

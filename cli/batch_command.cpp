@@ -16,8 +16,12 @@
 #include "cli/batch_interrupt.h"
 #include "cli/batch_json.h"
 #include "cli/batch_output_file.h"
+#include "cli/batch_part.h"
+#include "cli/file_checksum.h"
 #include "cli/input_file.h"
 #include "cli/report_line_ends.h"
+#include "cli/shard_spec.h"
+#include "tarvelin_version.h"
 
 namespace {
 
@@ -117,6 +121,12 @@ int RunBatchCommand(int argc, char** argv) {
         ->check(CLI::IsMember({"auto", ",", ";"}))
         ->capture_default_str();
     app.add_option("-o,--output", output_file, "Write to this file instead of standard output");
+    std::string shard_text;
+    app.add_option("--shard", shard_text,
+                   "Analyse only shard I of N (rows I, I+N, I+2N, ... counted from 1) and write "
+                   "a part file for tarvelin-cli merge instead of the results; 'slurm' takes I "
+                   "and N from the Slurm job array's task")
+        ->option_text("I/N|slurm");
     app.footer(
         "Exit status: 0 every row analysed, 1 some rows carry an error, 2 the file could not "
         "be read, or a usage error.");
@@ -127,6 +137,37 @@ int RunBatchCommand(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         std::cerr << "tarvelin-cli batch: " << e.what() << "\nRun with --help for more information.\n";
         return 2;
+    }
+
+    TShardSpec shard;
+    TPartHeader part_header;
+    if (!shard_text.empty()) {
+        std::string error;
+        if (!ParseShardSpec(shard_text, [](const char* name) { return std::getenv(name); },
+                            shard, error)) {
+            std::cerr << "tarvelin-cli batch: " << error << '\n';
+            return 2;
+        }
+        if (file == "-") {
+            std::cerr << "tarvelin-cli batch: --shard needs the cases in a file, which every "
+                         "shard reads, not standard input\n";
+            return 2;
+        }
+        // What ties the parts together: the command without the shard, the
+        // output's name and the threads, and the input's checksum.
+        std::string checksum;
+        if (!FileChecksum(file, checksum, error)) {
+            std::cerr << "tarvelin-cli batch: " << error << '\n';
+            return 2;
+        }
+        part_header.Kind = "batch";
+        part_header.Version = TARVELIN_VERSION;
+        part_header.Index = shard.Index;
+        part_header.Count = shard.Count;
+        part_header.Command = {"batch", file, "--format", format, "--delimiter", delimiter};
+        if (combined)
+            part_header.Command.emplace_back("--combined");
+        part_header.Inputs = {{file, checksum}};
     }
 
     std::ifstream file_stream;
@@ -160,7 +201,13 @@ int RunBatchCommand(int argc, char** argv) {
     std::ostream& report_out = std::string_view(ReportLineEnd) == "\r\n" ? crlf_out : out;
 
     std::unique_ptr<TBatchOutput> output;
-    if (format == "json")
+    TPartBatchOutput* part = nullptr;
+    if (!shard_text.empty()) {
+        TPartWriter(out).Header(part_header);
+        auto part_output = std::make_unique<TPartBatchOutput>(out, format);
+        part = part_output.get();
+        output = std::move(part_output);
+    } else if (format == "json")
         output = std::make_unique<TJsonBatchOutput>(out);
     else if (format == "report")
         output = std::make_unique<TReportBatchOutput>(report_out);
@@ -172,6 +219,8 @@ int RunBatchCommand(int argc, char** argv) {
     TBatchSettings settings;
     settings.DefaultCombined = combined;
     settings.Delimiter = delimiter == "auto" ? '\0' : delimiter[0];
+    settings.ShardIndex = static_cast<std::size_t>(shard.Index - 1);
+    settings.ShardCount = static_cast<std::size_t>(shard.Count);
     settings.Threads =
         jobs > 0 ? jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     settings.Progress = [&console, &output_file_stream, &report_out](std::size_t rows,
@@ -214,6 +263,15 @@ int RunBatchCommand(int argc, char** argv) {
         std::cerr << "tarvelin-cli batch: " << (file == "-" ? "standard input" : file) << ": "
                   << summary.FileError << '\n';
         return 2;
+    }
+    if (part != nullptr) {
+        part->Finish(summary.RowsRead);
+        if (!out) {
+            output_file_stream.Abandon();
+            std::cerr << "tarvelin-cli batch: the output could not be written"
+                      << (output_file.empty() ? std::string() : " (" + output_file + ")") << '\n';
+            return 2;
+        }
     }
     if (!output_file.empty()) {
         // Windows replaces no file that is still open, and the input may be

@@ -162,7 +162,7 @@ int Usage(const std::string& prefix, const std::string& message) {
 } // namespace
 
 int RunCatalogueCommand(const TAnalysisEntry& entry, int argc, char** argv,
-                        const std::string& command) {
+                        const std::string& command, const TCommandShare& share) {
     const std::string name = command.empty() ? entry.Name : command;
     const std::string prefix = "tarvelin-cli " + name + ": ";
     CLI::App app{entry.Title + ". " + entry.Description, "tarvelin-cli " + entry.Name};
@@ -359,9 +359,10 @@ int RunCatalogueCommand(const TAnalysisEntry& entry, int argc, char** argv,
     }
 
     TProgressBar bar;
-    const TRunContext context(
+    TRunContext context(
         [&bar](double fraction, const std::string& phrase) { bar.Show(fraction, phrase); },
         [&prefix](const std::string& text) { PrintMessage(prefix, text); }, nullptr);
+    context.SetShare(share.Share);
     const TAnalysisOutcome outcome = RunAnalysis(entry, request, context);
     bar.Clear();
 
@@ -376,8 +377,11 @@ int RunCatalogueCommand(const TAnalysisEntry& entry, int argc, char** argv,
     case TOutcomeStatus::Done:
         break;
     }
+    if (share.Out == nullptr) {
+        return 0;
+    }
     if (json) {
-        std::cout << ResultValuesJson(outcome.Values).dump(2) << '\n';
+        *share.Out << ResultValuesJson(outcome.Values).dump(2) << '\n';
         return 0;
     }
     std::string out;
@@ -385,6 +389,6 @@ int RunCatalogueCommand(const TAnalysisEntry& entry, int argc, char** argv,
         out += line;
         out += '\n';
     }
-    std::cout << out;
+    *share.Out << out;
     return 0;
 }

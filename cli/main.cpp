@@ -25,6 +25,8 @@
 #include "batch_command.h"
 #include "catalogue/analysis_catalogue.h"
 #include "catalogue_command.h"
+#include "merge_command.h"
+#include "slurm_command.h"
 #include "input_checks/worksheet_texts.h"
 #include "option_split.h"
 #include "power_spelling.h"
@@ -67,7 +69,11 @@ std::string SubcommandsHelp() {
     text += "  power         power-deficit or power-difference by the test's name:\n"
             "                tarvelin-cli power TEST [--n N | --power P] ...\n";
     text += "  batch         Many cases from a CSV file: tarvelin-cli batch FILE [--combined]\n"
-            "                [--format csv|json|report] [-j N] [-o OUT]\n";
+            "                [--format csv|json|report] [-j N] [-o OUT] [--shard I/N|slurm]\n";
+    text += "  merge         The part files of a sharded batch or power run put together:\n"
+            "                tarvelin-cli merge PARTS... [-o OUT]\n";
+    text += "  slurm         A batch or a power run as a Slurm job array, merged:\n"
+            "                tarvelin-cli slurm batch|power ARGS... --tasks N -o OUT [--submit]\n";
     return text;
 }
 
@@ -176,6 +182,12 @@ int RunCommand(int argc, char** argv) {
         }
         if (first == "power") {
             return RunPowerSpelling(argc - 1, argv + 1);
+        }
+        if (first == "merge") {
+            return RunMergeCommand(argc - 1, argv + 1);
+        }
+        if (first == "slurm") {
+            return RunSlurmCommand(argc - 1, argv + 1);
         }
         // Not in the help: prints the keys of every entry's JSON for the README.
         if (first == "json-keys") {

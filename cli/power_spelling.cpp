@@ -1,5 +1,6 @@
 #include "power_spelling.h"
 
+#include <cstdlib>
 #include <iostream>
 #include <map>
 #include <string>
@@ -8,6 +9,8 @@
 #include "catalogue/analysis_catalogue.h"
 #include "catalogue_command.h"
 #include "option_split.h"
+#include "power_part.h"
+#include "shard_spec.h"
 
 namespace {
 
@@ -24,8 +27,9 @@ int Usage(const std::string& message) {
 
 // The option words of both power entries with the values each takes.
 std::map<std::string, int> Arity() {
-    std::map<std::string, int> arity = {{"-j", 1}, {"--json", 0}, {"--help", 0}, {"-h", 0},
-                                        {"--standard-prior", 0}};
+    std::map<std::string, int> arity = {{"-j", 1},      {"--json", 0},   {"--help", 0},
+                                        {"-h", 0},      {"--shard", 1},  {"-o", 1},
+                                        {"--output", 1}, {"--standard-prior", 0}};
     for (const char* name : {"power-deficit", "power-difference"}) {
         const TAnalysisEntry* entry = FindAnalysis(name);
         for (const TCatalogueOption& option : entry->Options) {
@@ -74,6 +78,9 @@ int RunPowerSpelling(int argc, char** argv) {
                              "tarvelin-cli power-difference --test TEST (udt, rsdt, bsdt or "
                              "bsdt-cov); --power P stands for --sample-size --power P and -j N "
                              "for --threads N.\n"
+                             "--shard I/N (or slurm) -o PART: only shard I of N of the simulated "
+                             "runs (runs I, I+N, ...), written as a part file for tarvelin-cli "
+                             "merge; the power at one n only.\n"
                              "tarvelin-cli power-deficit --help and tarvelin-cli "
                              "power-difference --help tell the options.\n\n"
                              "Examples:\n"
@@ -94,7 +101,25 @@ int RunPowerSpelling(int argc, char** argv) {
     std::vector<std::string> args = {entry->Name, "--test", test};
     bool at_n = false;
     bool search = false;
+    std::string shard_text;
+    std::string output_file;
+    bool output_given = false;
     for (std::size_t i = 0; i < options.size(); ++i) {
+        // The shard and its part file's name; see power_part.h.
+        const std::string word = options[i].substr(0, options[i].find('='));
+        if (word != options[i] && (word == "--shard" || word == "--output")) {
+            (word == "--shard" ? shard_text : output_file) = options[i].substr(word.size() + 1);
+            output_given = output_given || word == "--output";
+            continue;
+        }
+        if (options[i] == "--shard" || options[i] == "-o" || options[i] == "--output") {
+            if (i + 1 < options.size()) {
+                (options[i] == "--shard" ? shard_text : output_file) = options[i + 1];
+                output_given = output_given || options[i] != "--shard";
+            }
+            ++i;
+            continue;
+        }
         if (options[i] == "-j") {
             args.emplace_back("--threads");
             continue;
@@ -112,6 +137,22 @@ int RunPowerSpelling(int argc, char** argv) {
     }
     args.emplace_back("--");
     args.insert(args.end(), values.begin() + 1, values.end());
+    if (shard_text.empty() && output_given) {
+        return Usage("-o names the part file of a shard: give it with --shard");
+    }
+    if (!shard_text.empty()) {
+        TShardSpec spec;
+        if (!ParseShardSpec(shard_text, [](const char* name) { return std::getenv(name); }, spec,
+                            error)) {
+            return Usage(error);
+        }
+        if (search) {
+            return Usage("--shard splits the runs of the power at one n (--n N); the search for "
+                         "the smallest n (--power P) chooses each n from the power at the one "
+                         "before, so it runs whole on one machine (with -j for its cores)");
+        }
+        return RunPowerShard(*entry, args, spec, output_file);
+    }
     std::vector<char*> new_argv;
     for (std::string& arg : args) {
         new_argv.push_back(arg.data());

@@ -126,6 +126,80 @@ ci_stage_web() {
         bash scripts/web-check.sh
 }
 
+# Waits until the Slurm jobs named leave the queue (at most 20 minutes, for
+# a machine shared with other work).
+ci_wait_jobs() {
+    local i
+    for i in $(seq 6000); do
+        [ -z "$(squeue -h -j "$1" -o %i 2>/dev/null)" ] && return 0
+        sleep 0.2
+    done
+    echo "== cluster: jobs $1 did not finish" >&2
+    squeue >&2 || true
+    return 1
+}
+
+# A real one-node Slurm cluster (scripts/slurm-cluster.sh): a 2,000-row
+# batch and a power simulation, each as a job array of 4 tasks and a
+# dependent merge (tarvelin-cli slurm --submit), give the bytes of the same
+# commands on one machine; with a task's part gone the merge refuses. Uses
+# tarvelin-cli of the release stage's tree.
+ci_stage_cluster() {
+    local dir=$CI_BUILD_ROOT/release
+    ci_build "$dir" tarvelin-cli -- -DCMAKE_BUILD_TYPE=Release -DTARVELIN_BUILD_BENCH=OFF || return
+    local cli cluster
+    cli=$(cd "$dir" && pwd)/cli/tarvelin-cli
+    cluster=$(pwd)/scripts/slurm-cluster.sh
+    bash "$cluster" start || return
+    # Each step checks its own status: errexit does not hold in a stage,
+    # which runs as the condition of an if.
+    (
+        trap 'bash "$cluster" stop' EXIT
+        fail() {
+            echo "== cluster: $*" >&2
+            exit 1
+        }
+        export SLURM_CONF=${TARVELIN_SLURM_DIR:-/tmp/tarvelin-slurm}/slurm.conf
+        local work=$CI_BUILD_ROOT/cluster
+        rm -rf "$work" && mkdir -p "$work" && cd "$work" || fail "no folder $work"
+        # 2,000 cases (CI_CLUSTER_ROWS), a few refused by the checks (a
+        # negative SD).
+        awk -v rows="${CI_CLUSTER_ROWS:-2000}" 'BEGIN {
+            print "Id,ControlMeanX,ControlSdX,ControlMeanY,ControlSdY,ControlCorrelation,ControlN,PatientX,PatientY,Option"
+            for (i = 0; i < rows; i++)
+                printf "P%d,%d,%s,%d,%d,0.%d,%d,%d,%d,%s\n", i, 100 + i % 7,
+                    (i % 397 == 5 ? "-1" : 10 + i % 5), 50 + i % 3, 8 + i % 4, 2 + i % 7,
+                    10 + i % 30, 70 + i % 20, 45 + i % 10, (i % 3 == 0 ? "combined" : "bayesian")
+        }' >cases.csv || fail "cases not written"
+        local power_args=(rsdt --n 20 --runs 20000 --seed 3 100 15 50 10 0.6 70 50)
+        local start=$SECONDS status=0
+        "$cli" batch cases.csv -j 2 -o single.csv || status=$?
+        [ "$status" -le 1 ] || fail "the batch failed on one machine"
+        "$cli" power "${power_args[@]}" -j 2 >single-power.txt || fail "power failed"
+        echo "== cluster: one machine at -j 2: $((SECONDS - start)) s"
+
+        start=$SECONDS
+        { "$cli" slurm batch cases.csv --tasks 4 --time 10 -o array.csv --submit &&
+            "$cli" slurm power "${power_args[@]}" --tasks 4 --time 10 -o array-power.txt \
+                --submit; } >submit.txt || fail "not submitted: $(cat submit.txt)"
+        cat submit.txt
+        ci_wait_jobs "$(awk '/job/ { printf "%s%s", sep, $3; sep = "," }' submit.txt)" ||
+            fail "the jobs did not finish"
+        echo "== cluster: 4-task arrays and merges: $((SECONDS - start)) s"
+        cmp single.csv array.csv || fail "the batch's merged array differs: $(cat array.csv.merge.log)"
+        cmp single-power.txt array-power.txt ||
+            fail "the power's merged array differs: $(cat array-power.txt.merge.log)"
+        echo "== cluster: the arrays' merged results equal one machine's, byte for byte"
+
+        # A task's part gone (a task killed): the merge job refuses, naming it.
+        rm array.csv.parts/part-2 array.csv || fail "no part 2"
+        sbatch --wait array.csv.merge.sh >/dev/null 2>&1 && fail "the merge ran without part 2"
+        grep -q 'part-2' array.csv.merge.log || fail "the merge did not name part 2"
+        [ ! -e array.csv ] || fail "the merge wrote its output without part 2"
+        echo "== cluster: without part 2 the merge refused: $(cat array.csv.merge.log)"
+    )
+}
+
 # The README's build and test command: everything, every test, the package.
 ci_stage_main() {
     bash scripts/test.sh

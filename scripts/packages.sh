@@ -9,6 +9,7 @@ TARVELIN_PACKAGES=(
   fonts-dejavu-core fonts-liberation
   poppler-utils xvfb xauth desktop-file-utils
   clang dpkg-dev appstream lintian groff-base gzip ccache
+  munge slurmctld slurmd slurm-client
 )
 
 ensure_packages() {

@@ -13,6 +13,7 @@
 #include "matrix_handling/cholesky.h"
 #include "analysis/power/power_run_streams.h"
 #include "analysis/shared/parallel_runs.h"
+#include "analysis/shared/run_share.h"
 #include "distrib/uniform_random.h"
 #include "analysis/revised_standardized_difference.h"
 
@@ -257,8 +258,20 @@ TPowerEstimate SimulatedPower(const TPowerProblem& problem, std::int32_t n,
     const auto run = [&](std::int64_t r) {
         return RunCounts(problem, population, n, static_cast<std::uint64_t>(r), context);
     };
-    const std::int64_t yes = CountParallelRuns(runs, problem.Threads, run, context,
-                                               "simulating n = " + std::to_string(n));
+    const std::string phrase = "simulating n = " + std::to_string(n);
+    std::int64_t yes = 0;
+    if (TRunShare* share = context.Share()) {
+        // Split between processes: this one does runs first, first + step, ...
+        yes = share->CountYes(
+            "n = " + std::to_string(n), runs, [&](std::int64_t first, std::int64_t step) {
+                const std::int64_t own = first < runs ? (runs - first + step - 1) / step : 0;
+                return CountParallelRuns(
+                    own, problem.Threads, [&](std::int64_t i) { return run(first + i * step); },
+                    context, phrase);
+            });
+    } else {
+        yes = CountParallelRuns(runs, problem.Threads, run, context, phrase);
+    }
     TPowerEstimate estimate;
     estimate.N = n;
     estimate.Runs = runs;

@@ -17,6 +17,10 @@
 // of threads. The same run draws the same patient and the same first n
 // controls at every n (common random numbers), and the same Monte Carlo
 // stream, so power estimated at several n changes smoothly with n.
+//
+// When the context carries a share of the runs (run_share.h), SimulatedPower
+// counts through it: a shard does its own runs only, a merge takes the
+// count the shards recorded; the estimate is then that of every run.
 #pragma once
 
 #include <cstdint>

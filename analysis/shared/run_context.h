@@ -16,6 +16,8 @@
 #include <stdexcept>
 #include <string>
 
+class TRunShare; // run_share.h
+
 // Thrown by an analysis that saw the caller's request to stop; the run's
 // results are discarded. Front ends catch it as the outcome "cancelled".
 class ERunCancelled : public std::runtime_error {
@@ -58,8 +60,14 @@ public:
         }
     }
 
+    // The runs of a simulation split between processes (run_share.h);
+    // nullptr when this process does every run.
+    TRunShare* Share() const { return share_; }
+    void SetShare(TRunShare* share) { share_ = share; }
+
 private:
     TProgress progress_;
     TWarning warning_;
     const std::atomic<bool>* cancel_ = nullptr;
+    TRunShare* share_ = nullptr;
 };

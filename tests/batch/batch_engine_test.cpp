@@ -524,3 +524,51 @@ TEST(BatchEngine, RowsInFlightStayWithinTheWindow) {
 }
 
 } // namespace
+
+namespace {
+
+// A shard analyses and writes the rows I, I+N, ... of the file (by index
+// among the data rows, blank lines not counted), reads the others only for
+// the file's form, and counts every row read; the shards together hold each
+// row once. The rows are refused by the checks (SD 0), so nothing is slow.
+TEST(BatchEngine, AShardTakesEveryNthRowAndCountsThemAll) {
+    std::string text = Header;
+    for (int i = 0; i < 11; ++i) {
+        text += "100,0,50,10,0.5,20," + std::to_string(70 + i) + ",50\n";
+        if (i == 4)
+            text += "\n"; // a blank line: skipped, not a row
+    }
+    const std::vector<std::pair<std::size_t, std::vector<long>>> cases = {
+        {0, {2, 5, 9, 12}},
+        {1, {3, 6, 10, 13}},
+        {2, {4, 8, 11}},
+    };
+    for (const auto& [index, lines] : cases) {
+        std::istringstream in(text);
+        TBatchSettings settings;
+        settings.ShardIndex = index;
+        settings.ShardCount = 3;
+        settings.Threads = 2;
+        TCollectedRows rows;
+        const TBatchSummary summary = RunBatch(in, settings, rows);
+        EXPECT_EQ(summary.RowsRead, 11u);
+        EXPECT_EQ(summary.Rows, lines.size());
+        ASSERT_EQ(rows.Rows.size(), lines.size());
+        for (std::size_t r = 0; r < lines.size(); ++r) {
+            EXPECT_EQ(rows.Rows[r].Line, lines[r]) << "shard " << index + 1;
+            EXPECT_NE(rows.Rows[r].Fields[6], "") << "shard " << index + 1;
+        }
+        EXPECT_TRUE(rows.Ended);
+    }
+
+    // A fault in a row of another shard still ends every shard at its line.
+    std::istringstream broken(text + "100,\"0,50\n");
+    TBatchSettings settings;
+    settings.ShardIndex = 0;
+    settings.ShardCount = 5;
+    TCollectedRows rows;
+    const TBatchSummary summary = RunBatch(broken, settings, rows);
+    EXPECT_NE(summary.FileError.find("line 14"), std::string::npos) << summary.FileError;
+}
+
+} // namespace

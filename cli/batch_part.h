@@ -1,0 +1,53 @@
+// The part file of one shard of a batch (see part_file.h for the header).
+//
+// After the header: the output's format ("csv", "json" or "report"), the
+// file's header row (the number of names, each name) and its separator, then
+// for each row of the shard, in the order of the file, the field "row" and
+// everything any output writes of the row: its line, whether it was
+// analysed, its error, its fields as read, the eight values as typed and as
+// read, and for an analysed row its report's lines (report form) or its
+// results (each number as a hexadecimal floating-point literal, so that it
+// reads back to the same bits). Last come "end", the number of data rows in
+// the file (of every shard) and the number of rows in the part.
+//
+// The merge hands the rows of all parts, back in the file's order, to the
+// same output the batch writes with, so its output is the unsharded batch's
+// byte for byte.
+#pragma once
+
+#include <cstdint>
+
+#include "batch/batch_engine.h"
+#include "cli/part_file.h"
+
+// Writes the rows it is given to a part file whose header is written.
+class TPartBatchOutput : public TBatchOutput {
+public:
+    TPartBatchOutput(std::ostream& out, std::string format)
+        : out_(out), writer_(out), format_(std::move(format)) {}
+    void Begin(const TBatchLayout& layout) override;
+    void Row(const TBatchCase& row) override;
+    void End() override {}
+    bool Failed() const override { return out_.fail(); }
+    // The closing fields, once the batch has read the whole file.
+    void Finish(std::size_t rows_read);
+
+private:
+    std::ostream& out_;
+    TPartWriter writer_;
+    std::string format_;
+    std::int64_t rows_ = 0;
+};
+
+// The beginning of a batch part after its header.
+struct TPartBatchStart {
+    std::string Format;
+    TBatchLayout Layout;
+};
+TPartBatchStart ReadPartBatchStart(TPartReader& reader);
+
+// The next row of a part in format, or, when the part has none left, false
+// with the closing counts read. Raises EPartFileError when the part is
+// damaged.
+bool ReadPartBatchRow(TPartReader& reader, const std::string& format, TBatchCase& row,
+                      std::int64_t& rows_read, std::int64_t& rows_in_part);

@@ -1,0 +1,199 @@
+#include "cli/merge_command.h"
+
+#include <CLI/CLI.hpp>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <sstream>
+
+#include "batch/batch_output.h"
+#include "cli/batch_json.h"
+#include "cli/batch_output_file.h"
+#include "cli/batch_part.h"
+#include "cli/input_file.h"
+#include "cli/part_file.h"
+#include "cli/power_part.h"
+#include "cli/report_line_ends.h"
+#include "tarvelin_version.h"
+
+namespace {
+
+constexpr int ExitBadInput = 2;
+const std::string Prefix = "tarvelin-cli merge: ";
+
+int Refuse(const std::string& message) {
+    std::cerr << Prefix << message << '\n';
+    return ExitBadInput;
+}
+
+// Puts the rows of the parts back in the file's order: row r (from 0) is
+// the next row of shard r mod N + 1. Returns the exit status.
+int MergeBatchParts(const std::vector<std::string>& names,
+                    std::vector<std::unique_ptr<TPartReader>>& readers, std::ostream& out) {
+    const std::size_t count = readers.size();
+    std::vector<TPartBatchStart> starts;
+    for (std::size_t part = 0; part < count; ++part) {
+        try {
+            starts.push_back(ReadPartBatchStart(*readers[part]));
+        } catch (const EPartFileError& e) {
+            return Refuse(names[part] + ": " + e.what());
+        }
+    }
+
+    // Reports end their lines as the platform's text files do.
+    TCrLfBuffer crlf_buffer(*out.rdbuf());
+    std::ostream crlf_out(&crlf_buffer);
+    std::ostream& report_out = std::string_view(ReportLineEnd) == "\r\n" ? crlf_out : out;
+    std::unique_ptr<TBatchOutput> output;
+    const std::string& format = starts.front().Format;
+    if (format == "json")
+        output = std::make_unique<TJsonBatchOutput>(out);
+    else if (format == "report")
+        output = std::make_unique<TReportBatchOutput>(report_out);
+    else
+        output = std::make_unique<TCsvBatchOutput>(out);
+
+    output->Begin(starts.front().Layout);
+    std::int64_t rows = 0, error_rows = 0;
+    TBatchCase row;
+    std::vector<std::int64_t> rows_read(count, -1), rows_in_part(count, 0);
+    std::size_t part = 0;
+    try {
+        for (;;) {
+            part = static_cast<std::size_t>(rows % static_cast<std::int64_t>(count));
+            if (!ReadPartBatchRow(*readers[part], format, row, rows_read[part],
+                                  rows_in_part[part]))
+                break;
+            output->Row(row);
+            if (!out || !report_out)
+                return Refuse("the output could not be written");
+            ++rows;
+            if (!row.Analysed)
+                ++error_rows;
+        }
+        // Every other part must end here too, with the same count of rows.
+        for (std::size_t other = 0; other < count; ++other) {
+            part = other;
+            if (rows_read[part] < 0 && ReadPartBatchRow(*readers[part], format, row,
+                                                        rows_read[part], rows_in_part[part]))
+                throw EPartFileError("it holds more rows than the other parts leave room for");
+            const auto own = (rows - static_cast<std::int64_t>(part) +
+                              static_cast<std::int64_t>(count) - 1) /
+                             static_cast<std::int64_t>(count);
+            if (rows_read[part] != rows || rows_in_part[part] != own)
+                throw EPartFileError("its count of rows does not fit the other parts");
+        }
+    } catch (const EPartFileError& e) {
+        return Refuse(names[part] + ": " + e.what());
+    }
+    output->End();
+    if (!out || !report_out)
+        return Refuse("the output could not be written");
+    return error_rows > 0 ? 1 : 0;
+}
+
+} // namespace
+
+int RunMergeCommand(int argc, char** argv) {
+    CLI::App app{"Puts the part files of a sharded batch or power simulation (written with "
+                 "--shard I/N) together into the output of the same command run on one "
+                 "machine, byte for byte.",
+                 "tarvelin-cli merge"};
+    std::vector<std::string> names;
+    std::string output_file;
+    app.add_option("PARTS", names, "The part files, one per shard, in any order")->required();
+    app.add_option("-o,--output", output_file, "Write to this file instead of standard output");
+    app.footer("Exit status: as the merged command's (a batch: 1 when some rows carry an "
+               "error), 2 when a part is missing, given twice, damaged or of another run.");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        app.exit(e);
+        return ExitBadInput;
+    }
+
+    std::vector<std::ifstream> files(names.size());
+    std::vector<std::unique_ptr<TPartReader>> readers;
+    std::vector<TPartHeader> headers;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        std::string error;
+        if (!OpenInputFile(names[i], files[i], error))
+            return Refuse(error);
+        readers.push_back(std::make_unique<TPartReader>(files[i]));
+        try {
+            headers.push_back(readers.back()->Header());
+        } catch (const EPartFileError& e) {
+            return Refuse(names[i] + ": " + e.what());
+        }
+        if (headers[i].Version != TARVELIN_VERSION)
+            return Refuse(names[i] + ": it was written by tarvelin-cli " + headers[i].Version +
+                          "; this is " + TARVELIN_VERSION + ", merge with the version that "
+                          "wrote the parts");
+        const std::string mismatch = PartMismatch(headers.front(), headers[i]);
+        if (!mismatch.empty())
+            return Refuse(names[i] + " is not a part of the same run as " + names.front() + ": " +
+                          mismatch);
+    }
+
+    // Every shard exactly once.
+    const std::int64_t count = headers.front().Count;
+    std::map<std::int64_t, std::size_t> by_index;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const auto [at, added] = by_index.emplace(headers[i].Index, i);
+        if (!added)
+            return Refuse(names[at->second] + " and " + names[i] + " are both shard " +
+                          std::to_string(headers[i].Index) + " of " + std::to_string(count));
+    }
+    std::string missing;
+    std::int64_t missing_count = 0;
+    for (std::int64_t index = 1; index <= count; ++index) {
+        if (by_index.count(index) == 0 && ++missing_count <= 10)
+            missing += (missing.empty() ? "" : ", ") + std::to_string(index);
+    }
+    if (missing_count > 0)
+        return Refuse(std::string(missing_count == 1 ? "shard " : "shards ") + missing +
+                      (missing_count > 10 ? " ..." : "") + " of " + std::to_string(count) +
+                      (missing_count == 1 ? " is" : " are") +
+                      " missing: no part given was written with --shard " +
+                      missing.substr(0, missing.find(',')) + "/" + std::to_string(count));
+    std::vector<std::string> ordered_names;
+    std::vector<std::unique_ptr<TPartReader>> ordered;
+    for (const auto& [index, i] : by_index) {
+        ordered_names.push_back(names[i]);
+        ordered.push_back(std::move(readers[i]));
+    }
+
+    TBatchOutputFile output_file_stream;
+    if (!output_file.empty()) {
+        std::string error;
+        if (!output_file_stream.Open(output_file, error))
+            return Refuse("cannot write " + output_file + ": " + error);
+    }
+    std::ostream& out = output_file.empty() ? std::cout : output_file_stream.Stream();
+    const TPartHeader& header = headers.front();
+    int status = ExitBadInput;
+    if (header.Kind == "batch")
+        status = MergeBatchParts(ordered_names, ordered, out);
+    else if (header.Kind == "power")
+        status = MergePowerParts(header, ordered_names, ordered, out);
+    else
+        return Refuse(names.front() + ": a part of a \"" + header.Kind +
+                      "\" run, which this version cannot merge");
+    // A refusal, or a power simulation's error, leaves no output: the
+    // temporary file goes with output_file_stream.
+    if (status == ExitBadInput || (header.Kind == "power" && status != 0))
+        return status;
+    if (!out.flush())
+        return Refuse("the output could not be written");
+    if (!output_file.empty()) {
+        // The parts are closed first: the output may replace one of them.
+        files.clear();
+        std::string error;
+        if (!output_file_stream.Commit(error))
+            return Refuse("cannot write " + output_file + ": " + error);
+    }
+    return status;
+}

@@ -1,0 +1,291 @@
+#include "cli/slurm_command.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "cli/shard_spec.h"
+
+namespace {
+
+constexpr int ExitBadInput = 2;
+const std::string Prefix = "tarvelin-cli slurm: ";
+
+int Usage(const std::string& message) {
+    std::cerr << Prefix << message << "\nRun tarvelin-cli slurm --help for more information.\n";
+    return ExitBadInput;
+}
+
+const char* const Help =
+    "Runs a batch or a power simulation as a Slurm job array:\n"
+    "  tarvelin-cli slurm batch|power ARGS... --tasks N -o OUT [--partition P] [--time T]\n"
+    "                     [--mem M] [--cpus-per-task C] [--job-name NAME] [--submit]\n"
+    "ARGS are those of tarvelin-cli batch or tarvelin-cli power (the power at one n).\n"
+    "Writes OUT.array.sh, a job array of N tasks each running the command with --shard slurm\n"
+    "into OUT.parts/part-TASK, and OUT.merge.sh, which runs tarvelin-cli merge on the parts\n"
+    "and writes OUT, the same bytes as the command run on one machine.\n"
+    "  --tasks N          tasks of the array, the shards (1 to 100000)\n"
+    "  -o OUT             the merged result; the scripts, parts and logs go beside it\n"
+    "  --partition P      sbatch's partition (default: the cluster's)\n"
+    "  --time T           each task's time limit, as sbatch reads it (e.g. 30, 2:00:00)\n"
+    "  --mem M            each task's memory, as sbatch reads it (e.g. 2G)\n"
+    "  --cpus-per-task C  cores of each task; add -j C to ARGS to use them\n"
+    "  --job-name NAME    the jobs' name (default tarvelin-batch or tarvelin-power)\n"
+    "  --submit           submit the array and the merge (after every task, however it\n"
+    "                     ended) with sbatch and print the job ids\n";
+
+// A word for the shell: in single quotes, each quote written as '\''.
+std::string Quoted(const std::string& word) {
+    std::string quoted = "'";
+    for (const char c : word) {
+        if (c == '\'')
+            quoted += "'\\''";
+        else
+            quoted += c;
+    }
+    return quoted + "'";
+}
+
+// The program's own file, for the tasks to run (on a cluster every node
+// sees the same file system); its name, found on the PATH, where the system
+// cannot tell.
+std::string ProgramPath() {
+#ifndef _WIN32
+    std::error_code error;
+    const auto self = std::filesystem::canonical("/proc/self/exe", error);
+    if (!error)
+        return self.string();
+#endif
+    return "tarvelin-cli";
+}
+
+// An sbatch option's value: one line, no quote that could end the directive.
+bool PlainValue(const std::string& value) {
+    return !value.empty() && value.find_first_of("\n\r\"' \t") == std::string::npos;
+}
+
+#ifndef _WIN32
+// Runs sbatch --parsable with args; the job id it prints, or "" with error.
+std::string Submit(const std::string& args, std::string& error) {
+    const std::string command = "sbatch --parsable " + args + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        error = "sbatch could not be started";
+        return "";
+    }
+    std::string text;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr)
+        text += buffer;
+    const int status = pclose(pipe);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    const std::string id = text.substr(0, text.find(';'));
+    if (status != 0 || id.empty() || id.find_first_not_of("0123456789") != std::string::npos) {
+        error = "sbatch failed" + (text.empty() ? std::string() : ": " + text);
+        return "";
+    }
+    return id;
+}
+#endif
+
+bool WriteScript(const std::string& path, const std::string& text, std::string& error) {
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << text;
+        out.close();
+        if (!out) {
+            error = "cannot write " + path;
+            return false;
+        }
+    }
+    std::error_code code;
+    std::filesystem::permissions(path,
+                                 std::filesystem::perms::owner_exec |
+                                     std::filesystem::perms::group_exec,
+                                 std::filesystem::perm_options::add, code);
+    return true;
+}
+
+} // namespace
+
+int RunSlurmCommand(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty()) {
+        std::cerr << Help;
+        return ExitBadInput;
+    }
+    for (const std::string& arg : args) {
+        if (arg == "--")
+            break;
+        if (arg == "--help" || arg == "-h") {
+            std::cout << Help;
+            return 0;
+        }
+    }
+    const std::string command = args[0];
+    if (command != "batch" && command != "power")
+        return Usage("the command to run on the cluster is batch or power, not \"" + command +
+                     "\"");
+
+    std::string tasks_text, output, partition, time, memory, cpus, name;
+    bool submit = false;
+    std::vector<std::string> rest = {command};
+    bool values = false;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        values = values || arg == "--";
+        const std::string word = values ? "" : arg.substr(0, arg.find('='));
+        const bool inline_value = word.size() < arg.size();
+        std::string* target = nullptr;
+        if (word == "--tasks")
+            target = &tasks_text;
+        else if (word == "-o" || word == "--output")
+            target = &output;
+        else if (word == "--partition")
+            target = &partition;
+        else if (word == "--time")
+            target = &time;
+        else if (word == "--mem")
+            target = &memory;
+        else if (word == "--cpus-per-task")
+            target = &cpus;
+        else if (word == "--job-name")
+            target = &name;
+        if (target != nullptr) {
+            if (inline_value) {
+                *target = arg.substr(word.size() + 1);
+            } else if (i + 1 < args.size()) {
+                *target = args[++i];
+            } else {
+                return Usage(arg + " needs a value");
+            }
+            continue;
+        }
+        if (word == "--submit") {
+            submit = true;
+            continue;
+        }
+        if (word == "--shard")
+            return Usage("the tasks choose their shards themselves (--shard slurm); leave "
+                         "--shard out");
+        if (command == "power" && (word == "--power" || word == "--sample-size"))
+            return Usage("the search for the smallest n (--power P) runs whole on one machine; "
+                         "a cluster splits the power at one n (--n N)");
+        if (command == "batch" && arg == "-")
+            return Usage("the tasks read the cases from a file, not from standard input");
+        rest.push_back(arg);
+    }
+    std::int64_t tasks = 0;
+    std::string error;
+    TShardSpec check;
+    if (tasks_text.empty())
+        return Usage("give the number of tasks: --tasks N");
+    if (!ParseShardSpec("1/" + tasks_text, nullptr, check, error))
+        return Usage("--tasks takes a whole number from 1 to " + std::to_string(MaxShards) +
+                     "; \"" + tasks_text + "\" is not");
+    tasks = check.Count;
+    if (output.empty())
+        return Usage("give the merged result's file: -o OUT");
+    for (const auto& [option, value] :
+         {std::pair<const char*, const std::string*>{"--partition", &partition},
+          {"--time", &time},
+          {"--mem", &memory},
+          {"--cpus-per-task", &cpus},
+          {"--job-name", &name}}) {
+        if (value->empty())
+            continue;
+        if (!PlainValue(*value))
+            return Usage(std::string(option) + " \"" + *value +
+                         "\": a value without blanks or quotes");
+    }
+    if (name.empty())
+        name = "tarvelin-" + command;
+
+    namespace fs = std::filesystem;
+    std::error_code code;
+    const fs::path out_path = fs::absolute(output, code);
+    if (code)
+        return Usage("cannot use " + output + ": " + code.message());
+    const std::string base = out_path.string();
+    const std::string parts = base + ".parts";
+    fs::create_directories(parts, code);
+    if (code)
+        return Usage("cannot make the folder " + parts + ": " + code.message());
+    const std::string workdir = fs::current_path(code).string();
+    const std::string program = ProgramPath();
+
+    std::string directives = "#SBATCH --job-name=" + name + "\n";
+    if (!partition.empty())
+        directives += "#SBATCH --partition=" + partition + "\n";
+    if (!time.empty())
+        directives += "#SBATCH --time=" + time + "\n";
+
+    std::string array = "#!/bin/bash\n"
+                        "# Written by tarvelin-cli slurm: one shard of the command per task.\n" +
+                        directives + "#SBATCH --array=0-" + std::to_string(tasks - 1) + "\n";
+    if (!memory.empty())
+        array += "#SBATCH --mem=" + memory + "\n";
+    if (!cpus.empty())
+        array += "#SBATCH --cpus-per-task=" + cpus + "\n";
+    array += "#SBATCH --output=" + Quoted(parts + "/task-%a.log") + "\n";
+    array += "set -eu\ncd " + Quoted(workdir) + "\nexec " + Quoted(program);
+    // The shard's options go before the command's own "--", if it has one.
+    std::string after;
+    bool dashes = false;
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+        if (rest[i] == "--" && !dashes) {
+            dashes = true;
+            array += " --shard slurm -o " + Quoted(parts) + "/part-\"$SLURM_ARRAY_TASK_ID\"";
+        }
+        array += " " + Quoted(rest[i]);
+    }
+    if (!dashes)
+        array += " --shard slurm -o " + Quoted(parts) + "/part-\"$SLURM_ARRAY_TASK_ID\"";
+    array += "\n";
+
+    std::string merge = "#!/bin/bash\n"
+                        "# Written by tarvelin-cli slurm: the parts of every task merged.\n" +
+                        directives + "#SBATCH --output=" + Quoted(base + ".merge.log") + "\n" +
+                        "set -eu\ncd " + Quoted(workdir) + "\nexec " + Quoted(program) + " merge";
+    for (std::int64_t task = 0; task < tasks; ++task)
+        merge += " " + Quoted(parts + "/part-" + std::to_string(task));
+    merge += " -o " + Quoted(base) + "\n";
+
+    const std::string array_script = base + ".array.sh";
+    const std::string merge_script = base + ".merge.sh";
+    if (!WriteScript(array_script, array, error) || !WriteScript(merge_script, merge, error)) {
+        std::cerr << Prefix << error << '\n';
+        return ExitBadInput;
+    }
+    if (!submit) {
+        std::cout << "Wrote " << array_script << " (" << tasks << " tasks) and " << merge_script
+                  << ".\nSubmit them with:\n  array=$(sbatch --parsable " << Quoted(array_script)
+                  << ")\n  sbatch --dependency=afterany:${array%%;*} " << Quoted(merge_script)
+                  << "\n";
+        return 0;
+    }
+#ifdef _WIN32
+    std::cerr << Prefix << "--submit runs sbatch, which a Slurm cluster's login node has\n";
+    return ExitBadInput;
+#else
+    const std::string array_id = Submit(Quoted(array_script), error);
+    if (array_id.empty()) {
+        std::cerr << Prefix << error << '\n';
+        return ExitBadInput;
+    }
+    const std::string merge_id =
+        Submit("--dependency=afterany:" + array_id + " " + Quoted(merge_script), error);
+    if (merge_id.empty()) {
+        std::cerr << Prefix << error << " (the array, job " << array_id
+                  << ", was submitted)\n";
+        return ExitBadInput;
+    }
+    std::cout << "array job " << array_id << " (" << tasks << " tasks)\nmerge job " << merge_id
+              << " (writes " << base << ")\n";
+    return 0;
+#endif
+}

@@ -1,0 +1,293 @@
+// Sharded runs of tarvelin-cli as a user runs them: shards of a batch and of
+// a power simulation merged back into the bytes of one machine's run, the
+// merge's refusals, and the job scripts of tarvelin-cli slurm run by hand.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TRun {
+    int Status = -1;
+    std::string Out, Err;
+};
+
+class ShardCli : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::path(::testing::TempDir()) /
+               ("shard_cli_" +
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+    std::string File(const std::string& name, const std::string& text) {
+        std::ofstream(Path(name), std::ios::binary) << text;
+        return Path(name);
+    }
+    static std::string Read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    // Runs a shell command line in the test's folder.
+    TRun Shell(const std::string& line) {
+        const std::string out = Path("stdout"), err = Path("stderr");
+        const std::string command =
+            "cd '" + dir_.string() + "' && " + line + " >'" + out + "' 2>'" + err + "'";
+        const int status = std::system(command.c_str());
+        TRun run;
+        run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run.Out = Read(out);
+        run.Err = Read(err);
+        return run;
+    }
+    TRun Cli(const std::string& args) { return Shell(std::string("'") + TARVELIN_CLI + "' " + args); }
+
+    // A batch of rows cases with a spread of values, options, an Id with a
+    // separator in it and rows the checks refuse (a negative SD, a missing
+    // field), so that every kind of row crosses the shards.
+    std::string Cases(int rows) {
+        std::string text = "Id,ControlMeanX,ControlSdX,ControlMeanY,ControlSdY,"
+                           "ControlCorrelation,ControlN,PatientX,PatientY,Option\n";
+        for (int i = 0; i < rows; ++i) {
+            const std::string option = i % 3 == 0 ? "combined" : (i % 3 == 1 ? "bayesian" : "");
+            const std::string id = i == 5 ? "\"P,5\"" : "P" + std::to_string(i);
+            if (i % 41 == 17) {
+                text += id + ",100,15,50,10,0.5,20,70\n"; // a field missing
+                continue;
+            }
+            text += id + "," + std::to_string(100 + i % 7) + "," +
+                    (i % 37 == 11 ? "-1" : std::to_string(10 + i % 5)) + "," +
+                    std::to_string(50 + i % 3) + "," + std::to_string(8 + i % 4) + ",0." +
+                    std::to_string(3 + i % 6) + "," + std::to_string(10 + i % 30) + "," +
+                    std::to_string(70 + i % 20) + "," + std::to_string(45 + i % 10) + "," +
+                    option + "\n";
+        }
+        return text;
+    }
+
+    // The shards of a run of args (each with the extra option given), merged
+    // in reverse order; the merge's run.
+    TRun ShardAndMerge(const std::string& args, int shards, const std::string& merged) {
+        std::string parts;
+        for (int i = shards; i >= 1; --i) {
+            const std::string part = Path("part" + std::to_string(i));
+            const TRun shard = Cli(args + " --shard " + std::to_string(i) + "/" +
+                                   std::to_string(shards) + " -j " + std::to_string(1 + i % 2) +
+                                   " -o '" + part + "'");
+            EXPECT_LE(shard.Status, 1) << shard.Err;
+            EXPECT_EQ(shard.Out, "");
+            parts += " '" + part + "'";
+        }
+        return Cli("merge" + parts + " -o '" + merged + "'");
+    }
+
+    fs::path dir_;
+};
+
+// Shards of a batch merged give the single run's bytes, and its exit status,
+// in every format; shards beyond the rows are empty and still merge.
+TEST_F(ShardCli, BatchShardsMergeIntoTheSingleRunsBytes) {
+    struct TCase {
+        int Rows, Shards;
+        std::string Format;
+    };
+    const std::vector<TCase> cases = {
+        {240, 3, "csv"}, {45, 3, "json"}, {30, 3, "report"}, {10, 1, "csv"}, {5, 8, "json"},
+        {0, 2, "csv"},   {0, 2, "json"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Rows) + " rows, " + std::to_string(c.Shards) + " shards, " +
+                     c.Format);
+        const std::string input = File("cases.csv", Cases(c.Rows));
+        const std::string args = "batch cases.csv --format " + c.Format;
+        const TRun single = Cli(args + " -j 2 -o single");
+        ASSERT_LE(single.Status, 1) << single.Err;
+        const TRun merge = ShardAndMerge(args, c.Shards, Path("merged"));
+        EXPECT_EQ(merge.Status, single.Status) << merge.Err;
+        EXPECT_EQ(merge.Out, "");
+        ASSERT_FALSE(Read(Path("single")).empty());
+        EXPECT_TRUE(Read(Path("merged")) == Read(Path("single")));
+    }
+}
+
+// A batch separated by ';' with decimal commas, and the combined criteria by
+// default: the report quotes the values as typed.
+TEST_F(ShardCli, BatchWithSemicolonsAndDecimalCommasMerges) {
+    std::string text = "Id;ControlMeanX;ControlSdX;ControlMeanY;ControlSdY;ControlCorrelation;"
+                       "ControlN;PatientX;PatientY\n";
+    for (int i = 0; i < 12; ++i)
+        text += "P" + std::to_string(i) + ";100,5;15,25;50;10;0," + std::to_string(2 + i % 7) +
+                ";" + std::to_string(12 + i) + ";7" + std::to_string(i % 10) + ",5;4" +
+                std::to_string(i % 10) + "\n";
+    File("cases.csv", text);
+    for (const std::string format : {"csv", "report"}) {
+        const std::string args = "batch cases.csv --combined --format " + format;
+        ASSERT_LE(Cli(args + " -o single").Status, 1);
+        const TRun merge = ShardAndMerge(args, 4, Path("merged"));
+        EXPECT_LE(merge.Status, 1) << merge.Err;
+        EXPECT_TRUE(Read(Path("merged")) == Read(Path("single"))) << format;
+    }
+}
+
+// The merge refuses, by name, parts that do not make one whole run, and
+// leaves an existing output as it was.
+TEST_F(ShardCli, MergeRefusesPartsThatDoNotMakeOneRun) {
+    File("cases.csv", Cases(30));
+    File("other.csv", Cases(31));
+    for (int i = 1; i <= 3; ++i) {
+        const std::string shard = std::to_string(i) + "/3 -o p" + std::to_string(i);
+        ASSERT_LE(Cli("batch cases.csv --shard " + shard).Status, 1);
+    }
+    ASSERT_LE(Cli("batch cases.csv --shard 2/4 -o four2").Status, 1);
+    ASSERT_LE(Cli("batch cases.csv --combined --shard 2/3 -o combined2").Status, 1);
+    ASSERT_LE(Cli("batch cases.csv --format json --shard 2/3 -o json2").Status, 1);
+    ASSERT_LE(Cli("power rsdt --n 10 --runs 30 --shard 2/3 -o power2 100 15 50 10 0.6 70 50")
+                  .Status,
+              0);
+    const std::string whole = Read(Path("p2"));
+    File("cut2", whole.substr(0, whole.size() - 3));     // inside its last count
+    File("unended2", whole.substr(0, whole.rfind("3:end\n"))); // a shard stopped short
+    File("cases.csv.bak", Read(Path("cases.csv")));
+    File("cases.csv", Cases(30) + "P99,100,15,50,10,0.5,20,70,60,\n"); // edited after shards 1-3
+    ASSERT_LE(Cli("batch cases.csv --shard 2/3 -o edited2").Status, 1);
+    File("out.csv", "kept\n");
+
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"p1 p3", "shard 2 of 3 is missing"},
+        {"p1 p2", "shard 3 of 3 is missing"},
+        {"p1 p2 p2 p3", "p2 and p2 are both shard 2 of 3"},
+        {"p1 p2 p3 four2", "four2 is not a part of the same run as p1: it is one of 4 shards"},
+        {"p1 combined2 p3", "combined2 is not a part of the same run as p1: its command differs"},
+        {"p1 json2 p3", "json2 is not a part of the same run as p1: its command differs"},
+        {"p1 edited2 p3", "edited2 is not a part of the same run as p1: its input cases.csv has "
+                          "other contents"},
+        {"p1 power2 p3", "power2 is not a part of the same run as p1: it is a part of a power run"},
+        {"p1 cut2 p3", "cut2: it is damaged"},
+        {"p1 unended2 p3", "unended2: it ends too soon"},
+        {"p1 cases.csv p3", "cases.csv: it is not a part file"},
+        {"p1 nowhere p3", "nowhere"},
+        {"", "PARTS"},
+    };
+    for (const auto& [parts, message] : cases) {
+        SCOPED_TRACE(parts);
+        const TRun run = Cli("merge " + parts + " -o out.csv");
+        EXPECT_EQ(run.Status, 2);
+        EXPECT_NE(run.Err.find(message), std::string::npos) << run.Err;
+        EXPECT_EQ(Read(Path("out.csv")), "kept\n");
+    }
+}
+
+// What --shard refuses in batch and power.
+TEST_F(ShardCli, ShardOptionRefusesWhatItCannotSplit) {
+    File("cases.csv", Cases(4));
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"batch - --shard 1/2 < cases.csv", "not standard input"},
+        {"batch cases.csv --shard 3/2", "I must be from 1 to N"},
+        {"batch cases.csv --shard half", "--shard takes I/N"},
+        {"env -u SLURM_ARRAY_TASK_ID '" + std::string(TARVELIN_CLI) +
+             "' batch cases.csv --shard slurm",
+         "SLURM_ARRAY_TASK_ID is not set"},
+        {"power rsdt --power 0.5 --shard 1/2 100 15 50 10 0.6 70 50", "runs whole on one machine"},
+        {"power rsdt --n 10 -o x 100 15 50 10 0.6 70 50", "give it with --shard"},
+        {"power rsdt --n 10 --shard 0/2 100 15 50 10 0.6 70 50", "I must be from 1 to N"},
+    };
+    for (const auto& [args, message] : cases) {
+        SCOPED_TRACE(args);
+        const TRun run = args.rfind("env ", 0) == 0 ? Shell(args) : Cli(args);
+        EXPECT_EQ(run.Status, 2);
+        EXPECT_NE(run.Err.find(message), std::string::npos) << run.Err;
+    }
+}
+
+// Shards of a power simulation merged print the single run's report and
+// JSON: the counts of the runs add up exactly, whatever the split.
+TEST_F(ShardCli, PowerShardsMergeIntoTheSingleRunsReport) {
+    File("r.csv", "1,0.5,0.3\n0.5,1,0.2\n0.3,0.2,1\n");
+    const std::vector<std::pair<std::string, int>> cases = {
+        {"power rsdt --n 14 --runs 2000 --seed 7 100 15 50 10 0.6 70 50", 3},
+        {"power rsdt --n 14 --runs 2000 --json --alternative less 100 15 50 10 0.6 70 50", 4},
+        {"power bayesian-deficit --n 9 --runs 60 --iterations 300 100 15 75", 2},
+        {"power bsdt-cov --n 12 --runs 20 --iterations 200 --covariate 10 2 11 "
+         "--correlations r.csv 100 15 50 10 0.5 70 50",
+         3},
+        {"power deficit --n 12 100 15 70", 2}, // a closed form: nothing to split, same report
+    };
+    for (const auto& [args, shards] : cases) {
+        SCOPED_TRACE(args);
+        const TRun single = Cli(args + " -j 2");
+        ASSERT_EQ(single.Status, 0) << single.Err;
+        const TRun merge = ShardAndMerge(args, shards, Path("merged"));
+        EXPECT_EQ(merge.Status, 0) << merge.Err;
+        ASSERT_FALSE(single.Out.empty());
+        EXPECT_EQ(Read(Path("merged")), single.Out);
+    }
+}
+
+// The scripts of tarvelin-cli slurm, run by hand as Slurm would run them
+// (each task with its array variables, then the merge), give the single
+// run's bytes; with a task's part removed the merge refuses.
+TEST_F(ShardCli, SlurmScriptsRunByHandGiveTheSingleRun) {
+    File("cases.csv", Cases(50));
+    ASSERT_LE(Cli("batch cases.csv -o single.csv").Status, 1);
+    const TRun written = Cli("slurm batch cases.csv --tasks 4 -o 'out dir/merged.csv' "
+                             "--partition short --time 5 --mem 1G --cpus-per-task 2 -j 2");
+    ASSERT_EQ(written.Status, 0) << written.Err;
+    const std::string base = Path("out dir/merged.csv");
+    const std::string array = Read(base + ".array.sh");
+    for (const std::string line :
+         {"#SBATCH --array=0-3\n", "#SBATCH --partition=short\n", "#SBATCH --time=5\n",
+          "#SBATCH --mem=1G\n", "#SBATCH --cpus-per-task=2\n", "--shard slurm"})
+        EXPECT_NE(array.find(line), std::string::npos) << line << " in\n" << array;
+    for (int task = 3; task >= 0; --task) {
+        const TRun run = Shell("SLURM_ARRAY_TASK_ID=" + std::to_string(task) +
+                               " SLURM_ARRAY_TASK_COUNT=4 SLURM_ARRAY_TASK_MIN=0 "
+                               "SLURM_ARRAY_TASK_MAX=3 bash '" + base + ".array.sh'");
+        ASSERT_LE(run.Status, 1) << run.Err;
+    }
+    const TRun merge = Shell("bash '" + base + ".merge.sh'");
+    EXPECT_EQ(merge.Status, 1) << merge.Err; // some rows carry an error, as in the single run
+    EXPECT_TRUE(Read(base) == Read(Path("single.csv")));
+
+    fs::remove(base);
+    fs::remove(base + ".parts/part-2");
+    const TRun refused = Shell("bash '" + base + ".merge.sh'");
+    EXPECT_EQ(refused.Status, 2);
+    EXPECT_NE(refused.Err.find("part-2"), std::string::npos) << refused.Err;
+    EXPECT_FALSE(fs::exists(base));
+}
+
+// What tarvelin-cli slurm refuses before it writes a script.
+TEST_F(ShardCli, SlurmRefusesWhatTheTasksCouldNotRun) {
+    File("cases.csv", Cases(4));
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"slurm batch cases.csv -o out", "--tasks N"},
+        {"slurm batch cases.csv --tasks 0 -o out", "--tasks takes a whole number"},
+        {"slurm batch cases.csv --tasks 4", "-o OUT"},
+        {"slurm batch cases.csv --tasks 4 -o out --shard 1/4", "leave --shard out"},
+        {"slurm batch - --tasks 4 -o out", "not from standard input"},
+        {"slurm power rsdt --power 0.8 --tasks 4 -o out 100 15 50 10 0.6 70 50", "one machine"},
+        {"slurm batch cases.csv --tasks 4 -o out --partition 'a b'", "without blanks"},
+        {"slurm deficit --tasks 4 -o out", "batch or power"},
+    };
+    for (const auto& [args, message] : cases) {
+        SCOPED_TRACE(args);
+        const TRun run = Cli(args);
+        EXPECT_EQ(run.Status, 2);
+        EXPECT_NE(run.Err.find(message), std::string::npos) << run.Err;
+        EXPECT_FALSE(fs::exists(Path("out.array.sh")));
+    }
+}
+
+} // namespace
