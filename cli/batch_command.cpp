@@ -20,7 +20,7 @@
 #include "cli/file_checksum.h"
 #include "cli/input_file.h"
 #include "cli/report_line_ends.h"
-#include "cli/shard_spec.h"
+#include "cli/shard_choice.h"
 #include "tarvelin_version.h"
 
 namespace {
@@ -139,11 +139,11 @@ int RunBatchCommand(int argc, char** argv) {
         return 2;
     }
 
-    TShardSpec shard;
+    TShardChoice shard;
     TPartHeader part_header;
     if (!shard_text.empty()) {
         std::string error;
-        if (!ParseShardSpec(shard_text, [](const char* name) { return std::getenv(name); },
+        if (!ParseShardChoice(shard_text, [](const char* name) { return std::getenv(name); },
                             shard, error)) {
             std::cerr << "tarvelin-cli batch: " << error << '\n';
             return 2;

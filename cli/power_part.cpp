@@ -28,22 +28,22 @@ struct TSimulationCount {
 // A shard: does its own runs and keeps their counts.
 class TShardRunShare : public TRunShare {
 public:
-    explicit TShardRunShare(const TShardSpec& spec) : spec_(spec) {}
+    explicit TShardRunShare(const TShardChoice& choice) : choice_(choice) {}
     std::int64_t CountYes(const std::string& simulation, std::int64_t runs,
                           const std::function<std::int64_t(std::int64_t, std::int64_t)>&
                               count_runs) override {
         TSimulationCount count;
         count.Name = simulation;
         count.Runs = runs;
-        count.Done = OwnRuns(runs, spec_.Index - 1, spec_.Count);
-        count.Yes = count_runs(spec_.Index - 1, spec_.Count);
+        count.Done = OwnRuns(runs, choice_.Index - 1, choice_.Count);
+        count.Yes = count_runs(choice_.Index - 1, choice_.Count);
         Counts.push_back(count);
         return count.Yes;
     }
     std::vector<TSimulationCount> Counts;
 
 private:
-    TShardSpec spec_;
+    TShardChoice choice_;
 };
 
 // A merge: the counts of every shard added up; runs nothing.
@@ -91,12 +91,12 @@ std::vector<std::string> PowerPartCommand(const std::vector<std::string>& args) 
 }
 
 int RunPowerShard(const TAnalysisEntry& entry, const std::vector<std::string>& args,
-                  const TShardSpec& spec, const std::string& output_file) {
+                  const TShardChoice& choice, const std::string& output_file) {
     TPartHeader header;
     header.Kind = "power";
     header.Version = TARVELIN_VERSION;
-    header.Index = spec.Index;
-    header.Count = spec.Count;
+    header.Index = choice.Index;
+    header.Count = choice.Count;
     header.Command = PowerPartCommand(args);
     // The files the command reads: the matrices.
     for (std::size_t i = 0; i + 1 < args.size() && args[i] != "--"; ++i) {
@@ -123,7 +123,7 @@ int RunPowerShard(const TAnalysisEntry& entry, const std::vector<std::string>& a
             return ExitBadInput;
         }
     }
-    TShardRunShare share(spec);
+    TShardRunShare share(choice);
     TCommandShare command_share;
     command_share.Share = &share;
     command_share.Out = nullptr;

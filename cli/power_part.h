@@ -16,13 +16,13 @@
 
 #include "catalogue/analysis_catalogue.h"
 #include "cli/part_file.h"
-#include "cli/shard_spec.h"
+#include "cli/shard_choice.h"
 
 // Runs "power" with args (the catalogue entry's arguments, args[0] its name)
-// as shard spec and writes the part to output_file ("" for standard
+// as shard choice and writes the part to output_file ("" for standard
 // output). Returns the exit status of the command.
 int RunPowerShard(const TAnalysisEntry& entry, const std::vector<std::string>& args,
-                  const TShardSpec& spec, const std::string& output_file);
+                  const TShardChoice& choice, const std::string& output_file);
 
 // The command of a power part's header: args without the threads, which do
 // not change the result.

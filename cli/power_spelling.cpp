@@ -10,7 +10,7 @@
 #include "catalogue_command.h"
 #include "option_split.h"
 #include "power_part.h"
-#include "shard_spec.h"
+#include "shard_choice.h"
 
 namespace {
 
@@ -141,8 +141,8 @@ int RunPowerSpelling(int argc, char** argv) {
         return Usage("-o names the part file of a shard: give it with --shard");
     }
     if (!shard_text.empty()) {
-        TShardSpec spec;
-        if (!ParseShardSpec(shard_text, [](const char* name) { return std::getenv(name); }, spec,
+        TShardChoice choice;
+        if (!ParseShardChoice(shard_text, [](const char* name) { return std::getenv(name); }, choice,
                             error)) {
             return Usage(error);
         }
@@ -151,7 +151,7 @@ int RunPowerSpelling(int argc, char** argv) {
                          "the smallest n (--power P) chooses each n from the power at the one "
                          "before, so it runs whole on one machine (with -j for its cores)");
         }
-        return RunPowerShard(*entry, args, spec, output_file);
+        return RunPowerShard(*entry, args, choice, output_file);
     }
     std::vector<char*> new_argv;
     for (std::string& arg : args) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/shard_spec.h"
+#include "cli/shard_choice.h"
 
 namespace {
 
@@ -181,10 +181,10 @@ int RunSlurmCommand(int argc, char** argv) {
     }
     std::int64_t tasks = 0;
     std::string error;
-    TShardSpec check;
+    TShardChoice check;
     if (tasks_text.empty())
         return Usage("give the number of tasks: --tasks N");
-    if (!ParseShardSpec("1/" + tasks_text, nullptr, check, error))
+    if (!ParseShardChoice("1/" + tasks_text, nullptr, check, error))
         return Usage("--tasks takes a whole number from 1 to " + std::to_string(MaxShards) +
                      "; \"" + tasks_text + "\" is not");
     tasks = check.Count;

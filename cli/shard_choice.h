@@ -13,7 +13,7 @@
 #include <functional>
 #include <string>
 
-struct TShardSpec {
+struct TShardChoice {
     std::int64_t Index = 1; // 1 .. Count
     std::int64_t Count = 1;
 };
@@ -23,6 +23,6 @@ inline constexpr std::int64_t MaxShards = 100'000;
 // Reads the text of --shard; environment looks a variable up (nullptr when
 // unset). False with a message in the user's terms when the text or the
 // variables are wrong or missing.
-bool ParseShardSpec(const std::string& text,
-                    const std::function<const char*(const char*)>& environment, TShardSpec& spec,
+bool ParseShardChoice(const std::string& text,
+                    const std::function<const char*(const char*)>& environment, TShardChoice& choice,
                     std::string& error);

@@ -3,7 +3,7 @@
 
 #include <map>
 
-#include "cli/shard_spec.h"
+#include "cli/shard_choice.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ struct TCase {
     std::string MessagePart; // a part of the refusal's message
 };
 
-TEST(ShardSpec, ReadsShardsAndRefusesWhatIsNotOne) {
+TEST(ShardChoice, ReadsShardsAndRefusesWhatIsNotOne) {
     const std::map<std::string, std::string> none;
     const std::vector<TCase> cases = {
         {"1/1", none, true, 1, 1, ""},
@@ -71,12 +71,12 @@ TEST(ShardSpec, ReadsShardsAndRefusesWhatIsNotOne) {
             const auto found = c.Environment.find(name);
             return found == c.Environment.end() ? nullptr : found->second.c_str();
         };
-        TShardSpec spec;
+        TShardChoice choice;
         std::string error;
-        ASSERT_EQ(ParseShardSpec(c.Text, environment, spec, error), c.Accepted) << error;
+        ASSERT_EQ(ParseShardChoice(c.Text, environment, choice, error), c.Accepted) << error;
         if (c.Accepted) {
-            EXPECT_EQ(spec.Index, c.Index);
-            EXPECT_EQ(spec.Count, c.Count);
+            EXPECT_EQ(choice.Index, c.Index);
+            EXPECT_EQ(choice.Count, c.Count);
         } else {
             EXPECT_NE(error.find(c.MessagePart), std::string::npos) << error;
         }

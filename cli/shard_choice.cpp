@@ -1,4 +1,4 @@
-#include "cli/shard_spec.h"
+#include "cli/shard_choice.h"
 
 namespace {
 
@@ -12,8 +12,8 @@ bool SmallWhole(const std::string& text, std::int64_t& value) {
 
 } // namespace
 
-bool ParseShardSpec(const std::string& text,
-                    const std::function<const char*(const char*)>& environment, TShardSpec& spec,
+bool ParseShardChoice(const std::string& text,
+                    const std::function<const char*(const char*)>& environment, TShardChoice& choice,
                     std::string& error) {
     if (text == "slurm") {
         std::int64_t values[3] = {};
@@ -33,15 +33,15 @@ bool ParseShardSpec(const std::string& text,
                 return false;
             }
         }
-        spec.Index = values[0] - values[2] + 1;
-        spec.Count = values[1];
+        choice.Index = values[0] - values[2] + 1;
+        choice.Count = values[1];
         // An array with a step or gaps (--array=0-6:2, --array=1,4) has
         // fewer tasks than its span; Slurm sets the largest task's number.
         std::int64_t largest = values[2] + values[1] - 1;
         const char* max = environment("SLURM_ARRAY_TASK_MAX");
         const bool spans = max == nullptr || (SmallWhole(max, largest) &&
                                               largest == values[2] + values[1] - 1);
-        if (!spans || spec.Count < 1 || spec.Index < 1 || spec.Index > spec.Count) {
+        if (!spans || choice.Count < 1 || choice.Index < 1 || choice.Index > choice.Count) {
             error = "--shard slurm: task " + std::to_string(values[0]) + " of an array of " +
                     std::to_string(values[1]) + " from " + std::to_string(values[2]) +
                     " is not one shard of a contiguous array; give the array as --array=0-" +
@@ -62,7 +62,7 @@ bool ParseShardSpec(const std::string& text,
         error = "--shard " + text + ": I must be from 1 to N";
         return false;
     }
-    spec.Index = index;
-    spec.Count = count;
+    choice.Index = index;
+    choice.Count = count;
     return true;
 }
