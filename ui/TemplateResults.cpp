@@ -17,7 +17,12 @@
 #include <QTextBlock>
 #include <utility>
 
+#include "analysis/report.h"
+#include "case/case_export.h"
+#include "case_commands.h"
 #include "case_picture_view.h"
+#include "case_session.h"
+#include "picture/analysis_picture.h"
 #include "help_menu.h"
 #include "platform_services.h"
 #include "print_text.h"
@@ -104,7 +109,8 @@ void TfrmTemplateResults::CreateMenu() {
     connect(mnuSavePicture, &QAction::triggered, this, &TfrmTemplateResults::SavePicture);
     connect(mnuQuit, &QAction::triggered, this, &TfrmTemplateResults::cmdExitClick);
 
-    File1 = menuBar()->addMenu(QStringLiteral("P&rinter options..."));
+    // Alt+R is Return to Worksheet's; the printer options take Alt+O.
+    File1 = menuBar()->addMenu(QStringLiteral("Printer &options..."));
     mnuPrint = File1->addAction(QStringLiteral("Print &All"));
     mnuPrintSelection = File1->addAction(QStringLiteral("Print Se&lection"));
     connect(mnuPrint, &QAction::triggered, this, &TfrmTemplateResults::mnuPrintClick);
@@ -276,6 +282,42 @@ void TfrmTemplateResults::AppendLines(const std::vector<std::string>& lines) {
     memoResults->ensureCursorVisible();
 }
 
+void TfrmTemplateResults::AppendReport(const std::string& header,
+                                       const std::vector<std::string>& lines) {
+    std::vector<std::string> shown;
+    if (!memoResults->document()->isEmpty()) {
+        shown.push_back(ReportRule);
+    }
+    if (!header.empty()) {
+        shown.push_back(header);
+    }
+    shown.insert(shown.end(), lines.begin(), lines.end());
+    AppendLines(shown);
+}
+
+void TfrmTemplateResults::SetCaseSession(TCaseSession* session) {
+    Session = session;
+    // The case's commands head the File menu, before Save Output.
+    QMenu* commands = new QMenu(this);
+    AddCaseCommands(commands, session, this);
+    mnuFile->insertActions(mnuSaveOutput, commands->actions());
+    connect(session, &TCaseSession::Replaced, this, &TfrmTemplateResults::ShowCase);
+}
+
+void TfrmTemplateResults::ShowCase() {
+    memoResults->clear();
+    pictureView->Clear();
+    const TPatientCase& shown = Session->Case();
+    AppendLines(CaseReportLines(shown));
+    for (auto analysis = shown.Analyses.rbegin(); analysis != shown.Analyses.rend(); ++analysis) {
+        if (const std::optional<TDisplayList> picture =
+                AnalysisPicture(analysis->Entry, analysis->Results)) {
+            pictureView->SetPicture(*picture);
+            break;
+        }
+    }
+}
+
 void TfrmTemplateResults::SetPicture(const TDisplayList& picture) {
     pictureView->SetPicture(picture);
 }
@@ -285,6 +327,9 @@ void TfrmTemplateResults::ClearPicture() {
 }
 
 void TfrmTemplateResults::cmdSaveOutputClick() {
+    if (!HasReport()) {
+        return;
+    }
     const QString name = Platform().SaveFileName(this, SaveFileName);
     if (name.isEmpty()) {
         return;
@@ -316,7 +361,7 @@ void TfrmTemplateResults::cmdReturnClick() {
 }
 
 void TfrmTemplateResults::cmdExitClick() {
-    if (Platform().Confirm(this, QStringLiteral("Exit from program?"))) {
+    if (ConfirmExit(this, Session)) {
         Platform().Quit();
     }
 }

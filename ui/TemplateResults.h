@@ -16,12 +16,17 @@ class QPushButton;
 class QPrinter;
 class QSplitter;
 class TCasePictureView;
+class TCaseSession;
 
 class TfrmTemplateResults : public QMainWindow {
     Q_OBJECT
 
 public:
     explicit TfrmTemplateResults(QWidget* parent = nullptr);
+
+    // The case whose reports the viewer shows: a case opened or begun anew
+    // replaces the reports shown by its own; Exit asks about its unsaved work.
+    void SetCaseSession(TCaseSession* session);
 
     // The window that Return to Worksheet shows again.
     void SetWorksheet(QWidget* worksheet) { Worksheet = worksheet; }
@@ -31,6 +36,10 @@ public:
     // Appends lines below the text of memoResults and scrolls so that the
     // first of them is the top line shown, with the cursor there.
     void AppendLines(const std::vector<std::string>& lines);
+    // A new report: the rule after the reports already shown, the case's
+    // header line (none when empty), then the report's lines; shown from its
+    // first line.
+    void AppendReport(const std::string& header, const std::vector<std::string>& lines);
 
     // The window's size when first shown, before the screen bounds it: the
     // report's widest lines and the picture side by side, at the original
@@ -102,8 +111,12 @@ private:
     void PrintReport(QPrinter& printer);
     // True when there is a report to print or export; otherwise says so.
     bool HasReport();
+    // The current case's reports in place of what is shown, with the picture
+    // of its last analysis that draws one.
+    void ShowCase();
 
     QWidget* Worksheet = nullptr;
+    TCaseSession* Session = nullptr;
     TCasePictureView* pictureView = nullptr;
     QString PdfFileName = QStringLiteral("results.pdf");
     QString PictureFileName = QStringLiteral("case.png");

@@ -25,6 +25,8 @@ class TfrmTemplateResults;
 class TNumericFieldGuard;
 class TAnalysisForm;
 class TAnalysisRun;
+class TCaseBar;
+class TCaseSession;
 struct TReportTexts;
 class TRunProgressPanel;
 
@@ -35,7 +37,11 @@ public:
     explicit TfrmTemplate(QWidget* parent = nullptr);
 
     // The window that Compute fills and shows.
-    void SetResultsForm(TfrmTemplateResults* results) { frmTemplateResults = results; }
+    // The viewer shows the reports of the worksheet's case.
+    void SetResultsForm(TfrmTemplateResults* results);
+
+    // The case the worksheet, its analysis forms and the viewer share.
+    TCaseSession& CaseSession() const { return *Session; }
 
     // The eight input fields and their labels, in field order.
     const std::array<QLineEdit*, 8>& InputFields() const { return Fields; }
@@ -144,4 +150,6 @@ private:
     std::map<std::string, TAnalysisForm*> Forms;
     TAnalysisRun* AnalysisRun = nullptr;
     TRunProgressPanel* ProgressPanel = nullptr;
+    TCaseSession* Session = nullptr;
+    TCaseBar* CaseBar = nullptr;
 };

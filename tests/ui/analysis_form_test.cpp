@@ -213,7 +213,7 @@ private Q_SLOTS:
         for (const std::string& line : outcome.ReportLines) {
             expected << QString::fromStdString(line);
         }
-        QCOMPARE(NamedChild<QPlainTextEdit>(p.results, "memoResults")->toPlainText(),
+        QCOMPARE(WithoutCaseHeaders(NamedChild<QPlainTextEdit>(p.results, "memoResults")->toPlainText()),
                  expected.join('\n'));
 
         // Return to Worksheet goes back to the form that computed.
@@ -434,7 +434,7 @@ private Q_SLOTS:
         QVERIFY(Compute(form));
         QVERIFY2(recorder.Warnings.size() == 1 && recorder.Errors.size() == 1,
                  qPrintable((recorder.Warnings + recorder.Errors).join('\n')));
-        QCOMPARE(NamedChild<QPlainTextEdit>(p.results, "memoResults")->toPlainText(),
+        QCOMPARE(WithoutCaseHeaders(NamedChild<QPlainTextEdit>(p.results, "memoResults")->toPlainText()),
                  QStringLiteral("score -12.5"));
     }
 };
