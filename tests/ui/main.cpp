@@ -12,6 +12,7 @@ QObject* NewControlDataFileTest();
 QObject* NewDesktopTest();
 QObject* NewAnalysisFormTest();
 QObject* NewAnalysisRunTest();
+QObject* NewCaseTest();
 
 namespace {
 
@@ -41,7 +42,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("tarvelin-ui-tests"));
     int failures = 0;
     for (QObject* created : {NewControlDataFileTest(), NewDesktopTest(), NewAnalysisFormTest(),
-                             NewAnalysisRunTest()}) {
+                             NewAnalysisRunTest(), NewCaseTest()}) {
         const std::unique_ptr<QObject> test(created);
         if (HasNamedFunctions(*test, QCoreApplication::arguments())) {
             failures += QTest::qExec(test.get(), argc, argv);
