@@ -138,6 +138,9 @@ void TfrmTemplateResults::CreateControls() {
     memoResults->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     memoResults->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     memoResults->setAccessibleName(QStringLiteral("Report"));
+    // The view may scroll until the last line is at its top, so that a
+    // short newest report can be shown from its first line.
+    memoResults->setCenterOnScroll(true);
     // Black text, and the selection stays visible when the focus leaves, so
     // that the user sees what Print Selection will print.
     QPalette palette = memoResults->palette();
@@ -274,12 +277,12 @@ void TfrmTemplateResults::AppendLines(const std::vector<std::string>& lines) {
     const bool empty = memoResults->document()->isEmpty();
     const int first = empty ? 0 : memoResults->document()->blockCount();
     memoResults->appendPlainText(texts.join(QLatin1Char('\n')));
-    // Scroll to the end, then back up to the new report's first line: the
-    // viewer then shows that line at its top.
-    memoResults->moveCursor(QTextCursor::End);
-    memoResults->ensureCursorVisible();
-    memoResults->setTextCursor(QTextCursor(memoResults->document()->findBlockByNumber(first)));
-    memoResults->ensureCursorVisible();
+    // The new report's first line at the top of the view, however short the
+    // report: the view scrolls on past the last line (centre on scroll lets
+    // the last line reach the top), and the scroll bar counts laid-out lines.
+    const QTextBlock block = memoResults->document()->findBlockByNumber(first);
+    memoResults->setTextCursor(QTextCursor(block));
+    memoResults->verticalScrollBar()->setValue(block.firstLineNumber());
 }
 
 void TfrmTemplateResults::AppendReport(const std::string& header,

@@ -34,7 +34,8 @@ public:
     // The lines of memoResults; none when it is empty.
     std::vector<std::string> Lines() const;
     // Appends lines below the text of memoResults and scrolls so that the
-    // first of them is the top line shown, with the cursor there.
+    // first of them is the top line shown, with the cursor there, however
+    // few lines follow it.
     void AppendLines(const std::vector<std::string>& lines);
     // A new report: the rule after the reports already shown, the case's
     // header line (none when empty), then the report's lines; shown from its

@@ -586,6 +586,34 @@ private Q_SLOTS:
                 0);
     }
 
+    // A report of two lines after a long one still opens at its first line:
+    // the view scrolls past the end rather than showing the previous
+    // report's conclusion above it.
+    void shortReportOpensAtItsFirstLine() {
+        TProgram& p = Restart();
+        p.results.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&p.results));
+        QPlainTextEdit* memo = NamedChild<QPlainTextEdit>(p.results, "memoResults");
+        std::vector<std::string> longReport;
+        for (int k = 0; k < 200; ++k) {
+            longReport.push_back("line " + std::to_string(k));
+        }
+        p.results.AppendReport("", longReport);
+        QCoreApplication::processEvents();
+        QCOMPARE(memo->cursorForPosition(QPoint(2, 2)).blockNumber(), 0);
+        for (const int lines : {2, 1}) {
+            const int start = memo->document()->blockCount();
+            p.results.AppendReport("Case A | session 2026-12-16", std::vector<std::string>(
+                                                                     lines, "short report"));
+            QCoreApplication::processEvents();
+            // The rule, then the header, then the report.
+            QCOMPARE(memo->cursorForPosition(QPoint(2, 2)).blockNumber(), start);
+            QCOMPARE(memo->document()->findBlockByNumber(start).text(),
+                     QString::fromLatin1(ReportRule));
+            QCOMPARE(memo->textCursor().blockNumber(), start);
+        }
+    }
+
     // At the window's default size every line of a report fits the viewer
     // in its fixed-pitch font; only a wider line wraps.
     void reportFitsWithoutScrollingSideways() {
