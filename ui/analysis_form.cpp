@@ -441,6 +441,9 @@ void TAnalysisForm::cmdComputeClick() {
 void TAnalysisForm::SetCaseSession(TCaseSession* session) {
     Session = session;
     CaseBar = new TCaseBar(session, this);
+    // At the top of the form, across its width; the form's width follows its
+    // values and options alone.
+    CaseBar->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     static_cast<QBoxLayout*>(layout())->insertWidget(0, CaseBar);
 }
 

@@ -49,6 +49,10 @@ TCaseBar::TCaseBar(TCaseSession* session, QWidget* parent) : QWidget(parent), Se
     auto* notesLabel = new QLabel(QStringLiteral("Case notes:"), this);
     notesLabel->setBuddy(Notes);
 
+    // Room for a usual identifier and a few words of notes.
+    const int character = fontMetrics().averageCharWidth();
+    Identifier->setMinimumWidth(14 * character);
+    Notes->setMinimumWidth(18 * character);
     row->addWidget(identifierLabel);
     row->addWidget(Identifier, 2);
     row->addWidget(dateLabel);
