@@ -326,7 +326,7 @@ void TfrmTemplateResults::SetPicture(const TDisplayList& picture) {
 }
 
 void TfrmTemplateResults::ClearPicture() {
-    pictureView->Clear();
+    pictureView->ClearForAnalysisWithoutPicture();
 }
 
 void TfrmTemplateResults::cmdSaveOutputClick() {

@@ -49,7 +49,8 @@ public:
 
     // The picture beside the report: the newest case's.
     void SetPicture(const TDisplayList& picture);
-    // No picture: the newest report is of an analysis that draws none.
+    // No picture: the newest report is of an analysis that draws none, and
+    // the picture's place says so.
     void ClearPicture();
     TCasePictureView* PictureView() const { return pictureView; }
 

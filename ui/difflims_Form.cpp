@@ -359,6 +359,9 @@ void TfrmTemplate::CreateControls() {
     RadioButton2->setAccessibleName(
         QStringLiteral("Combined Bayesian / frequentist criteria for dissociations"));
     RadioButton1->setChecked(true);
+    // Return on a criterion runs Compute, as it does in a field.
+    RadioButton1->installEventFilter(this);
+    RadioButton2->installEventFilter(this);
     criteria->addWidget(RadioButton1);
     criteria->addWidget(RadioButton2);
     criteria->addStretch(1);
@@ -546,6 +549,14 @@ void TfrmTemplate::DescripFldChange() {
 }
 
 bool TfrmTemplate::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched == RadioButton1 || watched == RadioButton2) && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            cmdComputeClick();
+            return true;
+        }
+        return false;
+    }
     if (watched == Panel1 && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
         PlaceNotes();
         return false;

@@ -25,6 +25,7 @@
 #include "catalogue/example_request.h"
 #include "catalogue_group_editor.h"
 #include "catalogue_matrix_editor.h"
+#include "picture/analysis_picture.h"
 #include "ui_test_support.h"
 
 namespace {
@@ -215,6 +216,15 @@ private Q_SLOTS:
         }
         QCOMPARE(WithoutCaseHeaders(NamedChild<QPlainTextEdit>(p.results, "memoResults")->toPlainText()),
                  expected.join('\n'));
+        // Its picture, or where it draws none (power) the pane says so
+        // rather than promising one after Compute.
+        const TCasePictureView* view = p.results.PictureView();
+        if (AnalysisPicture(entry.Name, outcome.Values)) {
+            QVERIFY(view->HasPicture());
+        } else {
+            QVERIFY(!view->HasPicture());
+            QCOMPARE(view->PlaceholderText(), QStringLiteral("This analysis draws no picture."));
+        }
 
         // Return to Worksheet goes back to the form that computed.
         NamedChild<QPushButton>(p.results, "cmdReturn")->click();

@@ -230,6 +230,23 @@ private Q_SLOTS:
         QVERIFY(recorder.Warnings.isEmpty());
     }
 
+    // Return on either criterion runs Compute, as Return in a field does.
+    void returnOnACriterionComputes() {
+        TProgram& p = Restart();
+        Fill(p.worksheet, ValidCase);
+        int runs = 0;
+        for (const char* name : {"RadioButton1", "RadioButton2"}) {
+            NamedChild<QPushButton>(p.results, "cmdReturn")->click();
+            QRadioButton* radio = NamedChild<QRadioButton>(p.worksheet, name);
+            radio->setFocus();
+            QTest::keyClick(radio, Qt::Key_Return);
+            QVERIFY(WaitForRun(p.worksheet.Run()));
+            QCOMPARE(stub.Calls, ++runs);
+            QVERIFY(p.results.isVisible());
+        }
+        QVERIFY(recorder.Warnings.isEmpty());
+    }
+
     void notesFieldGrowsAndShrinks() {
         TfrmTemplate& w = Restart().worksheet;
         w.activateWindow();
