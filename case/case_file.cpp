@@ -141,7 +141,15 @@ double ReadNumber(const json& value, const std::string& where) {
     return value.get<double>();
 }
 
-TResultValue ReadResult(const json& item, const std::string& where) {
+// Results nest as groups of groups a few levels deep at most; a file that
+// nests them deeper is not one the program wrote (and reading it would only
+// recurse further).
+constexpr int DeepestGroup = 16;
+
+TResultValue ReadResult(const json& item, const std::string& where, int depth = 0) {
+    if (depth > DeepestGroup) {
+        throw ECaseFileFault(where + " nests its groups too deep");
+    }
     if (!item.is_object()) {
         throw ECaseFileFault(where + " is not an object");
     }
@@ -177,7 +185,8 @@ TResultValue ReadResult(const json& item, const std::string& where) {
         out.Kind = TResultKind::Group;
         const json& members = Array(item, "members", named);
         for (std::size_t k = 0; k < members.size(); ++k) {
-            out.Members.push_back(ReadResult(members[k], named + " member " + std::to_string(k + 1)));
+            out.Members.push_back(
+                ReadResult(members[k], named + " member " + std::to_string(k + 1), depth + 1));
         }
     } else {
         throw ECaseFileFault(named + " is of an unknown kind \"" + kind + "\"");

@@ -183,6 +183,15 @@ TEST(CaseFile, DamagedFilesAreRefusedAndChangeNothing) {
          "not one character"},
         {"group instance not an object",
          Replaced(good, "\"covariate\": [", "\"covariate\": [3, "), "holds a non-object"},
+        {"groups nested too deep",
+         Replaced(good, "\"results\": [", "\"results\": [" + [] {
+             std::string nested = "{\"key\": \"G\", \"kind\": \"group\", \"members\": []}";
+             for (int k = 0; k < 40; ++k) {
+                 nested = "{\"key\": \"G\", \"kind\": \"group\", \"members\": [" + nested + "]}";
+             }
+             return nested + ", ";
+         }()),
+         "nests its groups too deep"},
         {"not UTF-8", Replaced(good, "Difference report", "Difference \xff report"),
          "not a complete JSON document"},
     };
