@@ -169,6 +169,12 @@ void TAnalysisForm::CreateControls() {
                     field->setValidator(new QRegularExpressionValidator(
                         QRegularExpression(QStringLiteral("[0-9]{0,10}")), field));
                     field->setPlaceholderText(QStringLiteral("none"));
+                    // A refused key says why, as the numeric fields do.
+                    connect(field, &QLineEdit::inputRejected, field, [field] {
+                        Platform().Warning(field->window(),
+                                           MessageText("INPUT ERROR\r\rEnter a whole number "
+                                                       "(digits only), or nothing for none."));
+                    });
                     control = field;
                 }
                 break;

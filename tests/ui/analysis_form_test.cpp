@@ -233,6 +233,19 @@ private Q_SLOTS:
         QVERIFY(p.worksheet.isVisible() && !form->isVisible());
     }
 
+    // A letter typed in a whole-number field without a default (the seed) is
+    // refused with a message rather than dropped in silence; digits go in.
+    void wholeNumberFieldSaysWhyItRefuses() {
+        TProgram p;
+        TAnalysisForm* form = Open(p, *FindAnalysis("difference"));
+        auto* seed = qobject_cast<QLineEdit*>(form->OptionControl("seed"));
+        QVERIFY(seed != nullptr);
+        QTest::keyClicks(seed, QStringLiteral("4a2"));
+        QCOMPARE(seed->text(), QStringLiteral("42"));
+        QCOMPARE(recorder.Warnings,
+                 QStringList{"INPUT ERROR\n\nEnter a whole number (digits only), or nothing for none."});
+    }
+
     // A form's Compute draws its case beside the report: rendered offscreen,
     // the deficit form's red patient mark stands where the scale's printed
     // ticks put the patient's score, and the greater-than alternative shades
