@@ -294,6 +294,7 @@ void TfrmTemplate::CreateMenu() {
         } else {
             connect(action, &QAction::triggered, this, [this, name] {
                 TAnalysisForm* form = AnalysisForm(name);
+                FillFromWorksheet(*form);
                 hide();
                 form->show();
                 form->raise();
@@ -302,6 +303,22 @@ void TfrmTemplate::CreateMenu() {
         }
     }
     AddHelpMenu(menuBar, this);
+}
+
+void TfrmTemplate::FillFromWorksheet(TAnalysisForm& form) const {
+    const TAnalysisEntry* worksheet = FindAnalysis("dissociation");
+    if (worksheet == nullptr) {
+        return;
+    }
+    for (std::size_t k = 0; k < form.InputFields().size(); ++k) {
+        QLineEdit* field = form.InputFields()[k];
+        const std::string& key = form.Entry().Fields[k].Key;
+        for (std::size_t w = 0; w < worksheet->Fields.size() && w < Fields.size(); ++w) {
+            if (worksheet->Fields[w].Key == key && field->text().isEmpty()) {
+                field->setText(Fields[w]->text());
+            }
+        }
+    }
 }
 
 TAnalysisForm* TfrmTemplate::AnalysisForm(const std::string& name) {

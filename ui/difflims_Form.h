@@ -60,6 +60,11 @@ public:
 
     // The form of the catalogue's analysis named name, created on first use.
     TAnalysisForm* AnalysisForm(const std::string& name);
+    // The form's empty fields that the worksheet also has (the control
+    // sample of tasks X and Y, the patient's two scores) take the
+    // worksheet's texts, so that the case's numbers are not typed twice; a
+    // field with text keeps it. The Analysis menu does this as it opens a form.
+    void FillFromWorksheet(TAnalysisForm& form) const;
 
 public Q_SLOTS:
     void cmdComputeClick();

@@ -247,6 +247,38 @@ private Q_SLOTS:
         QCOMPARE(ViewerText(p), shown);
     }
 
+    // A form opened from the Analysis menu starts from the worksheet's
+    // numbers where it has the same fields; what was typed on the form stays.
+    void formsStartFromTheWorksheetsNumbers() {
+        TProgram& p = Start();
+        Fill(p.worksheet, WorksheetCase);
+        const auto open = [&p](const char* name) {
+            for (QAction* action : NamedChild<QMenu>(p.worksheet, "mnuAnalysis")->actions()) {
+                if (action->objectName() == QLatin1String(name)) {
+                    action->trigger();
+                }
+            }
+            return p.worksheet.AnalysisForm(name);
+        };
+        TAnalysisForm* difference = open("difference");
+        QStringList texts;
+        for (QLineEdit* field : difference->InputFields()) {
+            texts << field->text();
+        }
+        QCOMPARE(texts, WorksheetCase);
+        // The deficit's one task: only the sample size is the worksheet's.
+        TAnalysisForm* deficit = open("deficit");
+        for (std::size_t k = 0; k < deficit->InputFields().size(); ++k) {
+            const bool shared = deficit->Entry().Fields[k].Key == "ControlN";
+            QCOMPARE(deficit->InputFields()[k]->text(), shared ? QStringLiteral("25") : QString());
+        }
+        // Typed on the form: kept when the form is opened again.
+        difference->InputFields()[7]->setText(QStringLiteral("61"));
+        p.worksheet.InputFields()[7]->setText(QStringLiteral("99"));
+        open("difference");
+        QCOMPARE(difference->InputFields()[7]->text(), QStringLiteral("61"));
+    }
+
     // A case file that cannot be written: the message, and the case still
     // counts as unsaved.
     void unwritableCaseFileSaysSo() {
