@@ -7,6 +7,7 @@
 //   tarvelin-cli [--combined] [--json] MEAN_X SD_X MEAN_Y SD_Y R N SCORE_X SCORE_Y
 //   tarvelin-cli ANALYSIS [OPTIONS] VALUES...   (dissociation, deficit, difference, ...)
 //   tarvelin-cli batch FILE [OPTIONS]
+//   tarvelin-cli case show FILE | case export FILE --format csv
 //   tarvelin-cli help | --help | -h,  tarvelin-cli --version | -V
 //
 // Exit status: 0 done, 1 the analysis raised an error, 2 a bad value or a
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "batch_command.h"
+#include "case_command.h"
 #include "catalogue/analysis_catalogue.h"
 #include "catalogue_command.h"
 #include "merge_command.h"
@@ -179,6 +181,9 @@ int RunCommand(int argc, char** argv) {
         const std::string_view first = argv[1];
         if (first == "batch") {
             return RunBatchCommand(argc - 1, argv + 1);
+        }
+        if (first == "case") {
+            return RunCaseFileCommand(argc - 1, argv + 1);
         }
         if (first == "power") {
             return RunPowerSpelling(argc - 1, argv + 1);

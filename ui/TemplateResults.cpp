@@ -17,7 +17,12 @@
 #include <QTextBlock>
 #include <utility>
 
+#include "analysis/report.h"
+#include "case/case_export.h"
+#include "case_commands.h"
 #include "case_picture_view.h"
+#include "case_session.h"
+#include "picture/analysis_picture.h"
 #include "help_menu.h"
 #include "platform_services.h"
 #include "print_text.h"
@@ -104,7 +109,8 @@ void TfrmTemplateResults::CreateMenu() {
     connect(mnuSavePicture, &QAction::triggered, this, &TfrmTemplateResults::SavePicture);
     connect(mnuQuit, &QAction::triggered, this, &TfrmTemplateResults::cmdExitClick);
 
-    File1 = menuBar()->addMenu(QStringLiteral("P&rinter options..."));
+    // Alt+R is Return to Worksheet's; the printer options take Alt+O.
+    File1 = menuBar()->addMenu(QStringLiteral("Printer &options..."));
     mnuPrint = File1->addAction(QStringLiteral("Print &All"));
     mnuPrintSelection = File1->addAction(QStringLiteral("Print Se&lection"));
     connect(mnuPrint, &QAction::triggered, this, &TfrmTemplateResults::mnuPrintClick);
@@ -132,6 +138,9 @@ void TfrmTemplateResults::CreateControls() {
     memoResults->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     memoResults->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     memoResults->setAccessibleName(QStringLiteral("Report"));
+    // The view may scroll until the last line is at its top, so that a
+    // short newest report can be shown from its first line.
+    memoResults->setCenterOnScroll(true);
     // Black text, and the selection stays visible when the focus leaves, so
     // that the user sees what Print Selection will print.
     QPalette palette = memoResults->palette();
@@ -268,12 +277,48 @@ void TfrmTemplateResults::AppendLines(const std::vector<std::string>& lines) {
     const bool empty = memoResults->document()->isEmpty();
     const int first = empty ? 0 : memoResults->document()->blockCount();
     memoResults->appendPlainText(texts.join(QLatin1Char('\n')));
-    // Scroll to the end, then back up to the new report's first line: the
-    // viewer then shows that line at its top.
-    memoResults->moveCursor(QTextCursor::End);
-    memoResults->ensureCursorVisible();
-    memoResults->setTextCursor(QTextCursor(memoResults->document()->findBlockByNumber(first)));
-    memoResults->ensureCursorVisible();
+    // The new report's first line at the top of the view, however short the
+    // report: the view scrolls on past the last line (centre on scroll lets
+    // the last line reach the top), and the scroll bar counts laid-out lines.
+    const QTextBlock block = memoResults->document()->findBlockByNumber(first);
+    memoResults->setTextCursor(QTextCursor(block));
+    memoResults->verticalScrollBar()->setValue(block.firstLineNumber());
+}
+
+void TfrmTemplateResults::AppendReport(const std::string& header,
+                                       const std::vector<std::string>& lines) {
+    std::vector<std::string> shown;
+    if (!memoResults->document()->isEmpty()) {
+        shown.push_back(ReportRule);
+    }
+    if (!header.empty()) {
+        shown.push_back(header);
+    }
+    shown.insert(shown.end(), lines.begin(), lines.end());
+    AppendLines(shown);
+}
+
+void TfrmTemplateResults::SetCaseSession(TCaseSession* session) {
+    Session = session;
+    // The case's commands head the File menu, before Save Output.
+    QMenu* commands = new QMenu(this);
+    AddCaseCommands(commands, session, this);
+    mnuFile->insertActions(mnuSaveOutput, commands->actions());
+    connect(session, &TCaseSession::Replaced, this, &TfrmTemplateResults::ShowCase);
+}
+
+void TfrmTemplateResults::ShowCase() {
+    memoResults->clear();
+    pictureView->Clear();
+    const TPatientCase& shown = Session->Case();
+    AppendLines(CaseReportLines(shown));
+    for (auto analysis = shown.Analyses.rbegin(); analysis != shown.Analyses.rend(); ++analysis) {
+        if (const std::optional<TDisplayList> picture =
+                AnalysisPicture(analysis->Entry, analysis->Results)) {
+            pictureView->SetPicture(*picture);
+            break;
+        }
+    }
 }
 
 void TfrmTemplateResults::SetPicture(const TDisplayList& picture) {
@@ -281,10 +326,13 @@ void TfrmTemplateResults::SetPicture(const TDisplayList& picture) {
 }
 
 void TfrmTemplateResults::ClearPicture() {
-    pictureView->Clear();
+    pictureView->ClearForAnalysisWithoutPicture();
 }
 
 void TfrmTemplateResults::cmdSaveOutputClick() {
+    if (!HasReport()) {
+        return;
+    }
     const QString name = Platform().SaveFileName(this, SaveFileName);
     if (name.isEmpty()) {
         return;
@@ -316,7 +364,7 @@ void TfrmTemplateResults::cmdReturnClick() {
 }
 
 void TfrmTemplateResults::cmdExitClick() {
-    if (Platform().Confirm(this, QStringLiteral("Exit from program?"))) {
+    if (ConfirmExit(this, Session)) {
         Platform().Quit();
     }
 }

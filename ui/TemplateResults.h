@@ -16,6 +16,7 @@ class QPushButton;
 class QPrinter;
 class QSplitter;
 class TCasePictureView;
+class TCaseSession;
 
 class TfrmTemplateResults : public QMainWindow {
     Q_OBJECT
@@ -23,14 +24,23 @@ class TfrmTemplateResults : public QMainWindow {
 public:
     explicit TfrmTemplateResults(QWidget* parent = nullptr);
 
+    // The case whose reports the viewer shows: a case opened or begun anew
+    // replaces the reports shown by its own; Exit asks about its unsaved work.
+    void SetCaseSession(TCaseSession* session);
+
     // The window that Return to Worksheet shows again.
     void SetWorksheet(QWidget* worksheet) { Worksheet = worksheet; }
 
     // The lines of memoResults; none when it is empty.
     std::vector<std::string> Lines() const;
     // Appends lines below the text of memoResults and scrolls so that the
-    // first of them is the top line shown, with the cursor there.
+    // first of them is the top line shown, with the cursor there, however
+    // few lines follow it.
     void AppendLines(const std::vector<std::string>& lines);
+    // A new report: the rule after the reports already shown, the case's
+    // header line (none when empty), then the report's lines; shown from its
+    // first line.
+    void AppendReport(const std::string& header, const std::vector<std::string>& lines);
 
     // The window's size when first shown, before the screen bounds it: the
     // report's widest lines and the picture side by side, at the original
@@ -39,7 +49,8 @@ public:
 
     // The picture beside the report: the newest case's.
     void SetPicture(const TDisplayList& picture);
-    // No picture: the newest report is of an analysis that draws none.
+    // No picture: the newest report is of an analysis that draws none, and
+    // the picture's place says so.
     void ClearPicture();
     TCasePictureView* PictureView() const { return pictureView; }
 
@@ -102,8 +113,12 @@ private:
     void PrintReport(QPrinter& printer);
     // True when there is a report to print or export; otherwise says so.
     bool HasReport();
+    // The current case's reports in place of what is shown, with the picture
+    // of its last analysis that draws one.
+    void ShowCase();
 
     QWidget* Worksheet = nullptr;
+    TCaseSession* Session = nullptr;
     TCasePictureView* pictureView = nullptr;
     QString PdfFileName = QStringLiteral("results.pdf");
     QString PictureFileName = QStringLiteral("case.png");

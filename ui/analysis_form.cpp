@@ -27,6 +27,8 @@
 #include "analysis/report.h"
 #include "analysis_run.h"
 #include "analysis_warning_box.h"
+#include "case_bar.h"
+#include "case_session.h"
 #include "catalogue_group_editor.h"
 #include "catalogue_matrix_editor.h"
 #include "input_checks/input_checks.h"
@@ -52,7 +54,8 @@ QString Text(const std::string& text) {
 TAnalysisForm::TAnalysisForm(const TAnalysisEntry& entry, TfrmTemplateResults* results,
                              QWidget* parent)
     : QWidget(parent, Qt::Window), entry(entry), results(results) {
-    setWindowTitle(Text(entry.Title) + QStringLiteral(" - Tarvelin"));
+    // The desktop adds the program's name to every title in its own way.
+    setWindowTitle(Text(entry.Title));
     setWindowIcon(ProgramIcon());
     setObjectName(Text(entry.Name));
     AnalysisRun = new TAnalysisRun(this);
@@ -166,6 +169,12 @@ void TAnalysisForm::CreateControls() {
                     field->setValidator(new QRegularExpressionValidator(
                         QRegularExpression(QStringLiteral("[0-9]{0,10}")), field));
                     field->setPlaceholderText(QStringLiteral("none"));
+                    // A refused key says why, as the numeric fields do.
+                    connect(field, &QLineEdit::inputRejected, field, [field] {
+                        Platform().Warning(field->window(),
+                                           MessageText("INPUT ERROR\r\rEnter a whole number "
+                                                       "(digits only), or nothing for none."));
+                    });
                     control = field;
                 }
                 break;
@@ -416,7 +425,8 @@ void TAnalysisForm::FocusKey(const std::string& key) {
 }
 
 void TAnalysisForm::cmdComputeClick() {
-    if (AnalysisRun->Running() || !FieldsAccepted()) {
+    if (AnalysisRun->Running() || (CaseBar != nullptr && !CaseBar->IdentifierGiven()) ||
+        !FieldsAccepted()) {
         return;
     }
     const TAnalysisRequest request = Request();
@@ -426,15 +436,62 @@ void TAnalysisForm::cmdComputeClick() {
         [analysis, request, outcome](const TRunContext& context) {
             *outcome = RunAnalysis(*analysis, request, context);
         },
-        [this, outcome](bool cancelled) {
+        [this, outcome, request](bool cancelled) {
             // A cancelled run leaves the viewer as it was.
             if (!cancelled && outcome->Status != TOutcomeStatus::Cancelled) {
-                ShowOutcome(*outcome);
+                ShowOutcome(*outcome, request);
             }
         });
 }
 
-void TAnalysisForm::ShowOutcome(const TAnalysisOutcome& outcome) {
+void TAnalysisForm::SetCaseSession(TCaseSession* session) {
+    Session = session;
+    CaseBar = new TCaseBar(session, this);
+    // At the top of the form, across its width; the form's width follows its
+    // values and options alone.
+    CaseBar->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    static_cast<QBoxLayout*>(layout())->insertWidget(0, CaseBar);
+}
+
+std::string TAnalysisForm::Description(const TAnalysisRequest& request) const {
+    // The title, then each choice that applies by its word on the command
+    // line ("bsdt", "two-sided"), the prior named as the worksheet names its
+    // own ("the calibrated prior"), a flag that is on by its key, and a
+    // number only where it differs from its default; short enough that the
+    // header stays one line at the viewer's width for a short identifier.
+    std::vector<std::string> choices;
+    for (const TCatalogueOption& option : entry.Options) {
+        const auto value = request.OptionTexts.find(option.Key);
+        if (value == request.OptionTexts.end()) {
+            continue; // does not apply under the other options
+        }
+        switch (option.Kind) {
+        case TOptionKind::Choice:
+            choices.push_back(option.Key == "prior" ? "with the " + value->second + " prior"
+                                                    : value->second);
+            break;
+        case TOptionKind::Flag:
+            if (value->second == "true") {
+                choices.push_back(option.Key);
+            }
+            break;
+        case TOptionKind::Number:
+            if (value->second != option.Default) {
+                choices.push_back(option.Key + " " + value->second);
+            }
+            break;
+        case TOptionKind::Integer:
+            break; // the iterations and the seed: in the report itself
+        }
+    }
+    std::string text = entry.Title;
+    for (std::size_t k = 0; k < choices.size(); ++k) {
+        text += (k == 0 ? ": " : ", ") + choices[k];
+    }
+    return text;
+}
+
+void TAnalysisForm::ShowOutcome(const TAnalysisOutcome& outcome, const TAnalysisRequest& request) {
     if (outcome.Status == TOutcomeStatus::BadInput) {
         // A refusal found past the fields' own checks (an option, a group, a
         // matrix): its message, and the focus to what was refused.
@@ -450,11 +507,18 @@ void TAnalysisForm::ShowOutcome(const TAnalysisOutcome& outcome) {
     results->show();
     hide();
     results->setWindowTitle(QStringLiteral("Results viewer: ") + Text(entry.Title));
-    std::vector<std::string> lines = outcome.ReportLines;
-    if (!results->Lines().empty()) {
-        lines.insert(lines.begin(), ReportRule);
+    std::string header;
+    if (Session != nullptr) {
+        TCaseAnalysis analysis;
+        analysis.Entry = entry.Name;
+        analysis.Source = "form";
+        analysis.Description = Description(request);
+        analysis.Inputs = request;
+        analysis.Results = outcome.Values;
+        analysis.Report = outcome.ReportLines;
+        header = Session->AddAnalysis(analysis);
     }
-    results->AppendLines(lines);
+    results->AppendReport(header, outcome.ReportLines);
     // The picture of this case, built from the outcome's named results as
     // every front end builds it; an analysis that draws none clears it.
     if (const std::optional<TDisplayList> picture = AnalysisPicture(entry.Name, outcome.Values)) {

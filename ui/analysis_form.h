@@ -22,6 +22,8 @@ class QLineEdit;
 class QPushButton;
 class QScrollArea;
 class TAnalysisRun;
+class TCaseBar;
+class TCaseSession;
 class TCatalogueGroupEditor;
 class TCatalogueMatrixEditor;
 class TNumericFieldGuard;
@@ -53,6 +55,13 @@ public:
     // The run of Compute: running from Compute until its report is shown.
     TAnalysisRun& Run() const { return *AnalysisRun; }
 
+    // The case the form's analyses belong to: shown at the top of the form,
+    // its identifier required before Compute, each report headed by it and
+    // kept in it. A form without a case shows its reports without a header.
+    void SetCaseSession(TCaseSession* session);
+    // The analysis with the choices of request, as the header names it.
+    std::string Description(const TAnalysisRequest& request) const;
+
 public Q_SLOTS:
     void cmdComputeClick();
 
@@ -70,7 +79,7 @@ private:
     // Checks the typed fields and the groups' fields in order on the GUI
     // thread; the first refused gets the message and the focus.
     bool FieldsAccepted();
-    void ShowOutcome(const TAnalysisOutcome& outcome);
+    void ShowOutcome(const TAnalysisOutcome& outcome, const TAnalysisRequest& request);
     void FocusKey(const std::string& key);
 
     const TAnalysisEntry& entry;
@@ -89,4 +98,6 @@ private:
     TAnalysisRun* AnalysisRun = nullptr;
     TRunProgressPanel* ProgressPanel = nullptr;
     bool ShownBefore = false;
+    TCaseSession* Session = nullptr;
+    TCaseBar* CaseBar = nullptr;
 };

@@ -13,6 +13,7 @@ TCasePictureView::TCasePictureView(QWidget* parent) : QWidget(parent) {
         QStringLiteral("The controls' distribution on each task with the patient's score marked, "
                        "and the controls' 95% ellipse with the patient's point."));
     setMinimumWidth(fontMetrics().averageCharWidth() * 12);
+    Clear();
     setAutoFillBackground(true);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, Qt::white);
@@ -26,6 +27,13 @@ void TCasePictureView::SetPicture(const TDisplayList& picture) {
 
 void TCasePictureView::Clear() {
     Picture = TDisplayList();
+    Placeholder = QStringLiteral("The picture of the case appears here after Compute.");
+    update();
+}
+
+void TCasePictureView::ClearForAnalysisWithoutPicture() {
+    Picture = TDisplayList();
+    Placeholder = QStringLiteral("This analysis draws no picture.");
     update();
 }
 
@@ -38,8 +46,7 @@ void TCasePictureView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     if (!HasPicture()) {
         painter.setPen(palette().color(QPalette::PlaceholderText));
-        painter.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap,
-                         QStringLiteral("The picture of the case appears here after Compute."));
+        painter.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, Placeholder);
         return;
     }
     PaintDisplayList(painter, Picture, QRectF(rect()).adjusted(4, 4, -4, -4));

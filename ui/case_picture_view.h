@@ -12,7 +12,12 @@ public:
     explicit TCasePictureView(QWidget* parent = nullptr);
 
     void SetPicture(const TDisplayList& picture);
+    // No picture: the text that says when one will come.
     void Clear();
+    // No picture, as the newest report's analysis draws none: says so.
+    void ClearForAnalysisWithoutPicture();
+    // The text shown in place of a picture.
+    const QString& PlaceholderText() const { return Placeholder; }
     bool HasPicture() const { return !Picture.Items.empty(); }
     const TDisplayList& DisplayList() const { return Picture; }
 
@@ -28,5 +33,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QString Placeholder;
     TDisplayList Picture;
 };

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QClipboard>
+#include <QDateEdit>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
@@ -35,6 +36,9 @@
 #include "analysis_form.h"
 #include "analysis_run.h"
 #include "analysis_warning_box.h"
+#include "case_bar.h"
+#include "case_commands.h"
+#include "case_session.h"
 #include "catalogue/analysis_catalogue.h"
 #include "control_data_file.h"
 #include "help_menu.h"
@@ -121,6 +125,52 @@ char DecimalSeparator() {
     return point.size() == 1 && point.at(0).unicode() < 128 ? point.at(0).toLatin1() : '.';
 }
 
+// The worksheet's analysis as the case keeps it: the catalogue's
+// dissociation entry with the eight texts, the criteria, the notes, and the
+// results a table of the case lists. Its report is written by the caller.
+TCaseAnalysis WorksheetAnalysis(const TCaseInputs& inputs, const TCaseResults& results,
+                                const TReportTexts& texts) {
+    const bool combined = inputs.Option == coCombined;
+    TCaseAnalysis analysis;
+    analysis.Entry = "dissociation";
+    analysis.Source = "worksheet";
+    analysis.Description = combined ? "Dissociation, combined Bayesian / frequentist criteria, "
+                                      "BSDT with the standard prior and RSDT"
+                                    : "Dissociation, Bayesian criteria, BSDT with the standard prior";
+    if (const TAnalysisEntry* entry = FindAnalysis("dissociation")) {
+        for (std::size_t k = 0; k < entry->Fields.size() && k < std::size(texts.FieldTexts); ++k) {
+            analysis.Inputs.FieldTexts[entry->Fields[k].Key] = texts.FieldTexts[k];
+        }
+    }
+    analysis.Inputs.OptionTexts["combined"] = combined ? "true" : "false";
+    analysis.Inputs.DecimalSeparator = DecimalSeparator();
+    analysis.Notes = texts.NotesLines;
+    const auto deficit = [](const char* key, const TDeficitResult& result) {
+        return GroupValue(key, {NumberValue("T", static_cast<double>(result.T)),
+                                NumberValue("PValue", static_cast<double>(result.POneTailed)),
+                                NumberValue("Percent", static_cast<double>(result.PercentBelow))});
+    };
+    std::vector<TResultValue>& v = analysis.Results;
+    v.push_back(NumberValue("ZX", results.ZX));
+    v.push_back(NumberValue("ZY", results.ZY));
+    v.push_back(deficit("DeficitX", results.DeficitX));
+    v.push_back(deficit("DeficitY", results.DeficitY));
+    v.push_back(GroupValue("Bsdt", {NumberValue("PValue", results.Bsdt.PValue),
+                                    NumberValue("Percent", static_cast<double>(
+                                                               results.Bsdt.PercentEstimate))}));
+    if (combined) {
+        v.push_back(GroupValue(
+            "Rsdt", {NumberValue("T", static_cast<double>(results.Rsdt.Psi)),
+                     NumberValue("PValue", static_cast<double>(results.Rsdt.PTwoTailed))}));
+    }
+    const char* classification = results.Classification == dcStrong      ? "strong"
+                                 : results.Classification == dcClassical ? "classical"
+                                                                         : "none";
+    v.push_back(TextValue("Classification", classification));
+    return analysis;
+}
+
+
 } // namespace
 
 TfrmTemplate::TfrmTemplate(QWidget* parent) : QWidget(parent) {
@@ -130,6 +180,7 @@ TfrmTemplate::TfrmTemplate(QWidget* parent) : QWidget(parent) {
     setWindowIcon(ProgramIcon());
     RunAnalysis = RunCaseAnalysis;
     AnalysisRun = new TAnalysisRun(this);
+    Session = new TCaseSession(this);
     CreateControls();
     CreateMenu();
     SetTabOrder();
@@ -188,6 +239,7 @@ void TfrmTemplate::CreateMenu() {
     menuBar = new QMenuBar(this);
     layout()->setMenuBar(menuBar);
     mnuFile = menuBar->addMenu(QStringLiteral("&File"));
+    AddCaseCommands(mnuFile, Session, this);
     mnuSaveOutput = mnuFile->addAction(QStringLiteral("&Save Output..."));
     mnuSaveOutput->setShortcut(QKeySequence::Save);
     mnuPrint = mnuFile->addAction(QStringLiteral("&Print..."));
@@ -242,6 +294,7 @@ void TfrmTemplate::CreateMenu() {
         } else {
             connect(action, &QAction::triggered, this, [this, name] {
                 TAnalysisForm* form = AnalysisForm(name);
+                FillFromWorksheet(*form);
                 hide();
                 form->show();
                 form->raise();
@@ -252,10 +305,27 @@ void TfrmTemplate::CreateMenu() {
     AddHelpMenu(menuBar, this);
 }
 
+void TfrmTemplate::FillFromWorksheet(TAnalysisForm& form) const {
+    const TAnalysisEntry* worksheet = FindAnalysis("dissociation");
+    if (worksheet == nullptr) {
+        return;
+    }
+    for (std::size_t k = 0; k < form.InputFields().size(); ++k) {
+        QLineEdit* field = form.InputFields()[k];
+        const std::string& key = form.Entry().Fields[k].Key;
+        for (std::size_t w = 0; w < worksheet->Fields.size() && w < Fields.size(); ++w) {
+            if (worksheet->Fields[w].Key == key && field->text().isEmpty()) {
+                field->setText(Fields[w]->text());
+            }
+        }
+    }
+}
+
 TAnalysisForm* TfrmTemplate::AnalysisForm(const std::string& name) {
     TAnalysisForm*& form = Forms[name];
     if (form == nullptr) {
         form = new TAnalysisForm(*FindAnalysis(name), frmTemplateResults, this);
+        form->SetCaseSession(Session);
     }
     return form;
 }
@@ -264,6 +334,9 @@ void TfrmTemplate::CreateControls() {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 7, 12, 12);
     layout->setSpacing(5);
+
+    CaseBar = new TCaseBar(Session, this);
+    layout->addWidget(CaseBar);
 
     DescripFld = new QPlainTextEdit(this);
     DescripFld->setReadOnly(true);
@@ -303,6 +376,9 @@ void TfrmTemplate::CreateControls() {
     RadioButton2->setAccessibleName(
         QStringLiteral("Combined Bayesian / frequentist criteria for dissociations"));
     RadioButton1->setChecked(true);
+    // Return on a criterion runs Compute, as it does in a field.
+    RadioButton1->installEventFilter(this);
+    RadioButton2->installEventFilter(this);
     criteria->addWidget(RadioButton1);
     criteria->addWidget(RadioButton2);
     criteria->addStretch(1);
@@ -405,11 +481,14 @@ void TfrmTemplate::resizeEvent(QResizeEvent* event) {
     PlaceNotes();
 }
 
-// Tab goes through the eight fields, the criteria, the notes and the three
-// buttons, and from Exit back to field 1.
+// Tab goes through the eight fields, the criteria, the notes, the three
+// buttons and the case's identifier, date and notes, and from there back to
+// field 1.
 void TfrmTemplate::SetTabOrder() {
     QList<QWidget*> chain(Fields.begin(), Fields.end());
-    chain << RadioButton1 << RadioButton2 << memoComments << cmdCompute << btnclearData << ExitBtn;
+    chain << RadioButton1 << RadioButton2 << memoComments << cmdCompute << btnclearData << ExitBtn
+          << CaseBar->IdentifierField() << CaseBar->DateField() << CaseBar->NotesField()
+          << Fields[0];
     for (qsizetype k = 1; k < chain.size(); ++k) {
         setTabOrder(chain[k - 1], chain[k]);
     }
@@ -461,9 +540,14 @@ void TfrmTemplate::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
 }
 
-// The close box ends the program at once, without a question; a run under
-// way is abandoned.
+// The close box ends the program without the question of Exit, unless the
+// case holds unsaved work: then Save, Discard or Cancel. A run under way is
+// abandoned.
 void TfrmTemplate::closeEvent(QCloseEvent* event) {
+    if (!LeaveCase(this, *Session)) {
+        event->ignore();
+        return;
+    }
     AnalysisRun->CancelAndWait();
     SaveWindow(this, SettingsKey);
     event->accept();
@@ -482,6 +566,14 @@ void TfrmTemplate::DescripFldChange() {
 }
 
 bool TfrmTemplate::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched == RadioButton1 || watched == RadioButton2) && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            cmdComputeClick();
+            return true;
+        }
+        return false;
+    }
     if (watched == Panel1 && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
         PlaceNotes();
         return false;
@@ -592,8 +684,13 @@ bool TfrmTemplate::SaveCurrentData() {
     return saved;
 }
 
+void TfrmTemplate::SetResultsForm(TfrmTemplateResults* results) {
+    frmTemplateResults = results;
+    results->SetCaseSession(Session);
+}
+
 void TfrmTemplate::cmdComputeClick() {
-    if (AnalysisRun->Running()) {
+    if (AnalysisRun->Running() || !CaseBar->IdentifierGiven()) {
         return;
     }
     // The captions passed to the checks are the labels' own (FieldCaptions).
@@ -666,11 +763,10 @@ void TfrmTemplate::ShowReport(const TCaseInputs& inputs, const TCaseResults& res
     frmTemplateResults->setWindowTitle(QStringLiteral("Results viewer: ") +
                                        QString::fromLatin1(ProgramTitle));
 
-    std::vector<std::string> lines = frmTemplateResults->Lines();
-    const std::size_t before = lines.size();
-    WriteReport(inputs, results, texts, lines, DecimalSeparator());
-    frmTemplateResults->AppendLines(
-        std::vector<std::string>(lines.begin() + static_cast<std::ptrdiff_t>(before), lines.end()));
+    TCaseAnalysis analysis = WorksheetAnalysis(inputs, results, texts);
+    WriteReport(inputs, results, texts, analysis.Report, DecimalSeparator());
+    const std::string header = Session->AddAnalysis(analysis);
+    frmTemplateResults->AppendReport(header, analysis.Report);
     frmTemplateResults->SetPicture(CasePicture(CasePictureData(inputs, results)));
 }
 
@@ -687,7 +783,7 @@ void TfrmTemplate::btnclearDataClick() {
 }
 
 void TfrmTemplate::ExitBtnClick() {
-    if (Platform().Confirm(this, QStringLiteral("Exit from program?"))) {
+    if (ConfirmExit(this, Session)) {
         Platform().Quit();
     }
 }

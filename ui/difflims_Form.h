@@ -25,6 +25,8 @@ class TfrmTemplateResults;
 class TNumericFieldGuard;
 class TAnalysisForm;
 class TAnalysisRun;
+class TCaseBar;
+class TCaseSession;
 struct TReportTexts;
 class TRunProgressPanel;
 
@@ -35,7 +37,11 @@ public:
     explicit TfrmTemplate(QWidget* parent = nullptr);
 
     // The window that Compute fills and shows.
-    void SetResultsForm(TfrmTemplateResults* results) { frmTemplateResults = results; }
+    // The viewer shows the reports of the worksheet's case.
+    void SetResultsForm(TfrmTemplateResults* results);
+
+    // The case the worksheet, its analysis forms and the viewer share.
+    TCaseSession& CaseSession() const { return *Session; }
 
     // The eight input fields and their labels, in field order.
     const std::array<QLineEdit*, 8>& InputFields() const { return Fields; }
@@ -54,6 +60,11 @@ public:
 
     // The form of the catalogue's analysis named name, created on first use.
     TAnalysisForm* AnalysisForm(const std::string& name);
+    // The form's empty fields that the worksheet also has (the control
+    // sample of tasks X and Y, the patient's two scores) take the
+    // worksheet's texts, so that the case's numbers are not typed twice; a
+    // field with text keeps it. The Analysis menu does this as it opens a form.
+    void FillFromWorksheet(TAnalysisForm& form) const;
 
 public Q_SLOTS:
     void cmdComputeClick();
@@ -144,4 +155,6 @@ private:
     std::map<std::string, TAnalysisForm*> Forms;
     TAnalysisRun* AnalysisRun = nullptr;
     TRunProgressPanel* ProgressPanel = nullptr;
+    TCaseSession* Session = nullptr;
+    TCaseBar* CaseBar = nullptr;
 };

@@ -13,6 +13,7 @@
 #include "TemplateResults.h"
 #include "analysis_form.h"
 #include "analysis_run.h"
+#include "case_session.h"
 #include "difflims_Form.h"
 #include "input_checks/worksheet_texts.h"
 #include "named_child.h"
@@ -38,6 +39,8 @@ void ComputeAndWait(QWidget& window, const TAnalysisRun& run) {
 void TakeScreenshots(const QString& folder, TfrmTemplate& worksheet, TfrmTemplateResults& results) {
     const QDir dir(folder);
     QPlainTextEdit* report = NamedChild<QPlainTextEdit>(results, "memoResults");
+    // The example case's identifier, which Compute asks for.
+    worksheet.CaseSession().SetIdentifier(QStringLiteral("Example-1"));
     NamedChild<QPlainTextEdit>(worksheet, "memoComments")
         ->setPlainText(QStringLiteral("Example case, first visit"));
     worksheet.InputFields()[6]->setText(QStringLiteral("70"));

@@ -120,6 +120,16 @@ bool TNumericFieldGuard::eventFilter(QObject* watched, QEvent* event) {
         }
         TextBeforeKey = field->text();
         CaretBeforeKey = field->cursorPosition();
+        // The keypad's decimal key types a point under every keyboard layout
+        // (a German layout gives it a comma), so that a decimal can be typed
+        // from the keypad; the fields read the point alone.
+        if ((key.modifiers() & Qt::KeypadModifier) &&
+            (key.key() == Qt::Key_Comma || key.key() == Qt::Key_Period)) {
+            if (!RefuseKey('.')) {
+                field->insert(QStringLiteral("."));
+            }
+            return true;
+        }
         const std::optional<char> typed = TypedCharacter(key);
         return typed && RefuseKey(*typed);
     }

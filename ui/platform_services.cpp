@@ -35,6 +35,22 @@ bool AskYesNo(QWidget* parent, const QString& text) {
     return box.exec() == QMessageBox::Yes;
 }
 
+TUnsavedChoice AskSaveDiscardCancel(QWidget* parent, const QString& text) {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Unsaved case"), text,
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Save:
+        return TUnsavedChoice::Save;
+    case QMessageBox::Discard:
+        return TUnsavedChoice::Discard;
+    default:
+        return TUnsavedChoice::Cancel;
+    }
+}
+
 QString AskSaveFileName(QWidget* parent, const QString& proposed) {
     // The dialog asks before it overwrites an existing file; the name is used
     // as typed, with no extension added.
@@ -61,6 +77,7 @@ TPlatformServices DefaultPlatformServices() {
         ShowBox(parent, QMessageBox::Critical, QStringLiteral("Error"), text);
     };
     services.Confirm = AskYesNo;
+    services.AskUnsaved = AskSaveDiscardCancel;
     services.SaveFileName = AskSaveFileName;
     services.ChooseSaveFile = [](QWidget* parent, const QString& caption, const QString& proposed,
                                  const QString& filter) {

@@ -13,6 +13,9 @@
 class QPrinter;
 class QWidget;
 
+// The answer to the question about unsaved work.
+enum class TUnsavedChoice { Save, Discard, Cancel };
+
 struct TPlatformServices {
     // Modal warning box: caption "Warning", warning icon, one OK button.
     std::function<void(QWidget* parent, const QString& text)> Warning;
@@ -21,6 +24,10 @@ struct TPlatformServices {
     // Confirmation box: caption "Confirm", Yes and No, Yes the default and
     // Escape answering No. True for Yes.
     std::function<bool(QWidget* parent, const QString& text)> Confirm;
+    // The question a text editor asks before unsaved work would be lost:
+    // caption "Unsaved case", the buttons Save, Discard and Cancel, Save the
+    // default and Escape answering Cancel.
+    std::function<TUnsavedChoice(QWidget* parent, const QString& text)> AskUnsaved;
     // File-save dialog proposing a name; the empty text when cancelled.
     std::function<QString(QWidget* parent, const QString& proposed)> SaveFileName;
     // File-save dialog with a caption and a filter ("PDF files (*.pdf)"); the

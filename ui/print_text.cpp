@@ -46,31 +46,51 @@ QString ExpandTabs(const QString& line) {
 }
 
 // The pieces of line that fit width one after the other; an empty line is one
-// empty piece. Every piece holds at least one character.
+// empty piece. A line is broken after the last space that fits, so that no
+// word is split; only a word wider than the whole width is broken inside.
+// Every piece holds at least one character.
 QStringList WrapLine(const QString& line, const QFontMetricsF& metrics, qreal width) {
     QStringList pieces;
     QString piece;
-    qreal pieceWidth = 0;
     for (const QChar c : line) {
-        const qreal advance = metrics.horizontalAdvance(c);
-        if (!piece.isEmpty() && pieceWidth + advance > width) {
-            pieces << piece;
-            piece.clear();
-            pieceWidth = 0;
+        if (!piece.isEmpty() && metrics.horizontalAdvance(piece + c) > width) {
+            const qsizetype space = piece.lastIndexOf(QLatin1Char(' '));
+            if (c == QLatin1Char(' ')) {
+                // The break falls on a space: it goes with the break.
+                pieces << piece;
+                piece.clear();
+                continue;
+            }
+            if (space > 0) {
+                pieces << piece.left(space + 1);
+                piece = piece.mid(space + 1);
+            } else {
+                pieces << piece;
+                piece.clear();
+            }
         }
         piece += c;
-        pieceWidth += advance;
     }
     pieces << piece;
     return pieces;
 }
 
+// The smallest page margin on every side.
+constexpr qreal LeastMarginMillimetres = 15;
+
 } // namespace
 
 bool PrintTextLines(QPrinter& printer, const QString& text, const QFont& font,
                     const TDisplayList* picture) {
+    // The margins the print dialog chose, widened to at least 15 mm, so that
+    // a printer's unprintable edge never clips the text.
     printer.setFullPage(false);
-    printer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    const QMarginsF chosen = printer.pageLayout().margins(QPageLayout::Millimeter);
+    printer.setPageMargins(QMarginsF(std::max(chosen.left(), LeastMarginMillimetres),
+                                     std::max(chosen.top(), LeastMarginMillimetres),
+                                     std::max(chosen.right(), LeastMarginMillimetres),
+                                     std::max(chosen.bottom(), LeastMarginMillimetres)),
+                           QPageLayout::Millimeter);
     QPainter painter;
     if (!painter.begin(&printer)) {
         return false;

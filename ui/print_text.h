@@ -7,17 +7,16 @@
 class QPrinter;
 struct TDisplayList;
 
-struct TDisplayList;
-
 // The fixed-pitch font of the results and notes fields at the desktop's font
 // size: "Courier New" where installed, otherwise Liberation Mono (the same
 // character widths), otherwise the system's fixed font.
 QFont FixedPitchFont();
 
 // Prints text on printer in font from the top left corner of the printable
-// area, with no margins, no header, footer or page number: each line below the
+// area, within page margins of at least 15 mm (wider when the print dialog
+// chose so), with no header, footer or page number: each line below the
 // previous one at the font's line spacing, a line wider than the page
-// continued on the next printed line, a tab expanded to the next multiple of
+// continued on the next printed line after its last word that fits, a tab expanded to the next multiple of
 // eight character widths, and a new page when the next line would not fit.
 // A picture, when given, follows the text, two thirds of the page wide.
 // False when the print job could not be started.

@@ -25,6 +25,7 @@
 #include "catalogue/example_request.h"
 #include "catalogue_group_editor.h"
 #include "catalogue_matrix_editor.h"
+#include "picture/analysis_picture.h"
 #include "ui_test_support.h"
 
 namespace {
@@ -213,14 +214,36 @@ private Q_SLOTS:
         for (const std::string& line : outcome.ReportLines) {
             expected << QString::fromStdString(line);
         }
-        QCOMPARE(NamedChild<QPlainTextEdit>(p.results, "memoResults")->toPlainText(),
+        QCOMPARE(WithoutCaseHeaders(NamedChild<QPlainTextEdit>(p.results, "memoResults")->toPlainText()),
                  expected.join('\n'));
+        // Its picture, or where it draws none (power) the pane says so
+        // rather than promising one after Compute.
+        const TCasePictureView* view = p.results.PictureView();
+        if (AnalysisPicture(entry.Name, outcome.Values)) {
+            QVERIFY(view->HasPicture());
+        } else {
+            QVERIFY(!view->HasPicture());
+            QCOMPARE(view->PlaceholderText(), QStringLiteral("This analysis draws no picture."));
+        }
 
         // Return to Worksheet goes back to the form that computed.
         NamedChild<QPushButton>(p.results, "cmdReturn")->click();
         QVERIFY(form->isVisible());
         Button(*form, "cmdReturn")->click();
         QVERIFY(p.worksheet.isVisible() && !form->isVisible());
+    }
+
+    // A letter typed in a whole-number field without a default (the seed) is
+    // refused with a message rather than dropped in silence; digits go in.
+    void wholeNumberFieldSaysWhyItRefuses() {
+        TProgram p;
+        TAnalysisForm* form = Open(p, *FindAnalysis("difference"));
+        auto* seed = qobject_cast<QLineEdit*>(form->OptionControl("seed"));
+        QVERIFY(seed != nullptr);
+        QTest::keyClicks(seed, QStringLiteral("4a2"));
+        QCOMPARE(seed->text(), QStringLiteral("42"));
+        QCOMPARE(recorder.Warnings,
+                 QStringList{"INPUT ERROR\n\nEnter a whole number (digits only), or nothing for none."});
     }
 
     // A form's Compute draws its case beside the report: rendered offscreen,
@@ -434,7 +457,7 @@ private Q_SLOTS:
         QVERIFY(Compute(form));
         QVERIFY2(recorder.Warnings.size() == 1 && recorder.Errors.size() == 1,
                  qPrintable((recorder.Warnings + recorder.Errors).join('\n')));
-        QCOMPARE(NamedChild<QPlainTextEdit>(p.results, "memoResults")->toPlainText(),
+        QCOMPARE(WithoutCaseHeaders(NamedChild<QPlainTextEdit>(p.results, "memoResults")->toPlainText()),
                  QStringLiteral("score -12.5"));
     }
 };

@@ -7,6 +7,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -213,10 +214,35 @@ private Q_SLOTS:
                  << NamedChild<QPlainTextEdit>(w, "memoComments")
                  << NamedChild<QPushButton>(w, "cmdCompute")
                  << NamedChild<QPushButton>(w, "btnclearData")
-                 << NamedChild<QPushButton>(w, "ExitBtn") << Field(0);
+                 << NamedChild<QPushButton>(w, "ExitBtn")
+                 << NamedChild<QLineEdit>(w, "caseIdentifier") << NamedChild<QDateEdit>(w, "caseDate")
+                 << NamedChild<QLineEdit>(w, "caseNotes") << Field(0);
+        QWidget* date = NamedChild<QDateEdit>(w, "caseDate");
         for (QWidget* next : expected) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            // Within the session date, Tab steps through year, month and day.
+            for (int section = 0; section < 2 && QApplication::focusWidget() == date && next != date;
+                 ++section) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            }
             QCOMPARE(QApplication::focusWidget(), next);
+        }
+        QVERIFY(recorder.Warnings.isEmpty());
+    }
+
+    // Return on either criterion runs Compute, as Return in a field does.
+    void returnOnACriterionComputes() {
+        TProgram& p = Restart();
+        Fill(p.worksheet, ValidCase);
+        int runs = 0;
+        for (const char* name : {"RadioButton1", "RadioButton2"}) {
+            NamedChild<QPushButton>(p.results, "cmdReturn")->click();
+            QRadioButton* radio = NamedChild<QRadioButton>(p.worksheet, name);
+            radio->setFocus();
+            QTest::keyClick(radio, Qt::Key_Return);
+            QVERIFY(WaitForRun(p.worksheet.Run()));
+            QCOMPARE(stub.Calls, ++runs);
+            QVERIFY(p.results.isVisible());
         }
         QVERIFY(recorder.Warnings.isEmpty());
     }
@@ -503,7 +529,8 @@ private Q_SLOTS:
         for (const std::string& line : lines) {
             expected << QString::fromStdString(line);
         }
-        const QString shown = NamedChild<QPlainTextEdit>(p.results, "memoResults")->toPlainText();
+        const QString shown =
+            WithoutCaseHeaders(NamedChild<QPlainTextEdit>(p.results, "memoResults")->toPlainText());
         QCOMPARE(shown, expected.join('\n'));
         QVERIFY(shown.contains(" Sample size of the normative sample= 20.0\n"));
         QVERIFY(shown.contains(" User's Notes: case A\n               second visit\n \n"));
@@ -514,7 +541,9 @@ private Q_SLOTS:
         TProgram& p = Restart();
         Fill(p.worksheet, ValidCase);
         QVERIFY(Compute(p.worksheet));
-        const QString first = NamedChild<QPlainTextEdit>(p.results, "memoResults")->toPlainText();
+        const QString headed = NamedChild<QPlainTextEdit>(p.results, "memoResults")->toPlainText();
+        QVERIFY(headed.startsWith(QStringLiteral("Case T-1 | session ")));
+        const QString first = WithoutCaseHeaders(headed);
         QVERIFY(first.startsWith(QStringLiteral("\n") + QString::fromLatin1(ProgramTitle)));
         QCOMPARE(p.results.focusWidget(), NamedChild<QPushButton>(p.results, "cmdReturn"));
 
@@ -527,7 +556,8 @@ private Q_SLOTS:
         }
 
         QVERIFY(Compute(p.worksheet));
-        QCOMPARE(NamedChild<QPlainTextEdit>(p.results, "memoResults")->toPlainText(),
+        QCOMPARE(WithoutCaseHeaders(
+                     NamedChild<QPlainTextEdit>(p.results, "memoResults")->toPlainText()),
                  first + '\n' + QString::fromLatin1(ReportRule) + '\n' + first);
         QCOMPARE(stub.Calls, 2);
         QCOMPARE(stub.Last.ControlN, 20);
@@ -539,11 +569,14 @@ private Q_SLOTS:
         QVERIFY(NamedChild<QPlainTextEdit>(p.results, "memoResults")->toPlainText().isEmpty());
         NamedChild<QPushButton>(p.results, "cmdReturn")->click();
         QVERIFY(Compute(p.worksheet));
-        QCOMPARE(NamedChild<QPlainTextEdit>(p.results, "memoResults")->toPlainText(), first);
+        QCOMPARE(WithoutCaseHeaders(
+                     NamedChild<QPlainTextEdit>(p.results, "memoResults")->toPlainText()),
+                 first);
     }
 
     // After every Compute the viewer shows the start of the newest report:
-    // its first line (the rule, after the first) is the top line shown.
+    // its first line (the case's header, or after the first report the rule
+    // above it) is the top line shown.
     void newestReportShownFromItsStart() {
         TProgram& p = Restart();
         Fill(p.worksheet, ValidCase);
@@ -559,11 +592,43 @@ private Q_SLOTS:
             QPlainTextEdit* memo = NamedChild<QPlainTextEdit>(p.results, "memoResults");
             QCOMPARE(memo->cursorForPosition(QPoint(2, 2)).blockNumber(), start);
             QCOMPARE(memo->textCursor().blockNumber(), start);
-            QCOMPARE(memo->document()->findBlockByNumber(start).text(),
-                     run == 0 ? QString() : QString::fromLatin1(ReportRule));
+            const QString top = memo->document()->findBlockByNumber(start).text();
+            if (run == 0) {
+                QVERIFY2(top.startsWith(QStringLiteral("Case T-1 | session ")), qPrintable(top));
+            } else {
+                QCOMPARE(top, QString::fromLatin1(ReportRule));
+            }
         }
         QVERIFY(NamedChild<QPlainTextEdit>(p.results, "memoResults")->verticalScrollBar()->value() >
                 0);
+    }
+
+    // A report of two lines after a long one still opens at its first line:
+    // the view scrolls past the end rather than showing the previous
+    // report's conclusion above it.
+    void shortReportOpensAtItsFirstLine() {
+        TProgram& p = Restart();
+        p.results.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&p.results));
+        QPlainTextEdit* memo = NamedChild<QPlainTextEdit>(p.results, "memoResults");
+        std::vector<std::string> longReport;
+        for (int k = 0; k < 200; ++k) {
+            longReport.push_back("line " + std::to_string(k));
+        }
+        p.results.AppendReport("", longReport);
+        QCoreApplication::processEvents();
+        QCOMPARE(memo->cursorForPosition(QPoint(2, 2)).blockNumber(), 0);
+        for (const int lines : {2, 1}) {
+            const int start = memo->document()->blockCount();
+            p.results.AppendReport("Case A | session 2026-12-16", std::vector<std::string>(
+                                                                     lines, "short report"));
+            QCoreApplication::processEvents();
+            // The rule, then the header, then the report.
+            QCOMPARE(memo->cursorForPosition(QPoint(2, 2)).blockNumber(), start);
+            QCOMPARE(memo->document()->findBlockByNumber(start).text(),
+                     QString::fromLatin1(ReportRule));
+            QCOMPARE(memo->textCursor().blockNumber(), start);
+        }
     }
 
     // At the window's default size every line of a report fits the viewer
@@ -579,8 +644,16 @@ private Q_SLOTS:
         // screen is 800 pixels wide and bounds the window).
         p.results.resize(p.results.DefaultSize());
         QCoreApplication::processEvents();
-        int widest = 0;
+        // The report writer's lines; the case's header line above each report
+        // grows with the identifier and wraps at a word when it must.
+        std::vector<std::string> reportLines;
         for (const std::string& line : p.results.Lines()) {
+            if (line.rfind("Case T-1 | session ", 0) != 0) {
+                reportLines.push_back(line);
+            }
+        }
+        int widest = 0;
+        for (const std::string& line : reportLines) {
             widest = std::max(widest, static_cast<int>(line.size()));
         }
         QVERIFY2(widest > 96 && widest <= 108, qPrintable(QString::number(widest)));
@@ -588,11 +661,13 @@ private Q_SLOTS:
         QVERIFY(memo->font().fixedPitch() || QFontInfo(memo->font()).fixedPitch());
         const QFontMetricsF metrics(memo->font());
         const qreal room = memo->viewport()->width() - 2 * memo->document()->documentMargin();
-        for (const std::string& line : p.results.Lines()) {
+        for (const std::string& line : reportLines) {
             QVERIFY2(metrics.horizontalAdvance(QString::fromStdString(line)) <= room, line.c_str());
         }
         for (QTextBlock block = memo->document()->begin(); block.isValid(); block = block.next()) {
-            QCOMPARE(block.lineCount(), 1);
+            if (!block.text().startsWith(QStringLiteral("Case T-1 | session "))) {
+                QCOMPARE(block.lineCount(), 1);
+            }
         }
         memo->appendPlainText(QString(300, 'x'));
         QCoreApplication::processEvents();
@@ -649,7 +724,8 @@ private Q_SLOTS:
         // Save Output from the worksheet's menu saves the viewer's text.
         recorder.ChosenName = folder->filePath("out.txt");
         NamedChild<QAction>(p.worksheet, "mnuSaveOutput")->trigger();
-        QVERIFY(ReadFile(recorder.ChosenName).startsWith("\r\nTARVELIN"));
+        QVERIFY(ReadFile(recorder.ChosenName).startsWith("Case T-1 | session "));
+        QVERIFY(ReadFile(recorder.ChosenName).contains("\r\n\r\nTARVELIN"));
 
         // Print... opens the print dialog; cancelled, nothing is printed;
         // accepted (print to a PDF file), the report and the picture under it.
@@ -687,10 +763,12 @@ private Q_SLOTS:
         QVERIFY(AboutText().contains(QStringLiteral(TARVELIN_VERSION)));
         QVERIFY(AboutText().contains("MIT"));
 
-        // Quit asks as Exit does.
+        // Quit asks as Exit does: the case's report is not saved, so Save,
+        // Discard or Cancel (the recorder discards).
         recorder.Answer = true;
         NamedChild<QAction>(p.worksheet, "mnuQuit")->trigger();
-        QCOMPARE(recorder.Questions, QStringList{"Exit from program?"});
+        QVERIFY(recorder.Questions.isEmpty());
+        QCOMPARE(recorder.UnsavedQuestions.size(), 1);
         QCOMPARE(recorder.Quits, 1);
         QVERIFY(recorder.Errors.isEmpty());
     }
@@ -1137,16 +1215,39 @@ private Q_SLOTS:
         QVERIFY(all.size() > lines.size());
         QCOMPARE(QStringList(all.mid(10, all.size() - lines.size() + 1)).join(QString()), longLine);
         QCOMPARE(all.mid(all.size() - 140), lines.mid(11));
-        // No margins: the first word sits in the top left corner. Fixed pitch
-        // at 8 points: each character about 0.6 of 8 points wide, and the
-        // lines a little more than 8 points apart.
+        // Margins of 15 mm (42.5 points; the PDF printer's own are smaller):
+        // the first word starts 15 mm from the left edge and a little more
+        // than 15 mm from the top (its box starts at the tallest letter's
+        // top). Fixed pitch at 8 points: each character about 0.6 of 8
+        // points wide, and the lines a little more than 8 points apart.
         const QList<QRectF> boxes = WordBoxes(recorder.PdfPath);
         QVERIFY(boxes.size() > 10);
-        QVERIFY(std::abs(boxes[0].left()) < 0.5 && std::abs(boxes[0].top()) < 0.5);
+        const qreal margin = 15 / 25.4 * 72;
+        QVERIFY2(std::abs(boxes[0].left() - margin) < 1.0, qPrintable(QString::number(boxes[0].left())));
+        QVERIFY2(boxes[0].top() >= margin - 0.5 && boxes[0].top() < margin + 4,
+                 qPrintable(QString::number(boxes[0].top())));
+        for (const QRectF& box : boxes) {
+            QVERIFY(box.right() <= 595.3 - margin + 0.5);
+        }
         const qreal charWidth = boxes[0].width() / 4; // "line"
         QVERIFY2(charWidth > 4.0 && charWidth < 5.4, qPrintable(QString::number(charWidth)));
         const qreal pitch = boxes[5].top() - boxes[0].top(); // next line's "line"
         QVERIFY2(pitch > 8.0 && pitch < 11.0, qPrintable(QString::number(pitch)));
+
+        // A long line of words breaks between words, never inside one.
+        const QString words = QStringList(40, QStringLiteral("population")).join(' ');
+        NamedChild<QPlainTextEdit>(p.results, "memoResults")->setPlainText(words);
+        recorder.PdfPath = folder->filePath("words.pdf");
+        NamedChild<QAction>(p.results, "mnuPrint")->trigger();
+        const QStringList wrapped = PrintedLines(PdfText(recorder.PdfPath));
+        QVERIFY(wrapped.size() > 1);
+        QCOMPARE(wrapped.join(' ').simplified(), words);
+        for (const QString& line : wrapped) {
+            for (const QString& word : line.split(' ', Qt::SkipEmptyParts)) {
+                QCOMPARE(word, QStringLiteral("population"));
+            }
+        }
+        NamedChild<QPlainTextEdit>(p.results, "memoResults")->setPlainText(lines.join('\n'));
 
         // Print Selection: exactly the selected lines.
         QTextCursor cursor(
@@ -1171,29 +1272,84 @@ private Q_SLOTS:
         QVERIFY(recorder.Errors.isEmpty());
     }
 
+    // Exit, Quit and the close box: with nothing unsaved, Exit asks "Exit
+    // from program?" and the close box ends at once; once the case holds an
+    // analysis not saved, each asks Save, Discard or Cancel, naming the case.
     void exitAsksFirst() {
         TProgram& p = Restart();
+        QPlainTextEdit* memo = NamedChild<QPlainTextEdit>(p.results, "memoResults");
         recorder.Answer = false;
         NamedChild<QPushButton>(p.worksheet, "ExitBtn")->click();
         QVERIFY(p.worksheet.isVisible());
+        QCOMPARE(recorder.Questions, QStringList{"Exit from program?"});
+        QVERIFY(recorder.UnsavedQuestions.isEmpty());
+
         Fill(p.worksheet, ValidCase);
         QVERIFY(Compute(p.worksheet));
-        const QString text = NamedChild<QPlainTextEdit>(p.results, "memoResults")->toPlainText();
-        NamedChild<QPushButton>(p.results, "cmdExit")->click();
-        QVERIFY(p.results.isVisible());
-        QCOMPARE(NamedChild<QPlainTextEdit>(p.results, "memoResults")->toPlainText(), text);
-        QCOMPARE(recorder.Questions, QStringList(2, "Exit from program?"));
-        QCOMPARE(recorder.Quits, 0);
-
-        recorder.Answer = true;
+        const QString text = memo->toPlainText();
+        const struct {
+            const char* Control;
+            bool Menu;
+        } exits[] = {{"cmdExit", false}, {"mnuQuit", true}};
+        for (const auto& exit : exits) {
+            const auto trigger = [&] {
+                if (exit.Menu) {
+                    NamedChild<QAction>(p.results, exit.Control)->trigger();
+                } else {
+                    NamedChild<QPushButton>(p.results, exit.Control)->click();
+                }
+            };
+            // Cancel: nothing happens.
+            recorder.UnsavedQuestions.clear();
+            recorder.UnsavedAnswer = TUnsavedChoice::Cancel;
+            trigger();
+            QCOMPARE(recorder.UnsavedQuestions.size(), 1);
+            QVERIFY(recorder.UnsavedQuestions[0].contains(QStringLiteral("\"T-1\"")));
+            QVERIFY(p.results.isVisible());
+            QCOMPARE(memo->toPlainText(), text);
+            QCOMPARE(recorder.Quits, 0);
+            QCOMPARE(recorder.Questions.size(), 1);
+        }
+        // Discard: the program ends.
+        recorder.UnsavedAnswer = TUnsavedChoice::Discard;
         NamedChild<QPushButton>(p.results, "cmdExit")->click();
         QCOMPARE(recorder.Quits, 1);
 
-        // The worksheet's close box ends the program without a question.
-        NamedChild<QPushButton>(p.results, "cmdReturn")->click();
-        QVERIFY(p.worksheet.close());
+        // Save with the save dialog cancelled: the program stays.
+        recorder.UnsavedAnswer = TUnsavedChoice::Save;
+        recorder.ChosenName.clear();
+        NamedChild<QPushButton>(p.results, "cmdExit")->click();
+        QCOMPARE(recorder.Quits, 1);
+        QCOMPARE(recorder.SaveCaptions, QStringList{"Save Case"});
+        QCOMPARE(recorder.ProposedNames.last(),
+                 QStringLiteral("T-1-") + QDate::currentDate().toString(Qt::ISODate) + ".json");
+        // Save to a file: written, then the program ends.
+        recorder.ChosenName = folder->filePath("exit-case.json");
+        NamedChild<QPushButton>(p.results, "cmdExit")->click();
         QCOMPARE(recorder.Quits, 2);
-        QCOMPARE(recorder.Questions.size(), 3);
+        QVERIFY(ReadFile(recorder.ChosenName).contains("\"identifier\": \"T-1\""));
+
+        // Saved: Exit asks its plain question again.
+        recorder.UnsavedQuestions.clear();
+        NamedChild<QPushButton>(p.results, "cmdExit")->click();
+        QVERIFY(recorder.UnsavedQuestions.isEmpty());
+        QCOMPARE(recorder.Questions.size(), 2);
+        QCOMPARE(recorder.Quits, 2);
+
+        // The worksheet's close box: Cancel keeps the window open; Discard
+        // ends the program, without the question of Exit.
+        NamedChild<QPushButton>(p.results, "cmdReturn")->click();
+        QVERIFY(Compute(p.worksheet));
+        NamedChild<QPushButton>(p.results, "cmdReturn")->click();
+        recorder.UnsavedAnswer = TUnsavedChoice::Cancel;
+        QVERIFY(!p.worksheet.close());
+        QVERIFY(p.worksheet.isVisible());
+        QCOMPARE(recorder.Quits, 2);
+        recorder.UnsavedAnswer = TUnsavedChoice::Discard;
+        QVERIFY(p.worksheet.close());
+        QCOMPARE(recorder.Quits, 3);
+        QCOMPARE(recorder.UnsavedQuestions.size(), 2);
+        QCOMPARE(recorder.Questions.size(), 2);
     }
 
     // A warning of the analysis ("Too many steps") reaches the warning box,

@@ -13,6 +13,8 @@ QObject* NewDesktopTest();
 QObject* NewAnalysisFormTest();
 QObject* NewAnalysisRunTest();
 QObject* NewAnalysisFormDoorsTest();
+QObject* NewCaseTest();
+QObject* NewKeypadDecimalTest();
 
 namespace {
 
@@ -42,7 +44,8 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("tarvelin-ui-tests"));
     int failures = 0;
     for (QObject* created : {NewControlDataFileTest(), NewDesktopTest(), NewAnalysisFormTest(),
-                             NewAnalysisRunTest(), NewAnalysisFormDoorsTest()}) {
+                             NewAnalysisRunTest(), NewAnalysisFormDoorsTest(), NewCaseTest(),
+                             NewKeypadDecimalTest()}) {
         const std::unique_ptr<QObject> test(created);
         if (HasNamedFunctions(*test, QCoreApplication::arguments())) {
             failures += QTest::qExec(test.get(), argc, argv);

@@ -8,6 +8,9 @@
 
 #include "analysis_form.h"
 #include "analysis_run.h"
+#include "case_session.h"
+
+const char* const TestCaseIdentifier = "T-1";
 
 TPlatformServices TRecorder::Services() {
     TPlatformServices services;
@@ -21,6 +24,10 @@ TPlatformServices TRecorder::Services() {
     services.Confirm = [this](QWidget*, const QString& text) {
         Questions << text;
         return Answer;
+    };
+    services.AskUnsaved = [this](QWidget*, const QString& text) {
+        UnsavedQuestions << text;
+        return UnsavedAnswer;
     };
     services.SaveFileName = [this](QWidget*, const QString& proposed) {
         ProposedNames << proposed;
@@ -62,6 +69,7 @@ TPlatformServices TRecorder::Services() {
 TProgram::TProgram() {
     worksheet.SetResultsForm(&results);
     results.SetWorksheet(&worksheet);
+    worksheet.CaseSession().SetIdentifier(QString::fromLatin1(TestCaseIdentifier));
     worksheet.show();
     if (!QTest::qWaitForWindowExposed(&worksheet)) {
         qWarning("the worksheet was not exposed");
@@ -80,6 +88,16 @@ bool Compute(TfrmTemplate& worksheet) {
 bool Compute(TAnalysisForm& form) {
     form.findChild<QPushButton*>(QStringLiteral("cmdCompute"))->click();
     return WaitForRun(form.Run());
+}
+
+QString WithoutCaseHeaders(const QString& text) {
+    QStringList kept;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        if (!(line.startsWith(QStringLiteral("Case ")) && line.contains(QStringLiteral(" | session ")))) {
+            kept << line;
+        }
+    }
+    return kept.join(QLatin1Char('\n'));
 }
 
 QByteArray ReadFile(const QString& path) {

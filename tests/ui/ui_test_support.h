@@ -29,6 +29,8 @@ struct TRecorder {
     int Beeps = 0;
     int Quits = 0;
     bool Answer = false;             // answer to the confirmation box
+    QStringList UnsavedQuestions;    // the questions about unsaved work
+    TUnsavedChoice UnsavedAnswer = TUnsavedChoice::Discard; // their answer
     QString ChosenName;              // answer to the save dialog; empty = cancel
     QString OpenName;                // answer to the open dialog; empty = cancel
     QStringList OpenCaptions;        // captions of the open dialogs
@@ -38,7 +40,7 @@ struct TRecorder {
 };
 
 // The worksheet and the results window, created in that order and linked as
-// in the program; the worksheet is shown.
+// in the program; the worksheet is shown, its case named TestCaseIdentifier.
 struct TProgram {
     TProgram();
     TfrmTemplate worksheet;
@@ -55,6 +57,12 @@ bool WaitForRun(const TAnalysisRun& run);
 // once the analysis has ended.
 bool Compute(TfrmTemplate& worksheet);
 bool Compute(TAnalysisForm& form);
+
+extern const char* const TestCaseIdentifier;
+
+// The viewer's text without the case's header lines, for comparing reports
+// with what the analyses wrote.
+QString WithoutCaseHeaders(const QString& text);
 
 QByteArray ReadFile(const QString& path);
 void WriteFile(const QString& path, const QByteArray& content);

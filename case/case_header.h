@@ -1,0 +1,16 @@
+// The one line that heads every report of a case: who, when, what and with
+// which version of the program. The report's own lines follow it unchanged.
+#pragma once
+
+#include <string>
+
+// "Case ID | session 2026-12-16 | analysed 17:42 | DESCRIPTION | Tarvelin 1.2.3";
+// time is "YYYY-MM-DDTHH:MM:SS" (its hours and minutes are shown). A case
+// without an identifier reads "Case (no identifier)".
+std::string CaseHeaderLine(const std::string& identifier, const std::string& session_date,
+                           const std::string& time, const std::string& description,
+                           const std::string& version);
+
+// The hours and minutes of time ("17:42"), or time itself when it is not of
+// the form "YYYY-MM-DDTHH:MM:SS".
+std::string TimeOfDay(const std::string& time);

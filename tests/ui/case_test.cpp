@@ -1,0 +1,337 @@
+// The case in the desktop program: the identifier asked for before Compute,
+// the header line over every report, Save Case / New Case / Open Case giving
+// back the same reports byte for byte, a damaged case file refused without a
+// change, and the smaller points of the viewer's menus and titles.
+#include <QAction>
+#include <QDate>
+#include <QDateEdit>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "Metrics_Papers.h"
+#include "analysis_form.h"
+#include "case_picture_view.h"
+#include "case/case_export.h"
+#include "case/case_file.h"
+#include "case_session.h"
+#include "catalogue/analysis_catalogue.h"
+#include "tarvelin_version.h"
+#include "ui_test_support.h"
+
+namespace {
+
+const QStringList WorksheetCase = {"50", "10", "60", "12", "0.6", "25", "28", "58"};
+const QStringList DifferenceCase = {"0", "1", "0", "1", "0.68", "20", "-3.857", "-1.875"};
+
+QString Today() {
+    return QDate::currentDate().toString(Qt::ISODate);
+}
+
+QString ViewerText(TProgram& p) {
+    return NamedChild<QPlainTextEdit>(p.results, "memoResults")->toPlainText();
+}
+
+} // namespace
+
+class TestCase : public QObject {
+    Q_OBJECT
+
+    TRecorder recorder;
+    TPlatformServices previous;
+    std::unique_ptr<QTemporaryDir> folder;
+    std::unique_ptr<TProgram> program;
+
+    // The program anew, its worksheet's analysis a quick stand-in (the
+    // report is the worksheet's own writer's on made-up results).
+    TProgram& Start() {
+        program.reset();
+        program = std::make_unique<TProgram>();
+        program->worksheet.RunAnalysis = [](const TCaseInputs&, const TRunContext&) {
+            TCaseResults results;
+            results.ZX = -2.2;
+            results.ZY = -0.1666;
+            results.Bsdt.PValue = 0.03539;
+            return results;
+        };
+        return *program;
+    }
+
+    TAnalysisForm* DifferenceForm(TProgram& p) {
+        TAnalysisForm* form = p.worksheet.AnalysisForm("difference");
+        for (std::size_t k = 0; k < form->InputFields().size(); ++k) {
+            form->InputFields()[k]->setText(DifferenceCase.value(static_cast<qsizetype>(k)));
+        }
+        form->show();
+        return form;
+    }
+
+    // The worksheet's Compute, then the difference form's: two reports.
+    void ComputeTwo(TProgram& p) {
+        Fill(p.worksheet, WorksheetCase);
+        QVERIFY(Compute(p.worksheet));
+        NamedChild<QPushButton>(p.results, "cmdReturn")->click();
+        TAnalysisForm* form = DifferenceForm(p);
+        QVERIFY(Compute(*form));
+        QVERIFY(recorder.Warnings.isEmpty());
+        QVERIFY(recorder.Errors.isEmpty());
+    }
+
+private Q_SLOTS:
+    void init() {
+        recorder = TRecorder();
+        previous = SetPlatformServices(recorder.Services());
+        folder = std::make_unique<QTemporaryDir>();
+        SetProgramFolderForTesting(folder->path());
+    }
+
+    void cleanup() {
+        program.reset();
+        SetProgramFolderForTesting(QString());
+        SetPlatformServices(previous);
+    }
+
+    // Without an identifier neither the worksheet nor a form computes: the
+    // warning says why and the focus goes to the identifier, on that window.
+    // Typed on one window, the identifier shows on every other.
+    void identifierRequiredBeforeCompute() {
+        TProgram& p = Start();
+        p.worksheet.CaseSession().NewCase();
+        Fill(p.worksheet, WorksheetCase);
+        QVERIFY(Compute(p.worksheet));
+        TAnalysisForm* form = DifferenceForm(p);
+        QVERIFY(Compute(*form));
+        QCOMPARE(recorder.Warnings.size(), 2);
+        QVERIFY(recorder.Warnings[0].startsWith(QStringLiteral("Enter the case identifier")));
+        QVERIFY(ViewerText(p).isEmpty());
+        QVERIFY(!p.results.isVisible());
+        QCOMPARE(form->focusWidget(), NamedChild<QLineEdit>(*form, "caseIdentifier"));
+        // Spaces alone are no identifier.
+        QTest::keyClicks(NamedChild<QLineEdit>(*form, "caseIdentifier"), QStringLiteral("  "));
+        QVERIFY(Compute(*form));
+        QCOMPARE(recorder.Warnings.size(), 3);
+
+        NamedChild<QLineEdit>(*form, "caseIdentifier")->clear();
+        QTest::keyClicks(NamedChild<QLineEdit>(*form, "caseIdentifier"), QStringLiteral("P-17"));
+        QCOMPARE(NamedChild<QLineEdit>(p.worksheet, "caseIdentifier")->text(), QStringLiteral("P-17"));
+        QCOMPARE(NamedChild<QDateEdit>(p.worksheet, "caseDate")->date(), QDate::currentDate());
+        QVERIFY(Compute(*form));
+        QCOMPARE(recorder.Warnings.size(), 3);
+        QVERIFY(ViewerText(p).startsWith(QStringLiteral("Case P-17 | session ") + Today()));
+    }
+
+    // Each report's first line: the case, the session, the time, the
+    // analysis with its choices (the prior of the Bayesian difference test
+    // named) and the version; the report's own lines follow unchanged.
+    void everyReportStartsWithItsHeader() {
+        TProgram& p = Start();
+        NamedChild<QDateEdit>(p.worksheet, "caseDate")->setDate(QDate(2026, 3, 4));
+        NamedChild<QRadioButton>(p.worksheet, "RadioButton2")->setChecked(true);
+        ComputeTwo(p);
+        const TPatientCase& c = p.worksheet.CaseSession().Case();
+        QCOMPARE(c.Analyses.size(), std::size_t(2));
+        const QString version = QStringLiteral(" | Tarvelin ") + QStringLiteral(TARVELIN_VERSION);
+        const struct {
+            std::size_t Analysis;
+            QString Description;
+        } cases[] = {
+            {0, "Dissociation, combined Bayesian / frequentist criteria, BSDT with the standard "
+                "prior and RSDT"},
+            {1, "Difference between two tasks: bsdt, with the calibrated prior, two-sided"},
+        };
+        for (const auto& expected : cases) {
+            const TCaseAnalysis& analysis = c.Analyses[expected.Analysis];
+            const QString header = QString::fromStdString(analysis.Header);
+            QCOMPARE(header, QStringLiteral("Case T-1 | session 2026-03-04 | analysed ") +
+                                 QString::fromStdString(analysis.Time).mid(11, 5) + " | " +
+                                 expected.Description + version);
+            QCOMPARE(QDateTime::fromString(QString::fromStdString(analysis.Time), Qt::ISODate)
+                         .date(),
+                     QDate::currentDate());
+        }
+        // In the viewer: header, report, rule, header, report.
+        QCOMPARE(p.results.Lines(), CaseReportLines(c));
+        // The form's report is the catalogue's, line for line.
+        const TAnalysisOutcome outcome =
+            RunAnalysis(*FindAnalysis("difference"), c.Analyses[1].Inputs, TRunContext{});
+        QCOMPARE(c.Analyses[1].Report, outcome.ReportLines);
+    }
+
+    // Compute, Save Case, New Case, Open Case: the viewer shows the same
+    // reports byte for byte, without recomputing; the file is its owner's
+    // alone and is listed among the recent cases.
+    void saveAndOpenGiveTheSameReports() {
+        TProgram& p = Start();
+        ComputeTwo(p);
+        QTest::keyClicks(NamedChild<QLineEdit>(p.worksheet, "caseNotes"),
+                         QStringLiteral("retest in May"));
+        const QString shown = ViewerText(p);
+        const QString path = folder->filePath("case.json");
+        recorder.ChosenName = path;
+        NamedChild<QAction>(p.worksheet, "mnuSaveCase")->trigger();
+        QCOMPARE(recorder.SaveCaptions, QStringList{"Save Case"});
+        QVERIFY(recorder.Errors.isEmpty());
+        QCOMPARE(QFile::permissions(path) & 0x7777,
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                     QFileDevice::WriteUser);
+        QVERIFY(!p.worksheet.CaseSession().Unsaved());
+        QCOMPARE(p.worksheet.CaseSession().RecentFiles().value(0), path);
+
+        // New Case: nothing unsaved, so no question; everything empty.
+        NamedChild<QAction>(p.worksheet, "mnuNewCase")->trigger();
+        QVERIFY(recorder.UnsavedQuestions.isEmpty());
+        QVERIFY(ViewerText(p).isEmpty());
+        QVERIFY(NamedChild<QLineEdit>(p.worksheet, "caseIdentifier")->text().isEmpty());
+        QVERIFY(NamedChild<QLineEdit>(p.worksheet, "caseNotes")->text().isEmpty());
+
+        // Open Case: the same text, no analysis run (the worksheet's
+        // stand-in would count), the notes back.
+        int runs = 0;
+        p.worksheet.RunAnalysis = [&runs](const TCaseInputs&, const TRunContext&) {
+            ++runs;
+            return TCaseResults();
+        };
+        recorder.OpenName = path;
+        NamedChild<QAction>(p.results, "mnuOpenCase")->trigger();
+        QCOMPARE(recorder.OpenCaptions, QStringList{"Open Case"});
+        QVERIFY(recorder.Errors.isEmpty());
+        QCOMPARE(ViewerText(p), shown);
+        QCOMPARE(runs, 0);
+        QCOMPARE(NamedChild<QLineEdit>(p.worksheet, "caseIdentifier")->text(), QStringLiteral("T-1"));
+        QCOMPARE(NamedChild<QLineEdit>(p.worksheet, "caseNotes")->text(),
+                 QStringLiteral("retest in May"));
+        QVERIFY(!p.worksheet.CaseSession().Unsaved());
+        // The newest analysis that draws a picture shows it again.
+        QVERIFY(p.results.PictureView()->HasPicture());
+
+        // Saved again unchanged: the same file.
+        const QByteArray first = ReadFile(path);
+        NamedChild<QAction>(p.worksheet, "mnuSaveCase")->trigger();
+        QCOMPARE(ReadFile(path), first);
+        QCOMPARE(recorder.SaveCaptions.size(), 1); // its own file: no dialog
+    }
+
+    // A damaged case file: its message, and the case and the viewer as they
+    // were. A case with unsaved analyses is asked about first.
+    void damagedCaseFileChangesNothing() {
+        TProgram& p = Start();
+        ComputeTwo(p);
+        const QString shown = ViewerText(p);
+        const QString path = folder->filePath("damaged.json");
+        QByteArray text = QByteArray::fromStdString(CaseFileText(p.worksheet.CaseSession().Case()));
+        WriteFile(path, text.left(text.size() / 2));
+        recorder.OpenName = path;
+        recorder.UnsavedAnswer = TUnsavedChoice::Discard;
+        NamedChild<QAction>(p.worksheet, "mnuOpenCase")->trigger();
+        QCOMPARE(recorder.UnsavedQuestions.size(), 1);
+        QVERIFY(recorder.UnsavedQuestions[0].startsWith(QStringLiteral("The case \"T-1\"")));
+        QCOMPARE(recorder.Errors.size(), 1);
+        QVERIFY(recorder.Errors[0].contains(QStringLiteral("damaged or cut short")));
+        QVERIFY(recorder.Errors[0].contains(QDir::toNativeSeparators(path)));
+        QCOMPARE(ViewerText(p), shown);
+        QCOMPARE(p.worksheet.CaseSession().Case().Analyses.size(), std::size_t(2));
+        QCOMPARE(NamedChild<QLineEdit>(p.worksheet, "caseIdentifier")->text(), QStringLiteral("T-1"));
+
+        // Cancel at the question: the file is not even read.
+        recorder.UnsavedAnswer = TUnsavedChoice::Cancel;
+        NamedChild<QAction>(p.worksheet, "mnuOpenCase")->trigger();
+        QCOMPARE(recorder.Errors.size(), 1);
+        // New Case, cancelled, keeps everything too.
+        NamedChild<QAction>(p.worksheet, "mnuNewCase")->trigger();
+        QCOMPARE(recorder.UnsavedQuestions.size(), 3);
+        QCOMPARE(ViewerText(p), shown);
+    }
+
+    // A form opened from the Analysis menu starts from the worksheet's
+    // numbers where it has the same fields; what was typed on the form stays.
+    void formsStartFromTheWorksheetsNumbers() {
+        TProgram& p = Start();
+        Fill(p.worksheet, WorksheetCase);
+        const auto open = [&p](const char* name) {
+            for (QAction* action : NamedChild<QMenu>(p.worksheet, "mnuAnalysis")->actions()) {
+                if (action->objectName() == QLatin1String(name)) {
+                    action->trigger();
+                }
+            }
+            return p.worksheet.AnalysisForm(name);
+        };
+        TAnalysisForm* difference = open("difference");
+        QStringList texts;
+        for (QLineEdit* field : difference->InputFields()) {
+            texts << field->text();
+        }
+        QCOMPARE(texts, WorksheetCase);
+        // The deficit's one task: only the sample size is the worksheet's.
+        TAnalysisForm* deficit = open("deficit");
+        for (std::size_t k = 0; k < deficit->InputFields().size(); ++k) {
+            const bool shared = deficit->Entry().Fields[k].Key == "ControlN";
+            QCOMPARE(deficit->InputFields()[k]->text(), shared ? QStringLiteral("25") : QString());
+        }
+        // Typed on the form: kept when the form is opened again.
+        difference->InputFields()[7]->setText(QStringLiteral("61"));
+        p.worksheet.InputFields()[7]->setText(QStringLiteral("99"));
+        open("difference");
+        QCOMPARE(difference->InputFields()[7]->text(), QStringLiteral("61"));
+    }
+
+    // A case file that cannot be written: the message, and the case still
+    // counts as unsaved.
+    void unwritableCaseFileSaysSo() {
+        TProgram& p = Start();
+        ComputeTwo(p);
+        recorder.ChosenName = folder->filePath("no-such-folder/case.json");
+        NamedChild<QAction>(p.worksheet, "mnuSaveCase")->trigger();
+        QCOMPARE(recorder.Errors.size(), 1);
+        QVERIFY(recorder.Errors[0].startsWith(QStringLiteral("Cannot write file")));
+        QVERIFY(p.worksheet.CaseSession().Unsaved());
+    }
+
+    // Save Output with nothing in the viewer: a message, no dialog, no file.
+    void saveOutputWithoutAReport() {
+        TProgram& p = Start();
+        recorder.ChosenName = folder->filePath("empty.txt");
+        NamedChild<QAction>(p.results, "mnuSaveOutput")->trigger();
+        QCOMPARE(recorder.Warnings,
+                 QStringList{"There is no report yet: press Compute first."});
+        QVERIFY(recorder.ProposedNames.isEmpty());
+        QVERIFY(!QFile::exists(recorder.ChosenName));
+    }
+
+    // In the viewer each Alt letter reaches one command; an analysis form's
+    // title leaves the program's name to the desktop.
+    void mnemonicsAndTitles() {
+        TProgram& p = Start();
+        QString letters;
+        QStringList captions;
+        for (QAction* menu : p.results.menuBar()->actions()) {
+            captions << menu->text();
+        }
+        for (QPushButton* button : p.results.findChildren<QPushButton*>()) {
+            captions << button->text();
+        }
+        for (const QString& caption : captions) {
+            const qsizetype amp = caption.indexOf(QLatin1Char('&'));
+            if (amp >= 0 && amp + 1 < caption.size()) {
+                const QChar letter = caption.at(amp + 1).toLower();
+                QVERIFY2(!letters.contains(letter), qPrintable(caption));
+                letters += letter;
+            }
+        }
+        QVERIFY(letters.contains(QLatin1Char('r')));
+        for (const TAnalysisEntry& entry : AnalysisCatalogue()) {
+            const QString title = p.worksheet.AnalysisForm(entry.Name)->windowTitle();
+            QVERIFY2(!title.contains(QStringLiteral("Tarvelin")), qPrintable(title));
+        }
+    }
+};
+
+QObject* NewCaseTest() {
+    return new TestCase;
+}
+
+#include "case_test.moc"

@@ -1,0 +1,132 @@
+#include "case_commands.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+#include <QRegularExpression>
+
+#include "case_session.h"
+#include "platform_services.h"
+
+namespace {
+
+const QString CaseFilter = QStringLiteral("Tarvelin case files (*.json);;All files (*)");
+
+// The name Save Case proposes for a case not yet saved: its identifier and
+// session date, with the characters a file name cannot hold replaced.
+QString ProposedName(const TCaseSession& session) {
+    QString name = QString::fromStdString(session.Case().Identifier).trimmed();
+    name.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|\\x00-\\x1f]")),
+                 QStringLiteral("_"));
+    if (name.isEmpty()) {
+        name = QStringLiteral("case");
+    }
+    return name + QLatin1Char('-') + QString::fromStdString(session.Case().SessionDate) +
+           QStringLiteral(".json");
+}
+
+void FillRecent(QMenu* recent, TCaseSession* session, QWidget* window) {
+    recent->clear();
+    const QStringList files = session->RecentFiles();
+    for (const QString& file : files) {
+        QAction* action = recent->addAction(QDir::toNativeSeparators(file));
+        QObject::connect(action, &QAction::triggered, window,
+                         [session, window, file] { OpenCase(window, *session, file); });
+    }
+    recent->setEnabled(!files.isEmpty());
+}
+
+} // namespace
+
+void AddCaseCommands(QMenu* menu, TCaseSession* session, QWidget* window) {
+    QAction* newCase = menu->addAction(QStringLiteral("&New Case"));
+    newCase->setObjectName(QStringLiteral("mnuNewCase"));
+    newCase->setShortcut(QKeySequence::New);
+    QAction* open = menu->addAction(QStringLiteral("&Open Case..."));
+    open->setObjectName(QStringLiteral("mnuOpenCase"));
+    open->setShortcut(QKeySequence::Open);
+    QMenu* recent = menu->addMenu(QStringLiteral("Open Recen&t"));
+    recent->setObjectName(QStringLiteral("mnuRecentCases"));
+    QAction* save = menu->addAction(QStringLiteral("Save C&ase"));
+    save->setObjectName(QStringLiteral("mnuSaveCase"));
+    save->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    QAction* saveAs = menu->addAction(QStringLiteral("Save Case A&s..."));
+    saveAs->setObjectName(QStringLiteral("mnuSaveCaseAs"));
+    menu->addSeparator();
+
+    QObject::connect(newCase, &QAction::triggered, window, [session, window] {
+        if (LeaveCase(window, *session)) {
+            session->NewCase();
+        }
+    });
+    QObject::connect(open, &QAction::triggered, window, [session, window] {
+        const QString path =
+            Platform().OpenFileName(window, QStringLiteral("Open Case"), CaseFilter);
+        if (!path.isEmpty()) {
+            OpenCase(window, *session, path);
+        }
+    });
+    QObject::connect(save, &QAction::triggered, window,
+                     [session, window] { SaveCase(window, *session, false); });
+    QObject::connect(saveAs, &QAction::triggered, window,
+                     [session, window] { SaveCase(window, *session, true); });
+    QObject::connect(recent, &QMenu::aboutToShow, window,
+                     [recent, session, window] { FillRecent(recent, session, window); });
+    FillRecent(recent, session, window);
+}
+
+bool SaveCase(QWidget* parent, TCaseSession& session, bool chooseName) {
+    QString path = session.FilePath();
+    if (chooseName || path.isEmpty()) {
+        path = Platform().ChooseSaveFile(parent, QStringLiteral("Save Case"),
+                                         path.isEmpty() ? ProposedName(session) : path, CaseFilter);
+        if (path.isEmpty()) {
+            return false;
+        }
+    }
+    QString error;
+    if (!session.SaveTo(path, error)) {
+        Platform().Error(parent, error);
+        return false;
+    }
+    return true;
+}
+
+bool LeaveCase(QWidget* parent, TCaseSession& session) {
+    if (!session.Unsaved()) {
+        return true;
+    }
+    QString name = session.Name();
+    name[0] = name[0].toUpper();
+    switch (Platform().AskUnsaved(
+        parent, name + QStringLiteral(" has analyses or changes that are not saved in its case "
+                                      "file. Save them before leaving it?"))) {
+    case TUnsavedChoice::Save:
+        return SaveCase(parent, session, false);
+    case TUnsavedChoice::Discard:
+        return true;
+    case TUnsavedChoice::Cancel:
+        break;
+    }
+    return false;
+}
+
+bool OpenCase(QWidget* parent, TCaseSession& session, const QString& path) {
+    if (!LeaveCase(parent, session)) {
+        return false;
+    }
+    QString error;
+    if (!session.OpenFrom(path, error)) {
+        Platform().Error(parent, error);
+        return false;
+    }
+    return true;
+}
+
+bool ConfirmExit(QWidget* parent, TCaseSession* session) {
+    if (session != nullptr && session->Unsaved()) {
+        return LeaveCase(parent, *session);
+    }
+    return Platform().Confirm(parent, QStringLiteral("Exit from program?"));
+}

@@ -1,0 +1,32 @@
+// The commands on the case: New Case, Open Case, the recently opened cases,
+// Save Case and Save Case As, in the File menus of the worksheet and the
+// results viewer, and the question before unsaved work would be lost.
+#pragma once
+
+#include <QString>
+
+class QMenu;
+class QWidget;
+class TCaseSession;
+
+// Adds the case's commands to menu, for window's dialogs.
+void AddCaseCommands(QMenu* menu, TCaseSession* session, QWidget* window);
+
+// Saves the case in its file; with chooseName, or when it has no file yet,
+// asks for the file first. False when cancelled or not written (the error
+// shown).
+bool SaveCase(QWidget* parent, TCaseSession& session, bool chooseName);
+
+// True when the case may be left: nothing unsaved, or the user saved it or
+// chose to discard it. False when the user cancelled or the save failed.
+bool LeaveCase(QWidget* parent, TCaseSession& session);
+
+// Opens the case file at path in place of the current case, once the current
+// one may be left. A file that cannot be read gets its message and changes
+// nothing. False when nothing was opened.
+bool OpenCase(QWidget* parent, TCaseSession& session, const QString& path);
+
+// Exit, Quit and closing the main window: the question about unsaved work
+// when the case holds any, otherwise "Exit from program?". True when the
+// program may end.
+bool ConfirmExit(QWidget* parent, TCaseSession* session);
