@@ -41,17 +41,6 @@ std::string Counted(std::size_t count, const std::string& caption) {
     return std::to_string(count) + " " + Lower(caption) + (count == 1 ? "" : "s");
 }
 
-// The caption of an instance's field in messages: "Covariate 2, mean of the
-// control sample:".
-std::string InstanceCaption(const TCatalogueGroup& group, std::size_t index,
-                            const TCatalogueField& field) {
-    std::string caption = field.Caption;
-    if (!caption.empty()) {
-        caption[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(caption[0])));
-    }
-    return group.Caption + " " + std::to_string(index + 1) + ", " + caption;
-}
-
 TRefusal CheckGroup(const TAnalysisEntry& entry, const TCatalogueGroup& group,
                     const TAnalysisRequest& request, const TControlSummary* summary,
                     TCheckedRequest& checked) {
@@ -84,11 +73,8 @@ TRefusal CheckGroup(const TAnalysisEntry& entry, const TCatalogueGroup& group,
             }
             const auto found = instances[i].find(field.Key);
             const std::string text = found == instances[i].end() ? "" : found->second;
-            TCatalogueField captioned = field;
-            captioned.Caption = InstanceCaption(group, i, field);
-            captioned.Key = group.Key;
             double value = 0;
-            const TRefusal refusal = CheckCatalogueField(captioned, text, value);
+            const TRefusal refusal = CheckCatalogueField(InstanceField(group, i, field), text, value);
             if (refusal.Refused()) {
                 return refusal;
             }
@@ -204,6 +190,18 @@ TRefusal CheckMatrix(const TAnalysisEntry& entry, const TCatalogueMatrix& matrix
 }
 
 } // namespace
+
+TCatalogueField InstanceField(const TCatalogueGroup& group, std::size_t index,
+                              const TCatalogueField& field) {
+    TCatalogueField captioned = field;
+    std::string caption = field.Caption;
+    if (!caption.empty()) {
+        caption[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(caption[0])));
+    }
+    captioned.Caption = group.Caption + " " + std::to_string(index + 1) + ", " + caption;
+    captioned.Key = group.Key;
+    return captioned;
+}
 
 std::vector<std::string> GroupControlColumns(const TAnalysisEntry& entry,
                                              const TAnalysisRequest& request) {

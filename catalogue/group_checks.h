@@ -36,6 +36,12 @@ std::vector<std::string> GroupControlColumns(const TAnalysisEntry& entry,
 // degrees of freedom).
 std::size_t MinimumControlRows(const TAnalysisEntry& entry, const TAnalysisRequest& request);
 
+// A group instance's field as every door checks it: captioned in messages
+// with the group and the instance's number ("Covariate 2, mean of the
+// control sample:"), keyed by the group. index from 0.
+TCatalogueField InstanceField(const TCatalogueGroup& group, std::size_t index,
+                              const TCatalogueField& field);
+
 // Checks the request's groups and matrices and puts their values into
 // checked (Groups, GroupNames, Matrices, MatrixNames). summary: the control
 // data's summaries of the task columns then GroupControlColumns, or nullptr

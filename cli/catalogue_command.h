@@ -10,7 +10,7 @@
 #include <ostream>
 #include <string>
 
-#include "analysis/shared/run_share.h"
+#include "catalogue/run_shares.h"
 #include "catalogue/analysis_catalogue.h"
 
 // How a shard or a merge runs the command: the share of the simulation's

@@ -29,6 +29,7 @@
 #include "analysis_warning_box.h"
 #include "case_bar.h"
 #include "case_session.h"
+#include "catalogue/group_checks.h"
 #include "catalogue_group_editor.h"
 #include "catalogue_matrix_editor.h"
 #include "input_checks/input_checks.h"
@@ -398,7 +399,9 @@ bool TAnalysisForm::FieldsAccepted() {
     for (const TCatalogueGroupEditor* editor : GroupEditors) {
         for (int i = 0; i < editor->Count(); ++i) {
             for (std::size_t k = 0; k < editor->Group().Fields.size(); ++k) {
-                if (refused(editor->Field(i, k), editor->Group().Fields[k])) {
+                if (refused(editor->Field(i, k),
+                            InstanceField(editor->Group(), static_cast<std::size_t>(i),
+                                          editor->Group().Fields[k]))) {
                     return false;
                 }
             }

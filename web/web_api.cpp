@@ -38,8 +38,9 @@
 #include <emscripten/emscripten.h>
 #endif
 
-#include "analysis/shared/csv_reader.h"
 #include "catalogue/analysis_catalogue.h"
+#include "catalogue/csv_records.h"
+#include "catalogue/group_checks.h"
 #include "cli/result_json.h"
 #include "input_checks/input_checks.h"
 #include "input_checks/worksheet_texts.h"
@@ -337,8 +338,11 @@ json Run(const json& request) {
         }
         for (std::size_t i = 0; i < found->second.size(); ++i) {
             for (const TCatalogueField& field : group.Fields) {
-                check(field, group.Key + "." + std::to_string(i + 1) + "." + field.Key,
-                      found->second[i]);
+                // Checked as the instance's field, keyed as the page shows it.
+                const std::string key = group.Key + "." + std::to_string(i + 1) + "." + field.Key;
+                TCatalogueField instance_field = InstanceField(group, i, field);
+                instance_field.Key = field.Key;
+                check(instance_field, key, found->second[i]);
             }
         }
     }

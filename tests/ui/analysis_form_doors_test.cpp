@@ -239,15 +239,6 @@ class TestAnalysisFormDoors : public QObject {
         QCOMPARE(recorder.Warnings[0], MessageText(LimitInputLength(text).Message));
     }
 
-    static bool IsGroupKey(const TAnalysisEntry& entry, const std::string& key) {
-        for (const TCatalogueGroup& group : entry.Groups) {
-            if (group.Key == key) {
-                return true;
-            }
-        }
-        return false;
-    }
-
     // The matrix's text as the file r.csv, loaded with "Load file...".
     void LoadMatrix(QWidget& form, const std::string& text) {
         const QString path = QDir(folder->path()).filePath(MatrixFileName);
@@ -426,22 +417,16 @@ private Q_SLOTS:
             for (const std::string& line : reference.ReportLines) {
                 expected << QString::fromStdString(line);
             }
-            QCOMPARE(NamedChild<QPlainTextEdit>(p.results, "memoResults")->toPlainText(),
-                     expected.join('\n'));
+            // The viewer heads the report with the case's line; the report's
+            // own lines follow unchanged.
+            const QString shown = NamedChild<QPlainTextEdit>(p.results, "memoResults")->toPlainText();
+            QVERIFY(shown.startsWith(QStringLiteral("Case T-1 | session ")));
+            QCOMPARE(WithoutCaseHeaders(shown), expected.join('\n'));
             break;
         }
         case TOutcomeStatus::BadInput:
             QVERIFY(recorder.Errors.isEmpty());
             QCOMPARE(recorder.Warnings.size(), 1);
-            if (IsGroupKey(*entry, reference.BadKey) &&
-                reference.Message.find("INPUT ERROR") == 0) {
-                // A group's field refused by the form's own check before the
-                // run: its message names the field's caption alone, without
-                // the instance ("Covariate 1, ...") that the catalogue's
-                // names, so a user cannot tell which instance it means.
-                QEXPECT_FAIL("", "the form's check of a group's field does not name the instance",
-                             Continue);
-            }
             QVERIFY2(Lines(recorder.Warnings[0]).contains(refused),
                      qPrintable(recorder.Warnings[0] + "\nexpected\n" + refused));
             QVERIFY(!p.results.isVisible());

@@ -154,15 +154,6 @@ const catalogue = JSON.parse(core.ccall('tarvelin_catalogue', 'string', [], []))
 const doorCases = JSON.parse(readFileSync(new URL('../../tests/catalogue/door_cases.json', import.meta.url), 'utf8'));
 const all = [...cases.map(fieldCase), ...catalogue.analyses.map(exampleCase), ...doorCases.map(doorCase)];
 
-// A field of a group's instance refused by the page's own check before the
-// run is captioned without its instance ("Covariate 1, "), as the desktop
-// form's check captions it (tests/ui/analysis_form_doors_test.cpp), where the
-// command line names the instance. Such a refusal is reported as known, apart
-// from the passed and the failed, until the page names the instance too.
-function withoutInstance(message) {
-  return message.replace(/^(INPUT ERROR\n\(  )[A-Z][a-z]+ \d+, (.)/, (_, head, c) => head + c.toUpperCase());
-}
-
 // The status that the page's answer and the command's exit code stand for.
 function pageStatus(answer) {
   return answer.ok ? 'done' : answer.messages ? 'bad-input' : 'analysis-error';
@@ -172,7 +163,6 @@ function nativeStatus(code) {
 }
 
 let passed = 0;
-let known = 0;
 let failed = 0;
 for (const { request, args, cwd, door } of all) {
   const answer = JSON.parse(core.ccall('tarvelin_run', 'string', ['string'], [JSON.stringify(request)]));
@@ -193,14 +183,10 @@ for (const { request, args, cwd, door } of all) {
   if (shown.trimEnd() === expected.trimEnd() && answer.ok === (native.status === 0) && sameJson && asExpected) {
     passed++;
     console.log('ok     ' + name + (answer.ok ? '' : '  (error: ' + shown.split('\n')[0] + ')'));
-  } else if (door && statusAsExpected && door.status === 'bad-input' && expected.includes(door.refusal || '') &&
-             shown.trimEnd() !== expected.trimEnd() && shown.trimEnd() === withoutInstance(expected.trimEnd())) {
-    known++;
-    console.log('known  ' + name + '  (the page does not name the instance: ' + JSON.stringify(shown.split('\n')[1]) + ')');
   } else {
     failed++;
     console.log('FAILED ' + name + (sameJson ? '' : '  (the JSON differs)') + (asExpected ? '' : '  (not as the door case expects: ' + pageStatus(answer) + ', ' + nativeStatus(native.status) + ')') + '\n  wasm:   ' + JSON.stringify(shown.slice(0, 300)) + '\n  native: ' + JSON.stringify(expected.slice(0, 300)));
   }
 }
-console.log(`${passed} passed, ${known} known, ${failed} failed`);
+console.log(`${passed} passed, ${failed} failed`);
 process.exit(failed === 0 ? 0 : 1);
