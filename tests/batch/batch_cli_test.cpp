@@ -18,6 +18,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "tests/support/cli_fixture.h"
+
 extern char** environ;
 
 namespace {
@@ -27,45 +29,8 @@ namespace fs = std::filesystem;
 const std::string Header = "Id,ControlMeanX,ControlSdX,ControlMeanY,ControlSdY,"
                            "ControlCorrelation,ControlN,PatientX,PatientY\n";
 
-struct TRun {
-    int Status = -1;
-    std::string Out, Err;
-};
-
-class BatchCli : public ::testing::Test {
+class BatchCli : public TCliFixture {
 protected:
-    void SetUp() override {
-        dir_ = fs::path(::testing::TempDir()) /
-               ("batch_cli_" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    std::string File(const std::string& name, const std::string& text) {
-        const fs::path path = dir_ / name;
-        std::ofstream(path, std::ios::binary) << text;
-        return path.string();
-    }
-    static std::string Read(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-    // Runs tarvelin-cli with args (already quoted for the shell).
-    TRun Cli(const std::string& args) {
-        const fs::path out = dir_ / "stdout", err = dir_ / "stderr";
-        const std::string command = std::string("'") + TARVELIN_CLI + "' " + args + " >'" +
-                                    out.string() + "' 2>'" + err.string() + "'";
-        const int status = std::system(command.c_str());
-        TRun run;
-        run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        run.Out = Read(out);
-        run.Err = Read(err);
-        return run;
-    }
-
     // The names in a folder, sorted.
     static std::vector<std::string> Names(const fs::path& dir) {
         std::vector<std::string> names;
@@ -74,8 +39,6 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
-
-    fs::path dir_;
 };
 
 TEST_F(BatchCli, ExitStatusTellsWhetherEveryRowWasAnalysed) {
@@ -110,7 +73,7 @@ TEST_F(BatchCli, ExitStatusTellsWhetherEveryRowWasAnalysed) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
-        const TRun run = Cli(c.args);
+        const TCliRun run = Cli(c.args);
         EXPECT_EQ(run.Status, c.status) << run.Err;
         EXPECT_EQ(static_cast<std::size_t>(std::count(run.Out.begin(), run.Out.end(), '\n')),
                   c.lines);
@@ -124,9 +87,9 @@ TEST_F(BatchCli, ExitStatusTellsWhetherEveryRowWasAnalysed) {
 TEST_F(BatchCli, StandardInputAndOutputFileGiveTheSameRows) {
     const std::string input = File("in.csv", Header + "x,100,15,50,10,0.5,20,70,50\r\n"
                                                       "y,100,-15,50,10,0.5,20,70,50\r\n");
-    const TRun direct = Cli("batch -j 1 " + input);
+    const TCliRun direct = Cli("batch -j 1 " + input);
     const fs::path output = dir_ / "out.csv";
-    const TRun piped = Cli("batch -j 2 - -o '" + output.string() + "' <'" + input + "'");
+    const TCliRun piped = Cli("batch -j 2 - -o '" + output.string() + "' <'" + input + "'");
     EXPECT_EQ(direct.Status, 1);
     EXPECT_EQ(piped.Status, 1);
     EXPECT_EQ(piped.Out, "");
@@ -139,12 +102,12 @@ TEST_F(BatchCli, StandardInputAndOutputFileGiveTheSameRows) {
 // error that leaves no partial file behind.
 TEST_F(BatchCli, OutputFileIsReplacedWhole) {
     const std::string input = File("cases.csv", Header + "x,100,15,50,10,0.5,20,70,50\n");
-    const TRun direct = Cli("batch " + input);
-    const TRun in_place = Cli("batch " + input + " -o " + input);
+    const TCliRun direct = Cli("batch " + input);
+    const TCliRun in_place = Cli("batch " + input + " -o " + input);
     EXPECT_EQ(in_place.Status, 0) << in_place.Err;
     EXPECT_EQ(Read(input), direct.Out);
 
-    const TRun failed = Cli("batch " + input + " -o " + (dir_ / "absent" / "out.csv").string());
+    const TCliRun failed = Cli("batch " + input + " -o " + (dir_ / "absent" / "out.csv").string());
     EXPECT_EQ(failed.Status, 2);
     EXPECT_NE(failed.Err.find("cannot write"), std::string::npos) << failed.Err;
     EXPECT_EQ(Names(dir_), (std::vector<std::string>{"cases.csv", "stderr", "stdout"}));
@@ -156,8 +119,8 @@ TEST_F(BatchCli, JsonHoldsTheObjectOfEachCase) {
     const std::string input = File("in.csv", "Option," + Header +
                                                  "combined,p1,100,15,50,10,0.5,20,70,50\n"
                                                  "bayesian,p2,100,15,50,10,0.5,20,x,50\n");
-    const TRun batch = Cli("batch --format json " + input);
-    const TRun single = Cli("--combined --json 100 15 50 10 0.5 20 70 50");
+    const TCliRun batch = Cli("batch --format json " + input);
+    const TCliRun single = Cli("--combined --json 100 15 50 10 0.5 20 70 50");
     ASSERT_EQ(single.Status, 0);
     ASSERT_EQ(batch.Status, 1);
     const auto rows = nlohmann::json::parse(batch.Out);
@@ -186,9 +149,9 @@ TEST_F(BatchCli, ReportEqualsRepeatedSingleRuns) {
     const std::string input = File("in.csv", "Option," + Header +
                                                  "bayesian,P 1,100,15,50,10,0.5,20,70,50\n"
                                                  "combined,,50,10,50,10,0.8,5,20,48\n");
-    const TRun batch = Cli("batch --format report " + input);
-    const TRun first = Cli("100 15 50 10 0.5 20 70 50");
-    const TRun second = Cli("--combined 50 10 50 10 0.8 5 20 48");
+    const TCliRun batch = Cli("batch --format report " + input);
+    const TCliRun first = Cli("100 15 50 10 0.5 20 70 50");
+    const TCliRun second = Cli("--combined 50 10 50 10 0.8 5 20 48");
     EXPECT_EQ(batch.Status, 0);
     EXPECT_EQ(batch.Out, " CASE: Id P 1, line 2\n" + first.Out + std::string(96, '_') +
                              "\n CASE: line 3\n" + second.Out);
@@ -204,7 +167,7 @@ TEST_F(BatchCli, FailedBatchLeavesTheTargetAsItWas) {
     const std::string target = File("results.csv", "earlier results\n");
     for (const std::string& out : {target, input}) {
         SCOPED_TRACE(out);
-        const TRun run = Cli("batch " + input + " -o " + out);
+        const TCliRun run = Cli("batch " + input + " -o " + out);
         EXPECT_EQ(run.Status, 2);
         EXPECT_NE(run.Err.find("line 3: a quoted field has no closing quote"), std::string::npos)
             << run.Err;
@@ -226,7 +189,7 @@ TEST_F(BatchCli, StandardOutputKeepsTheRowsBeforeABrokenLine) {
                                                          "b,100,15,50,10,0.5,20,70,50\n"
                                                          "c,100,15,50,10,0.5,20,7\"0,50\n"
                                                          "d,100,15,50,10,0.5,20,70,50\n");
-    const TRun run = Cli("batch -j 2 " + input);
+    const TCliRun run = Cli("batch -j 2 " + input);
     EXPECT_EQ(run.Status, 2);
     EXPECT_EQ(std::count(run.Out.begin(), run.Out.end(), '\n'), 3) << run.Out;
     EXPECT_NE(run.Out.find("\nb,100,"), std::string::npos);
@@ -277,7 +240,7 @@ TEST_F(BatchCli, ReplacedFileKeepsItsModeAndOwner) {
             }
         }
         const mode_t mask = umask(027);
-        const TRun run = Cli("batch " + input + " -o " + target.string());
+        const TCliRun run = Cli("batch " + input + " -o " + target.string());
         umask(mask);
         ASSERT_EQ(run.Status, 0) << run.Err;
         struct stat after {};
@@ -302,7 +265,7 @@ TEST_F(BatchCli, DeviceAndFifoAreWrittenNotReplaced) {
     // small enough to wait in the FIFO's buffer until the batch has ended.
     const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
-    const TRun to_fifo = Cli("batch " + input + " -o " + fifo.string());
+    const TCliRun to_fifo = Cli("batch " + input + " -o " + fifo.string());
     std::string read_back;
     char buffer[4096];
     ssize_t n;
@@ -323,7 +286,7 @@ TEST_F(BatchCli, DeviceAndFifoAreWrittenNotReplaced) {
         const fs::path node = dir_ / d.name;
         if (mknod(node.c_str(), S_IFCHR | 0666, makedev(1, d.minor)) != 0)
             GTEST_SKIP() << "cannot make a device node here (not root)";
-        const TRun run = Cli("batch " + input + " -o " + node.string());
+        const TCliRun run = Cli("batch " + input + " -o " + node.string());
         EXPECT_EQ(run.Status, d.status) << run.Err;
         EXPECT_TRUE(fs::is_character_file(node));
     }
@@ -459,7 +422,7 @@ TEST_F(BatchCli, UnreadableInputIsRefusedByName) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.input);
         for (const std::string& output : {std::string(), " -o " + target}) {
-            const TRun run = Cli("batch " + c.input + output);
+            const TCliRun run = Cli("batch " + c.input + output);
             EXPECT_EQ(run.Status, 2);
             EXPECT_EQ(run.Err, c.err);
             EXPECT_EQ(run.Out, "");

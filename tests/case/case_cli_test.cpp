@@ -11,57 +11,18 @@
 #include "case/case_export.h"
 #include "case/case_file.h"
 #include "case_fixture.h"
+#include "tests/support/cli_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct TRun {
-    int Status = -1;
-    std::string Out, Err;
-};
-
-class CaseCli : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir_ = fs::path(::testing::TempDir()) /
-               ("case_cli_" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    std::string File(const std::string& name, const std::string& text) {
-        const fs::path path = dir_ / name;
-        std::ofstream(path, std::ios::binary) << text;
-        return path.string();
-    }
-    static std::string Read(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-    // Runs tarvelin-cli with args (already quoted for the shell).
-    TRun Cli(const std::string& args) {
-        const fs::path out = dir_ / "stdout", err = dir_ / "stderr";
-        const std::string command = std::string("'") + TARVELIN_CLI + "' " + args + " >'" +
-                                    out.string() + "' 2>'" + err.string() + "'";
-        const int status = std::system(command.c_str());
-        TRun run;
-        run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        run.Out = Read(out);
-        run.Err = Read(err);
-        return run;
-    }
-
-    fs::path dir_;
-};
+class CaseCli : public TCliFixture {};
 
 TEST_F(CaseCli, ShowPrintsEveryReportWithItsHeader) {
     const TPatientCase c = SmallCase();
     const std::string path = File("case.json", CaseFileText(c));
-    const TRun run = Cli("case show '" + path + "'");
+    const TCliRun run = Cli("case show '" + path + "'");
     EXPECT_EQ(run.Status, 0) << run.Err;
     std::string expected;
     for (const std::string& line : CaseReportLines(c)) {
@@ -74,7 +35,7 @@ TEST_F(CaseCli, ShowPrintsEveryReportWithItsHeader) {
 TEST_F(CaseCli, ExportPrintsTheCsvTable) {
     const TPatientCase c = SmallCase();
     const std::string path = File("case.json", CaseFileText(c));
-    const TRun run = Cli("case export '" + path + "' --format csv");
+    const TCliRun run = Cli("case export '" + path + "' --format csv");
     EXPECT_EQ(run.Status, 0) << run.Err;
     EXPECT_EQ(run.Out, CaseCsv(c));
 }
@@ -94,7 +55,7 @@ TEST_F(CaseCli, RefusalsGiveAMessageAndStatusTwo) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Args);
-        const TRun run = Cli(c.Args);
+        const TCliRun run = Cli(c.Args);
         EXPECT_EQ(run.Status, 2);
         EXPECT_TRUE(run.Out.empty()) << run.Out;
         EXPECT_NE(run.Err.find(c.Message), std::string::npos) << run.Err;

@@ -9,51 +9,14 @@
 #include <sstream>
 #include <sys/wait.h>
 
+#include "tests/support/cli_fixture.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct TRun {
-    int Status = -1;
-    std::string Out, Err;
-};
-
-class ShardCli : public ::testing::Test {
+class ShardCli : public TCliFixture {
 protected:
-    void SetUp() override {
-        dir_ = fs::path(::testing::TempDir()) /
-               ("shard_cli_" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-    std::string File(const std::string& name, const std::string& text) {
-        std::ofstream(Path(name), std::ios::binary) << text;
-        return Path(name);
-    }
-    static std::string Read(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-    // Runs a shell command line in the test's folder.
-    TRun Shell(const std::string& line) {
-        const std::string out = Path("stdout"), err = Path("stderr");
-        const std::string command =
-            "cd '" + dir_.string() + "' && " + line + " >'" + out + "' 2>'" + err + "'";
-        const int status = std::system(command.c_str());
-        TRun run;
-        run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        run.Out = Read(out);
-        run.Err = Read(err);
-        return run;
-    }
-    TRun Cli(const std::string& args) { return Shell(std::string("'") + TARVELIN_CLI + "' " + args); }
-
     // A batch of rows cases with a spread of values, options, an Id with a
     // separator in it and rows the checks refuse (a negative SD, a missing
     // field), so that every kind of row crosses the shards.
@@ -79,11 +42,11 @@ protected:
 
     // The shards of a run of args (each with the extra option given), merged
     // in reverse order; the merge's run.
-    TRun ShardAndMerge(const std::string& args, int shards, const std::string& merged) {
+    TCliRun ShardAndMerge(const std::string& args, int shards, const std::string& merged) {
         std::string parts;
         for (int i = shards; i >= 1; --i) {
             const std::string part = Path("part" + std::to_string(i));
-            const TRun shard = Cli(args + " --shard " + std::to_string(i) + "/" +
+            const TCliRun shard = Cli(args + " --shard " + std::to_string(i) + "/" +
                                    std::to_string(shards) + " -j " + std::to_string(1 + i % 2) +
                                    " -o '" + part + "'");
             EXPECT_LE(shard.Status, 1) << shard.Err;
@@ -92,8 +55,6 @@ protected:
         }
         return Cli("merge" + parts + " -o '" + merged + "'");
     }
-
-    fs::path dir_;
 };
 
 // Shards of a batch merged give the single run's bytes, and its exit status,
@@ -112,9 +73,9 @@ TEST_F(ShardCli, BatchShardsMergeIntoTheSingleRunsBytes) {
                      c.Format);
         const std::string input = File("cases.csv", Cases(c.Rows));
         const std::string args = "batch cases.csv --format " + c.Format;
-        const TRun single = Cli(args + " -j 2 -o single");
+        const TCliRun single = Cli(args + " -j 2 -o single");
         ASSERT_LE(single.Status, 1) << single.Err;
-        const TRun merge = ShardAndMerge(args, c.Shards, Path("merged"));
+        const TCliRun merge = ShardAndMerge(args, c.Shards, Path("merged"));
         EXPECT_EQ(merge.Status, single.Status) << merge.Err;
         EXPECT_EQ(merge.Out, "");
         ASSERT_FALSE(Read(Path("single")).empty());
@@ -135,7 +96,7 @@ TEST_F(ShardCli, BatchWithSemicolonsAndDecimalCommasMerges) {
     for (const std::string format : {"csv", "report"}) {
         const std::string args = "batch cases.csv --combined --format " + format;
         ASSERT_LE(Cli(args + " -o single").Status, 1);
-        const TRun merge = ShardAndMerge(args, 4, Path("merged"));
+        const TCliRun merge = ShardAndMerge(args, 4, Path("merged"));
         EXPECT_LE(merge.Status, 1) << merge.Err;
         EXPECT_TRUE(Read(Path("merged")) == Read(Path("single"))) << format;
     }
@@ -182,7 +143,7 @@ TEST_F(ShardCli, MergeRefusesPartsThatDoNotMakeOneRun) {
     };
     for (const auto& [parts, message] : cases) {
         SCOPED_TRACE(parts);
-        const TRun run = Cli("merge " + parts + " -o out.csv");
+        const TCliRun run = Cli("merge " + parts + " -o out.csv");
         EXPECT_EQ(run.Status, 2);
         EXPECT_NE(run.Err.find(message), std::string::npos) << run.Err;
         EXPECT_EQ(Read(Path("out.csv")), "kept\n");
@@ -205,7 +166,7 @@ TEST_F(ShardCli, ShardOptionRefusesWhatItCannotSplit) {
     };
     for (const auto& [args, message] : cases) {
         SCOPED_TRACE(args);
-        const TRun run = args.rfind("env ", 0) == 0 ? Shell(args) : Cli(args);
+        const TCliRun run = args.rfind("env ", 0) == 0 ? Shell(args) : Cli(args);
         EXPECT_EQ(run.Status, 2);
         EXPECT_NE(run.Err.find(message), std::string::npos) << run.Err;
     }
@@ -226,9 +187,9 @@ TEST_F(ShardCli, PowerShardsMergeIntoTheSingleRunsReport) {
     };
     for (const auto& [args, shards] : cases) {
         SCOPED_TRACE(args);
-        const TRun single = Cli(args + " -j 2");
+        const TCliRun single = Cli(args + " -j 2");
         ASSERT_EQ(single.Status, 0) << single.Err;
-        const TRun merge = ShardAndMerge(args, shards, Path("merged"));
+        const TCliRun merge = ShardAndMerge(args, shards, Path("merged"));
         EXPECT_EQ(merge.Status, 0) << merge.Err;
         ASSERT_FALSE(single.Out.empty());
         EXPECT_EQ(Read(Path("merged")), single.Out);
@@ -241,7 +202,7 @@ TEST_F(ShardCli, PowerShardsMergeIntoTheSingleRunsReport) {
 TEST_F(ShardCli, SlurmScriptsRunByHandGiveTheSingleRun) {
     File("cases.csv", Cases(50));
     ASSERT_LE(Cli("batch cases.csv -o single.csv").Status, 1);
-    const TRun written = Cli("slurm batch cases.csv --tasks 4 -o 'out dir/merged.csv' "
+    const TCliRun written = Cli("slurm batch cases.csv --tasks 4 -o 'out dir/merged.csv' "
                              "--partition short --time 5 --mem 1G --cpus-per-task 2 -j 2");
     ASSERT_EQ(written.Status, 0) << written.Err;
     const std::string base = Path("out dir/merged.csv");
@@ -251,18 +212,18 @@ TEST_F(ShardCli, SlurmScriptsRunByHandGiveTheSingleRun) {
           "#SBATCH --mem=1G\n", "#SBATCH --cpus-per-task=2\n", "--shard slurm"})
         EXPECT_NE(array.find(line), std::string::npos) << line << " in\n" << array;
     for (int task = 3; task >= 0; --task) {
-        const TRun run = Shell("SLURM_ARRAY_TASK_ID=" + std::to_string(task) +
+        const TCliRun run = Shell("SLURM_ARRAY_TASK_ID=" + std::to_string(task) +
                                " SLURM_ARRAY_TASK_COUNT=4 SLURM_ARRAY_TASK_MIN=0 "
                                "SLURM_ARRAY_TASK_MAX=3 bash '" + base + ".array.sh'");
         ASSERT_LE(run.Status, 1) << run.Err;
     }
-    const TRun merge = Shell("bash '" + base + ".merge.sh'");
+    const TCliRun merge = Shell("bash '" + base + ".merge.sh'");
     EXPECT_EQ(merge.Status, 1) << merge.Err; // some rows carry an error, as in the single run
     EXPECT_TRUE(Read(base) == Read(Path("single.csv")));
 
     fs::remove(base);
     fs::remove(base + ".parts/part-2");
-    const TRun refused = Shell("bash '" + base + ".merge.sh'");
+    const TCliRun refused = Shell("bash '" + base + ".merge.sh'");
     EXPECT_EQ(refused.Status, 2);
     EXPECT_NE(refused.Err.find("part-2"), std::string::npos) << refused.Err;
     EXPECT_FALSE(fs::exists(base));
@@ -283,7 +244,7 @@ TEST_F(ShardCli, SlurmRefusesWhatTheTasksCouldNotRun) {
     };
     for (const auto& [args, message] : cases) {
         SCOPED_TRACE(args);
-        const TRun run = Cli(args);
+        const TCliRun run = Cli(args);
         EXPECT_EQ(run.Status, 2);
         EXPECT_NE(run.Err.find(message), std::string::npos) << run.Err;
         EXPECT_FALSE(fs::exists(Path("out.array.sh")));
