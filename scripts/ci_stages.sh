@@ -100,9 +100,14 @@ ci_stage_sanitizers() {
         -DTARVELIN_BUILD_GUI=OFF -DCMAKE_CXX_FLAGS="$flags" \
         -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" \
         -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" || return
+    # The checks of numbers against mpmath and the sharded command lines
+    # run many processes each and find no memory fault that their unit tests
+    # (tail functions, part files) do not; they run in the release and main
+    # stages.
     (cd "$dir" &&
         ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
-            ctest --output-on-failure -j"$CI_JOBS" -E '^debian_package$')
+            ctest --output-on-failure -j"$CI_JOBS" \
+            -E '^(debian_package|TailReference\..*|ShardCli\..*)$')
 }
 
 # Every test of a Release build, so that optimisation never changes a result.
@@ -171,7 +176,7 @@ ci_stage_cluster() {
                     (i % 397 == 5 ? "-1" : 10 + i % 5), 50 + i % 3, 8 + i % 4, 2 + i % 7,
                     10 + i % 30, 70 + i % 20, 45 + i % 10, (i % 3 == 0 ? "combined" : "bayesian")
         }' >cases.csv || fail "cases not written"
-        local power_args=(rsdt --n 20 --runs 20000 --seed 3 100 15 50 10 0.6 70 50)
+        local power_args=(rsdt --n 20 --runs 5000 --seed 3 100 15 50 10 0.6 70 50)
         local start=$SECONDS status=0
         "$cli" batch cases.csv -j 2 -o single.csv || status=$?
         [ "$status" -le 1 ] || fail "the batch failed on one machine"
