@@ -17,14 +17,6 @@
 
 namespace {
 
-TAnalysisOutcome BadInput(const std::string& key, const std::string& message) {
-    TAnalysisOutcome outcome;
-    outcome.Status = TOutcomeStatus::BadInput;
-    outcome.BadKey = key;
-    outcome.Message = message;
-    return outcome;
-}
-
 TResultValue CountValue(const char* key, const TCountRates& rates, bool has_patient) {
     std::vector<TResultValue> at_least;
     std::vector<TResultValue> errors;

@@ -41,6 +41,14 @@ std::vector<TCatalogueField> TwoTaskFields() {
     return fields;
 }
 
+TAnalysisOutcome BadInput(const std::string& key, const std::string& message) {
+    TAnalysisOutcome outcome;
+    outcome.Status = TOutcomeStatus::BadInput;
+    outcome.BadKey = key;
+    outcome.Message = message;
+    return outcome;
+}
+
 TCatalogueOption MakeChoice(const char* key, const char* caption, const char* help,
                             std::vector<TOptionChoice> choices, const char* default_value,
                             const char* value_name) {

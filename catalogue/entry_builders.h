@@ -15,6 +15,9 @@ TCatalogueField MakeField(const char* key, const char* caption, const char* acce
 // checks; the first six come from raw control data where it is given.
 std::vector<TCatalogueField> TwoTaskFields();
 
+// A refusal of the field, option, group or matrix key with message.
+TAnalysisOutcome BadInput(const std::string& key, const std::string& message);
+
 // A choice among choices with its default.
 TCatalogueOption MakeChoice(const char* key, const char* caption, const char* help,
                             std::vector<TOptionChoice> choices, const char* default_value,

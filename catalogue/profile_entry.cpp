@@ -19,14 +19,6 @@
 
 namespace {
 
-TAnalysisOutcome BadInput(const std::string& key, const std::string& message) {
-    TAnalysisOutcome outcome;
-    outcome.Status = TOutcomeStatus::BadInput;
-    outcome.BadKey = key;
-    outcome.Message = message;
-    return outcome;
-}
-
 void ReadOptions(const TCheckedRequest& request, TProfileInputs& inputs) {
     AbnormalityEstimatorFromName(request.Options.at("estimator"), inputs.Estimator);
     inputs.Level = CheckedNumber(request, "level");

@@ -30,14 +30,6 @@
 
 namespace {
 
-TAnalysisOutcome BadInput(const std::string& key, const std::string& message) {
-    TAnalysisOutcome outcome;
-    outcome.Status = TOutcomeStatus::BadInput;
-    outcome.BadKey = key;
-    outcome.Message = message;
-    return outcome;
-}
-
 // The inputs of a checked request of either entry.
 TRegressionInputs Inputs(const TCheckedRequest& request, bool equation) {
     TRegressionInputs inputs;
