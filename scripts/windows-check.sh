@@ -49,7 +49,10 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+# wineboot returns before the prefix is written; wait for it, so that its
+# "wine: configuration ... has been updated" cannot land in a case's output.
 "$wine" wineboot --init >/dev/null 2>&1 || true
+"$wineserver" -w >/dev/null 2>&1 || true
 "$wineserver" -p >/dev/null 2>&1 || true
 
 passed=0
@@ -63,7 +66,18 @@ check() { # name, then a command that succeeds when the check holds
   else
     failed=$((failed + 1))
     echo "FAIL - $name"
+    keep_outputs
   fi
+}
+# After a failed check the outputs of every run so far are kept in
+# $windows_build/windows-check-failed/ (a run that passes removes it).
+kept=$root/$windows_build/windows-check-failed
+rm -rf "$kept"
+keep_outputs() {
+  rm -rf "$kept"
+  mkdir -p "$kept"
+  find "$work" -maxdepth 1 -type f -exec cp {} "$kept"/ \;
+  echo "   (outputs kept in $kept)"
 }
 # Runs a program in $work with its standard output, standard error and exit
 # status in $work/$tag.{out,err,status}.
@@ -82,8 +96,12 @@ same() { cmp -s "$1" "$2"; }
 same_output() { [ -s "$2" ] && cmp -s "$1" "$2"; }
 # The Windows text equals the Linux text with each LF written as CR LF.
 same_crlf() { [ -s "$2" ] && sed 's/$/\r/' "$2" | cmp -s "$1" -; }
-# Messages on standard error: the same once line ends are normalised.
-same_message() { tr -d '\r' <"$1" | cmp -s - "$2"; }
+# Messages on standard error: the same once line ends are normalised and
+# wine's own lines ("wine: ...", "0024:err:...") are left out.
+same_message() {
+  tr -d '\r' <"$1" | { grep -Ev '^(wine: |[0-9a-f]{4}:(err|fixme|warn|trace):)' || true; } |
+    cmp -s - "$2"
+}
 
 # One case per line: the arguments of tarvelin-cli.
 cases=(
