@@ -12,6 +12,7 @@
 #include "analysis/deficit_interval.h"
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 
 #include "analysis/case_too_extreme.h"
@@ -35,12 +36,34 @@ constexpr long double Noncentrality_search_limit = 8192;
 
 void Check_search_limit(long double delta) {
     if (std::fabs(delta) > Noncentrality_search_limit) {
-        throw ECaseTooExtreme("The patient's score lies too far from the control mean for the "
-                              "interval estimate of the percentage below the patient.");
+        throw ECaseTooExtreme(DeficitIntervalRefusal);
     }
 }
 
 } // namespace
+
+void CheckNoncentralityReach(double c, long double z, double n, const std::string& refusal,
+                             const std::string& what) {
+    // A c that is not finite is left to the caller's test of the case, whose
+    // floating-point fault names the values.
+    if (!std::isfinite(c) || std::fabs(static_cast<long double>(c)) <= Noncentrality_search_limit) {
+        return;
+    }
+    const long double reach = Noncentrality_search_limit / std::sqrt(static_cast<long double>(n));
+    // The reach to three significant digits, cut (not rounded) above 100 so
+    // that the z scores named are all within it.
+    char reach_text[32];
+    if (reach >= 100) {
+        std::snprintf(reach_text, sizeof reach_text, "%.0Lf", std::floor(reach));
+    } else {
+        std::snprintf(reach_text, sizeof reach_text, "%.3Lg", reach);
+    }
+    char detail[200];
+    std::snprintf(detail, sizeof detail,
+                  " With %.0f controls it is found for z scores from -%s to %s; %s is %.4Lg.", n,
+                  reach_text, reach_text, what.c_str(), z);
+    throw ECaseTooExtreme(refusal + detail);
+}
 
 void DeficitInterval(bool two_sided, long double& upper, long double& lower, double score,
                      double control_mean, double control_sd, double n, double confidence,
@@ -71,6 +94,10 @@ void DeficitInterval(bool two_sided, long double& upper, long double& lower, dou
 }
 
 long double FindNoncentrality(long double df, long double t, long double p) {
+    // Both limits lie beyond the observed t on one side at least, so a t past
+    // the bound is refused before any evaluation instead of after seconds of
+    // bracketing with ever larger non-centralities.
+    Check_search_limit(t);
     long double lo = -1;
     long double hi = 1;
     auto dist = std::make_unique<tNon_central_t_distribution>(df, hi);

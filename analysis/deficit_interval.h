@@ -4,6 +4,8 @@
 // non-central t with n - 1 degrees of freedom and non-centrality sqrt(n) z.
 #pragma once
 
+#include <string>
+
 #include "analysis/shared/run_context.h"
 
 // Limits, in percent, of the interval on the percentage below the patient.
@@ -14,6 +16,19 @@
 void DeficitInterval(bool two_sided, long double& upper, long double& lower, double score,
                      double control_mean, double control_sd, double n, double confidence,
                      const TRunContext& context);
+
+// The refusal of a case whose interval the search cannot reach.
+inline constexpr const char* DeficitIntervalRefusal =
+    "The patient's score lies too far from the control mean for the interval estimate of the "
+    "percentage below the patient.";
+
+// Refuses, before any computation, a case whose observed c = sqrt(n) z lies
+// beyond the reach of the non-centrality search (|c| above 8192, where every
+// percentage prints as 0 or 100): throws ECaseTooExtreme with the refusal
+// given, followed by the z scores the search reaches with n controls and the
+// case's own z (what names the z, e.g. "the patient's z score").
+void CheckNoncentralityReach(double c, long double z, double n, const std::string& refusal,
+                             const std::string& what);
 
 // The non-centrality at which the p-quantile of the non-central t with df
 // degrees of freedom equals t: bracketing by doubling, then bisection to a

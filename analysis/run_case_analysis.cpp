@@ -21,6 +21,11 @@ namespace {
 // flags: a result that is not finite).
 TDeficitResult TestTask(double score, double control_mean, double control_sd, double n,
                         const TRunContext& context) {
+    // The deficit test's series grows with n: a case beyond the interval's
+    // reach is refused first.
+    const long double z = (static_cast<long double>(score) - control_mean) / control_sd;
+    CheckNoncentralityReach(static_cast<double>(std::sqrt(static_cast<long double>(n)) * z), z, n,
+                            DeficitIntervalRefusal, "the patient's z score");
     TDeficitResult result = DeficitTest(score, control_mean, control_sd, n);
     Raise_fp_fault_in(result.T, result.POneTailed, result.PercentBelow);
     DeficitInterval(true, result.PercentUpper, result.PercentLower, score, control_mean, control_sd,

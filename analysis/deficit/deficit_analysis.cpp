@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "analysis/deficit/bayesian_deficit.h"
+#include "analysis/deficit_interval.h"
 #include "analysis/modified_t.h"
 #include "distrib/fp_faults.h"
 #include "analysis/shared/noncentrality_interval.h"
@@ -17,12 +18,17 @@ TDeficitAnalysisResult FrequentistDeficitTest(const TDeficitInputs& inputs,
     const double n = static_cast<double>(inputs.ControlN);
     Clear_fp_faults();
 
+    // A case beyond the interval's reach is refused before the deficit test,
+    // whose series grows with n.
+    const double c =
+        ObservedNoncentrality(inputs.PatientScore, inputs.ControlMean, inputs.ControlSd, n);
+    CheckNoncentralityReach(
+        c, (static_cast<ld>(inputs.PatientScore) - inputs.ControlMean) / inputs.ControlSd, n,
+        DeficitIntervalRefusal, "the patient's z score");
     // t and the smaller tail as the dissociation report has them.
     const TDeficitResult deficit =
         DeficitTest(inputs.PatientScore, inputs.ControlMean, inputs.ControlSd, n);
     Raise_fp_fault();
-    const double c =
-        ObservedNoncentrality(inputs.PatientScore, inputs.ControlMean, inputs.ControlSd, n);
     const TNoncentralityInterval interval =
         NoncentralityInterval(c, n, 100 * inputs.Level);
     Raise_fp_fault();

@@ -25,6 +25,14 @@ using ld = long double;
 
 // Rejected draws of the calibrated prior allowed for each draw kept.
 constexpr std::int64_t RejectionsPerDraw = 1000;
+// After this many rejections a run whose rejections so far exceed twice the
+// allowance for the draws kept (plus one) stops at once instead of using up
+// the whole allowance: with 100,000 rejections the rate is known well enough
+// that a run within the allowance is almost never stopped (it would need
+// fewer than half its expected acceptances, at least 100, a Poisson
+// probability below 1e-8), and a correlation of 0.9999999999 is refused in
+// well under a second instead of a minute.
+constexpr std::int64_t RejectionsBeforeRateCheck = 100000;
 
 struct TTaskScale {
     double Mean;
@@ -119,6 +127,7 @@ TDifferenceAnalysisResult BayesianDifferenceWithPrior(const TDifferenceInputs& i
     p_sample.reserve(static_cast<std::size_t>(draws));
     ld sum = 0;
     std::int64_t rejections_left = RejectionsPerDraw * draws;
+    std::int64_t rejections = 0;
     TMatrix V, Sigma, K;
     for (std::int32_t i = 0; i < draws; ++i) {
         if (i % IterationsBetweenStopChecks == 0) {
@@ -141,7 +150,10 @@ TDifferenceAnalysisResult BayesianDifferenceWithPrior(const TDifferenceInputs& i
                 InvertOrFail2x2(V, Sigma);
                 break;
             }
-            if (--rejections_left < 0) {
+            ++rejections;
+            if (--rejections_left < 0 ||
+                (rejections >= RejectionsBeforeRateCheck &&
+                 rejections > 2 * RejectionsPerDraw * (static_cast<std::int64_t>(i) + 1))) {
                 throw EArgumentError(
                     "The calibrated prior rejected almost every draw (the correlation is too "
                     "close to -1 or 1 for it); use the standard prior.");

@@ -2,8 +2,10 @@
 #include "analysis/difference/difference_analysis.h"
 
 #include <cmath>
+#include <string>
 
 #include "analysis/case_too_extreme.h"
+#include "analysis/deficit_interval.h"
 #include "analysis/difference/bayesian_difference_with_prior.h"
 #include "analysis/modified_t.h"
 #include "analysis/revised_standardized_difference.h"
@@ -36,12 +38,15 @@ TDifferenceAnalysisResult UnstandardizedDifferenceTest(const TDifferenceInputs& 
     const ld percent_below = t >= 0 ? 100 * (1 - smaller_tail) : 100 * smaller_tail;
 
     const double c = static_cast<double>(std::sqrt(static_cast<ld>(n)) * (d / sd));
+    const std::string refusal =
+        "The patient's difference between the tasks lies too far from the controls' for the "
+        "interval estimate of the percentage beyond it.";
+    CheckNoncentralityReach(c, d / sd, n, refusal, "the z of the patient's difference");
     TNoncentralityInterval interval;
     try {
         interval = NoncentralityInterval(c, n, 100 * inputs.Level);
     } catch (const EArgumentError&) {
-        throw ECaseTooExtreme("The patient's difference between the tasks lies too far from the "
-                              "controls' for the interval estimate of the percentage beyond it.");
+        throw ECaseTooExtreme(refusal);
     }
     Raise_fp_fault();
 

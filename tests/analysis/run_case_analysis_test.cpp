@@ -183,7 +183,8 @@ TEST_F(RunCaseAnalysisTest, ExtremeInputsEndInFiniteResultsOrAClearError) {
 // carry through. Every message names, in the user's terms, the test and the
 // values too extreme for it; a message of the numerical library follows on a
 // second line. The interval search's own refusal keeps its text, after the
-// task it is about.
+// task it is about, and names the z scores it reaches (8192 / sqrt(n): 4729.6
+// for 3 controls, 8.192 for 999999).
 TEST_F(RunCaseAnalysisTest, ExtremeCasesGetMessagesInTheUsersTerms) {
     const std::string interval_refusal =
         "The patient's score lies too far from the control mean for the interval estimate of "
@@ -197,10 +198,14 @@ TEST_F(RunCaseAnalysisTest, ExtremeCasesGetMessagesInTheUsersTerms) {
     } rows[] = {
         {{"999999", ".00001", "0", "1", "0", "3", "-99999", "0"},
          coBayesian,
-         "Task X: " + interval_refusal},
+         "Task X: " + interval_refusal +
+             " With 3 controls it is found for z scores from -4729 to 4729; the patient's z "
+             "score is -1.1e+11."},
         {{"0", "000001", "0", "000001", "0", "999999", "0", "-9"},
          coCombined,
-         "Task Y: " + interval_refusal},
+         "Task Y: " + interval_refusal +
+             " With 999999 controls it is found for z scores from -8.19 to 8.19; the patient's "
+             "z score is -9."},
         {{"0", "000001", "999999", "999999", "0.9999", "5", "1387", "-0"},
          coBayesian,
          "The difference between the tasks is too extreme for the Bayesian standardized "

@@ -1,6 +1,7 @@
 // The input files' checksum against the published test vectors of 64-bit
 // FNV-1a.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -27,7 +28,8 @@ TEST(FileChecksum, MatchesThePublishedVectorsOfFnv1a) {
 
 TEST(FileChecksum, HashesAFileLongerThanOneReadAsItsBytes) {
     namespace fs = std::filesystem;
-    const fs::path path = fs::path(::testing::TempDir()) / "file_checksum_bytes";
+    const fs::path path = fs::path(::testing::TempDir()) /
+                          ("file_checksum_bytes_" + std::to_string(::getpid()));
     std::string bytes;
     for (int i = 0; i < 200'000; ++i)
         bytes += static_cast<char>((i * 7919) % 256); // every byte value, NUL and CR included

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 
+#include "analysis/case_too_extreme.h"
 #include "analysis/deficit/bayesian_deficit.h"
 #include "analysis/run_case_analysis.h"
 #include "analysis/shared/standard_normal_cdf.h"
@@ -238,6 +239,18 @@ TEST(DeficitAnalysis, ExtremeInputsGiveFiniteNumbersOrAClearError) {
         FAIL() << "no error";
     } catch (const EArgumentError& e) {
         EXPECT_NE(std::string::npos, std::string(e.what()).find("too far from the control mean"));
+    }
+    // A billion controls reach z scores within 8192 / sqrt(1e9) = 0.259: a
+    // score 2 SDs out is refused, by name, before the deficit test's series
+    // (which grows with n) is summed.
+    try {
+        RunDeficitAnalysis(Deficit(100, 15, 1000000000, 70, false), TRunContext{});
+        FAIL() << "no error";
+    } catch (const ECaseTooExtreme& e) {
+        EXPECT_NE(std::string::npos,
+                  std::string(e.what()).find("With 1000000000 controls it is found for z scores "
+                                             "from -0.259 to 0.259; the patient's z score is -2."))
+            << e.what();
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -21,8 +22,11 @@ class TCliFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        // The process number keeps two builds' runs of one test on one
+        // machine out of each other's folder.
         dir_ = std::filesystem::path(::testing::TempDir()) /
-               (std::string(test->test_suite_name()) + "_" + test->name());
+               (std::string(test->test_suite_name()) + "_" + test->name() + "_" +
+                std::to_string(::getpid()));
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
     }
