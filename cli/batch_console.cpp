@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #ifdef _WIN32
 #include <io.h>
@@ -89,12 +90,19 @@ TBarStyle ChooseBarStyle(bool results_on_stdout) {
 
 TBatchConsole::TBatchConsole(std::ostream& err, TBarStyle style, std::uint64_t total_bytes)
     : err_(err), style_(style), total_bytes_(total_bytes), start_(Clock::now()),
-      last_drawn_(start_) {}
+      last_drawn_(start_), estimate_(start_) {}
 
 void TBatchConsole::Progress(std::size_t rows, std::uint64_t bytes) {
+    const auto now = Clock::now();
+    const bool known = total_bytes_ > 0 && bytes > 0 && bytes <= total_bytes_;
+    const double fraction =
+        known ? static_cast<double>(bytes) / static_cast<double>(total_bytes_) : 0;
+    if (known) {
+        if (const std::optional<std::string> notice = estimate_.Announcement(fraction, now))
+            Diagnostic("tarvelin-cli batch: " + *notice + " Ctrl+C stops it.");
+    }
     if (style_ == TBarStyle::Off)
         return;
-    const auto now = Clock::now();
     if (now - start_ < BarDelay || (shown_width_ > 0 && now - last_drawn_ < BarRedraw))
         return;
     last_drawn_ = now;
@@ -103,13 +111,13 @@ void TBatchConsole::Progress(std::size_t rows, std::uint64_t bytes) {
     std::snprintf(counts, sizeof counts, "%zu rows done, %.1f rows/s", rows,
                   static_cast<double>(rows) / elapsed);
     std::string bar;
-    if (total_bytes_ > 0 && bytes > 0 && bytes <= total_bytes_) {
-        const double fraction = static_cast<double>(bytes) / static_cast<double>(total_bytes_);
+    if (known) {
         constexpr int Width = 30;
         const int filled = static_cast<int>(fraction * Width);
         bar.append(1, '[').append(filled, '#').append(Width - filled, '.').append("] ");
-        bar.append(counts).append(", ");
-        bar.append(Duration(elapsed * (1 - fraction) / fraction)).append(" left");
+        bar.append(counts);
+        if (const std::optional<double> left = estimate_.SecondsLeft(fraction, now))
+            bar.append(", ").append(Duration(*left)).append(" left");
     } else {
         bar.append(counts);
     }

@@ -1,11 +1,15 @@
 // What the batch shows on standard error: a progress bar while a long batch
-// runs on a terminal, and the diagnostics of single rows.
+// runs on a terminal, the announcement of a batch estimated above a minute
+// (terminal or not, once, from the share of the input read), and the
+// diagnostics of single rows.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
 #include <ostream>
 #include <string>
+
+#include "catalogue/time_estimate.h"
 
 enum class TBarStyle {
     Off,   // no bar
@@ -40,4 +44,5 @@ private:
     std::chrono::steady_clock::time_point start_;
     std::chrono::steady_clock::time_point last_drawn_;
     std::size_t shown_width_ = 0; // of the bar on the terminal; 0 when none is shown
+    TTimeEstimate estimate_;
 };

@@ -358,7 +358,7 @@ int RunCatalogueCommand(const TAnalysisEntry& entry, int argc, char** argv,
         request.ControlColumns = columns;
     }
 
-    TProgressBar bar;
+    TProgressBar bar(prefix);
     TRunContext context(
         [&bar](double fraction, const std::string& phrase) { bar.Show(fraction, phrase); },
         [&prefix](const std::string& text) { PrintMessage(prefix, text); }, nullptr);

@@ -26,11 +26,10 @@ struct TRun {
     std::string err;
 };
 
-// Runs tarvelin-cli with args through the shell, standard error to a file.
-TRun RunCli(const std::string& args) {
+// Runs a shell command line, standard error to a file.
+TRun RunShell(const std::string& line) {
     const std::string err_path = ScratchPath("err.txt");
-    const std::string command =
-        std::string("'") + TARVELIN_CLI_PATH + "' " + args + " 2>'" + err_path + "'";
+    const std::string command = line + " 2>'" + err_path + "'";
     TRun run;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) {
@@ -49,6 +48,11 @@ TRun RunCli(const std::string& args) {
     text << err.rdbuf();
     run.err = text.str();
     return run;
+}
+
+// Runs tarvelin-cli with args through the shell.
+TRun RunCli(const std::string& args) {
+    return RunShell(std::string("'") + TARVELIN_CLI_PATH + "' " + args);
 }
 
 std::string WriteFile(const std::string& name, const std::string& text) {
@@ -492,6 +496,22 @@ TEST(PowerCommand, ExtremeProblemsGiveTheStandardizedPowerAndNoNegativeZero) {
     const double p = nlohmann::json::parse(standard.out).at("Power").get<double>();
     EXPECT_GT(p, 0.2);
     EXPECT_EQ(nlohmann::json::parse(moved.out).at("Power").get<double>(), p);
+}
+
+} // namespace
+
+namespace {
+
+// A simulation of hours is announced on standard error, not a terminal here,
+// within seconds of its start (stopped by timeout once it has had the time to
+// say so).
+TEST(PowerCommand, ALongSimulationIsAnnouncedWithItsTime) {
+    const TRun run = RunShell("timeout -s INT 6 '" + std::string(TARVELIN_CLI_PATH) +
+                              "' power bsdt --n 20 --runs 1000000 -j 1 100 15 50 10 0.6 70 50");
+    EXPECT_NE(std::string::npos,
+              run.err.find("tarvelin-cli power: This run will take about "))
+        << run.err;
+    EXPECT_NE(std::string::npos, run.err.find("Ctrl+C stops it.")) << run.err;
 }
 
 } // namespace
