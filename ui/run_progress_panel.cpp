@@ -52,17 +52,23 @@ TRunProgressPanel::TRunProgressPanel(TAnalysisRun* run, QWidget* parent)
     hide();
 }
 
-QString TRunProgressPanel::ElapsedText(qint64 milliseconds) {
+QString TRunProgressPanel::ElapsedText(qint64 milliseconds, std::optional<double> secondsLeft) {
     const qint64 seconds = milliseconds / 1000;
-    return QStringLiteral("Elapsed: %1:%2")
-        .arg(seconds / 60)
-        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+    QString text = QStringLiteral("Elapsed: %1:%2")
+                       .arg(seconds / 60)
+                       .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+    if (secondsLeft) {
+        text += QStringLiteral(", %1 left").arg(QString::fromStdString(DurationText(*secondsLeft)));
+    }
+    return text;
 }
 
 void TRunProgressPanel::RunStarted() {
     // No fraction yet: the bar shows that something is going on.
     Bar->setRange(0, 0);
     Phrase->setText(QStringLiteral("Computing..."));
+    Estimate = TTimeEstimate();
+    Fraction = 0;
     CancelButton->setEnabled(true);
     ShowElapsed();
     show();
@@ -75,13 +81,14 @@ void TRunProgressPanel::ShowProgress(double fraction, const QString& phrase) {
     }
     const double clamped = std::isfinite(fraction) ? std::clamp(fraction, 0.0, 1.0) : 0.0;
     Bar->setValue(static_cast<int>(std::lround(clamped * BarSteps)));
+    Fraction = clamped;
     if (!phrase.isEmpty()) {
         Phrase->setText(phrase);
     }
 }
 
 void TRunProgressPanel::ShowElapsed() {
-    ElapsedLabel->setText(ElapsedText(Run->Elapsed()));
+    ElapsedLabel->setText(ElapsedText(Run->Elapsed(), Estimate.SecondsLeft(Fraction)));
 }
 
 void TRunProgressPanel::RunEnded() {

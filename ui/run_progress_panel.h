@@ -1,9 +1,12 @@
 // The panel a form shows while its analysis runs: a progress bar, the
-// analysis's phrase for its stage, the time elapsed and Cancel. Hidden
-// between runs.
+// analysis's phrase for its stage, the time elapsed with the time left once
+// it can be estimated, and Cancel. Hidden between runs.
 #pragma once
 
 #include <QFrame>
+#include <optional>
+
+#include "catalogue/time_estimate.h"
 
 class QLabel;
 class QProgressBar;
@@ -18,8 +21,10 @@ public:
     // Follows run's progress; Cancel cancels it.
     TRunProgressPanel(TAnalysisRun* run, QWidget* parent);
 
-    // The time elapsed as the panel shows it, e.g. "Elapsed: 1:05".
-    static QString ElapsedText(qint64 milliseconds);
+    // The time elapsed as the panel shows it, e.g. "Elapsed: 1:05", with the
+    // estimated time left when there is one ("Elapsed: 1:05, about 3
+    // minutes left").
+    static QString ElapsedText(qint64 milliseconds, std::optional<double> secondsLeft = {});
 
 private:
     void RunStarted();
@@ -33,4 +38,6 @@ private:
     QLabel* ElapsedLabel = nullptr;
     QPushButton* CancelButton = nullptr;
     QTimer* Ticker = nullptr;
+    TTimeEstimate Estimate;
+    double Fraction = 0; // the run's latest fraction done
 };

@@ -181,6 +181,12 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return ticks >= ticksAtFirst + 5; }, 5000));
         QVERIFY(form->Run().Running());
         QVERIFY(elapsed->text().startsWith(QStringLiteral("Elapsed: 0:0")));
+        // After the two-second sample, the time left beside it: 100000 steps
+        // of 2 ms at least are minutes.
+        QVERIFY2(QTest::qWaitFor(
+                     [&] { return elapsed->text().contains(QStringLiteral(" minutes left")); },
+                     8000),
+                 qPrintable(elapsed->text()));
         QVERIFY(!RanOnGuiThread);
 
         // Compute again, by the button or by Return in a field: no second run.

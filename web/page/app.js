@@ -433,6 +433,21 @@
   let timer = null;
   let stage = null; // the run's latest progress: {fraction, phrase}
 
+  // A duration as a person says it: "about 40 seconds", "about 12 minutes",
+  // "about 2.5 hours", "about 3 days".
+  function durationText(seconds) {
+    if (seconds >= 90) {
+      const minutes = seconds / 60;
+      if (minutes < 90) return 'about ' + Math.round(minutes) + ' minutes';
+      const hours = minutes / 60;
+      if (hours < 48) return 'about ' + (hours < 10 ? Math.round(hours * 2) / 2 : Math.round(hours)) + ' hours';
+      return 'about ' + Math.round(hours / 24) + ' days';
+    }
+    if (seconds >= 55) return 'about 1 minute';
+    const shown = seconds < 10 ? Math.ceil(seconds) : Math.round(seconds / 5) * 5;
+    return shown <= 1 ? 'about 1 second' : 'about ' + shown + ' seconds';
+  }
+
   function setRunning(on) {
     running = on;
     $('compute').disabled = on;
@@ -446,10 +461,17 @@
       progress.textContent = 'Computing…';
       // The phrase and fraction are the run context's, as the command line's
       // progress bar shows them.
+      // After a two-second sample the time left, elapsed / fraction less the
+      // time elapsed, said as the command line and the desktop say it.
       timer = setInterval(() => {
-        const seconds = ((performance.now() - start) / 1000).toFixed(1) + ' s';
+        const elapsed = (performance.now() - start) / 1000;
+        const seconds = elapsed.toFixed(1) + ' s';
+        let left = '';
+        if (stage && stage.fraction > 0 && elapsed >= 2) {
+          left = ', ' + durationText(elapsed / stage.fraction - elapsed) + ' left';
+        }
         progress.textContent = stage
-          ? 'Computing: ' + stage.phrase + ' (' + Math.round(stage.fraction * 100) + '%), ' + seconds
+          ? 'Computing: ' + stage.phrase + ' (' + Math.round(stage.fraction * 100) + '%), ' + seconds + left
           : 'Computing… ' + seconds;
       }, 100);
     } else {

@@ -240,6 +240,36 @@ try {
     await p.close();
   }
 
+  // A long simulation: after its two-second sample the progress says the time
+  // left, and Cancel stops it.
+  {
+    const p = await openPage(base + 'index.html');
+    await p.click('nav button[data-analysis="power-difference"]');
+    const fields = { PopulationMeanX: '100', PopulationSdX: '15', PopulationMeanY: '50',
+      PopulationSdY: '10', PopulationR: '0.6', ExpectedX: '70', ExpectedY: '50' };
+    for (const [key, text] of Object.entries(fields)) {
+      await p.locator(`#fields input[name="${key}"]`).fill(text);
+    }
+    await p.locator('input[name="option-test"][value="bsdt"]').check();
+    await p.locator('input[name="option-n"]').fill('20');
+    await p.locator('input[name="option-runs"]').fill('1000000');
+    await p.click('#compute');
+    let left = '';
+    try {
+      await p.waitForFunction(() => / left$/.test(document.getElementById('progress').textContent),
+        null, { timeout: 20000 });
+      left = await p.locator('#progress').textContent();
+    } catch (e) {
+      left = 'no time left shown: ' + (await p.locator('#progress').textContent());
+    }
+    check('a long simulation shows the time left beside its progress', /about \d+(\.5)? (minutes|hours|days) left$/.test(left), left);
+    await p.click('#cancel');
+    await p.waitForFunction(() => document.getElementById('progress').textContent === 'Cancelled.', null,
+      { timeout: 10000 }).catch(() => {});
+    check('Cancel stops it', (await p.locator('#progress').textContent()) === 'Cancelled.');
+    await p.close();
+  }
+
   // Every analysis's form is built from its catalogue description: its
   // fields, a fieldset per repeatable group (Add makes one more instance
   // with the group's fields, Remove takes it away) and a text area per
