@@ -232,6 +232,10 @@ int RunCommand(int argc, char** argv) {
                 static_cast<int>(args.size() - 1), args.data(), std::string(first));
         }
         if (const TAnalysisEntry* entry = FindAnalysis(std::string(first))) {
+            // The power entries take --shard as `power` does.
+            if (entry->Name == "power-deficit" || entry->Name == "power-difference") {
+                return RunPowerEntry(*entry, argc - 1, argv + 1);
+            }
             return RunCatalogueCommand(*entry, argc - 1, argv + 1);
         }
     }

@@ -1,5 +1,6 @@
 #include "power_spelling.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <map>
@@ -15,14 +16,74 @@
 namespace {
 
 constexpr int ExitBadInput = 2;
-const std::string Prefix = "tarvelin-cli power: ";
 const char* const TestList =
     "deficit, bayesian-deficit, deficit-cov (power-deficit) or udt, rsdt, bsdt, bsdt-cov "
     "(power-difference)";
 
-int Usage(const std::string& message) {
-    std::cerr << Prefix << message << "\nRun tarvelin-cli power --help for more information.\n";
+int Usage(const std::string& message, const std::string& command = "power") {
+    std::cerr << "tarvelin-cli " << command << ": " << message << "\nRun tarvelin-cli " << command
+              << " --help for more information.\n";
     return ExitBadInput;
+}
+
+// The shard of a power run and its part file, taken out of the command's
+// words (see power_part.h).
+struct TShardWords {
+    std::string Shard;
+    std::string Output;
+    bool OutputGiven = false;
+};
+
+// Whether word (at words[i]) is --shard, -o or --output, alone or with
+// "=VALUE"; if so, records it in shard and moves i past its value.
+bool TakeShardWord(const std::vector<std::string>& words, std::size_t& i, TShardWords& shard) {
+    const std::string word = words[i].substr(0, words[i].find('='));
+    if (word != words[i] && (word == "--shard" || word == "--output")) {
+        (word == "--shard" ? shard.Shard : shard.Output) = words[i].substr(word.size() + 1);
+        shard.OutputGiven = shard.OutputGiven || word == "--output";
+        return true;
+    }
+    if (words[i] == "--shard" || words[i] == "-o" || words[i] == "--output") {
+        if (i + 1 < words.size()) {
+            (words[i] == "--shard" ? shard.Shard : shard.Output) = words[i + 1];
+            shard.OutputGiven = shard.OutputGiven || words[i] != "--shard";
+        }
+        ++i;
+        return true;
+    }
+    return false;
+}
+
+// Runs a power entry with args (args[0] the entry's name), as a shard when
+// one was given; command is the spelling typed, for the messages. search:
+// the sample-size search was asked for.
+int RunPower(const TAnalysisEntry& entry, std::vector<std::string> args,
+             const TShardWords& shard, bool search, const std::string& command) {
+    if (shard.Shard.empty() && shard.OutputGiven) {
+        return Usage("-o names the part file of a shard: give it with --shard", command);
+    }
+    if (!shard.Shard.empty()) {
+        TShardChoice choice;
+        std::string error;
+        if (!ParseShardChoice(shard.Shard, [](const char* name) { return std::getenv(name); },
+                              choice, error)) {
+            return Usage(error, command);
+        }
+        if (search) {
+            return Usage("--shard splits the runs of the power at one n (--n N); the search for "
+                         "the smallest n that reaches a power chooses each n from the power at "
+                         "the one before, so it runs whole on one machine (with -j for its "
+                         "cores)",
+                         command);
+        }
+        return RunPowerShard(entry, args, choice, shard.Output);
+    }
+    std::vector<char*> new_argv;
+    for (std::string& arg : args) {
+        new_argv.push_back(arg.data());
+    }
+    new_argv.push_back(nullptr);
+    return RunCatalogueCommand(entry, static_cast<int>(args.size()), new_argv.data(), command);
 }
 
 // The option words of both power entries with the values each takes.
@@ -101,23 +162,9 @@ int RunPowerSpelling(int argc, char** argv) {
     std::vector<std::string> args = {entry->Name, "--test", test};
     bool at_n = false;
     bool search = false;
-    std::string shard_text;
-    std::string output_file;
-    bool output_given = false;
+    TShardWords shard;
     for (std::size_t i = 0; i < options.size(); ++i) {
-        // The shard and its part file's name; see power_part.h.
-        const std::string word = options[i].substr(0, options[i].find('='));
-        if (word != options[i] && (word == "--shard" || word == "--output")) {
-            (word == "--shard" ? shard_text : output_file) = options[i].substr(word.size() + 1);
-            output_given = output_given || word == "--output";
-            continue;
-        }
-        if (options[i] == "--shard" || options[i] == "-o" || options[i] == "--output") {
-            if (i + 1 < options.size()) {
-                (options[i] == "--shard" ? shard_text : output_file) = options[i + 1];
-                output_given = output_given || options[i] != "--shard";
-            }
-            ++i;
+        if (TakeShardWord(options, i, shard)) {
             continue;
         }
         if (options[i] == "-j") {
@@ -137,26 +184,38 @@ int RunPowerSpelling(int argc, char** argv) {
     }
     args.emplace_back("--");
     args.insert(args.end(), values.begin() + 1, values.end());
-    if (shard_text.empty() && output_given) {
-        return Usage("-o names the part file of a shard: give it with --shard");
-    }
-    if (!shard_text.empty()) {
-        TShardChoice choice;
-        if (!ParseShardChoice(shard_text, [](const char* name) { return std::getenv(name); }, choice,
-                            error)) {
-            return Usage(error);
+    return RunPower(*entry, std::move(args), shard, search, "power");
+}
+
+int RunPowerEntry(const TAnalysisEntry& entry, int argc, char** argv) {
+    std::vector<std::string> words(argv, argv + argc);
+    std::vector<std::string> args = {words.front()};
+    TShardWords shard;
+    bool search = false;
+    bool values_only = false; // after "--"
+    for (std::size_t i = 1; i < words.size(); ++i) {
+        if (!values_only) {
+            if (words[i] == "--") {
+                values_only = true;
+            } else if (TakeShardWord(words, i, shard)) {
+                continue;
+            } else if (words[i] == "-j") { // -j N as batch and power spell --threads N
+                args.emplace_back("--threads");
+                continue;
+            }
+            search = search || words[i] == "--sample-size" ||
+                     words[i].rfind("--sample-size=", 0) == 0;
         }
-        if (search) {
-            return Usage("--shard splits the runs of the power at one n (--n N); the search for "
-                         "the smallest n (--power P) chooses each n from the power at the one "
-                         "before, so it runs whole on one machine (with -j for its cores)");
-        }
-        return RunPowerShard(*entry, args, choice, output_file);
+        args.push_back(words[i]);
     }
-    std::vector<char*> new_argv;
-    for (std::string& arg : args) {
-        new_argv.push_back(arg.data());
+    const int status = RunPower(entry, args, shard, search, entry.Name);
+    if (status == 0 && !values_only &&
+        std::find_if(args.begin(), args.end(), [](const std::string& word) {
+            return word == "--help" || word == "-h";
+        }) != args.end()) {
+        std::cout << "\n--shard I/N (or slurm) -o PART: only shard I of N of the simulated runs "
+                     "(runs I, I+N, ...), written as a part file for tarvelin-cli merge; the "
+                     "power at one n only.\n";
     }
-    new_argv.push_back(nullptr);
-    return RunCatalogueCommand(*entry, static_cast<int>(args.size()), new_argv.data(), "power");
+    return status;
 }

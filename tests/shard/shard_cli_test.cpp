@@ -163,6 +163,10 @@ TEST_F(ShardCli, ShardOptionRefusesWhatItCannotSplit) {
         {"power rsdt --power 0.5 --shard 1/2 100 15 50 10 0.6 70 50", "runs whole on one machine"},
         {"power rsdt --n 10 -o x 100 15 50 10 0.6 70 50", "give it with --shard"},
         {"power rsdt --n 10 --shard 0/2 100 15 50 10 0.6 70 50", "I must be from 1 to N"},
+        {"power-difference --test rsdt --sample-size --power 0.5 --shard 1/2 100 15 50 10 0.6 "
+         "70 50",
+         "runs whole on one machine"},
+        {"power-deficit --n 10 -o x 100 15 70", "give it with --shard"},
     };
     for (const auto& [args, message] : cases) {
         SCOPED_TRACE(args);
@@ -184,6 +188,9 @@ TEST_F(ShardCli, PowerShardsMergeIntoTheSingleRunsReport) {
          "--correlations r.csv 100 15 50 10 0.5 70 50",
          3},
         {"power deficit --n 12 100 15 70", 2}, // a closed form: nothing to split, same report
+        // The entries' own spellings take --shard too.
+        {"power-difference --test rsdt --n 14 --runs 900 100 15 50 10 0.6 70 50", 3},
+        {"power-deficit --test bayesian-deficit --n 9 --runs 40 --iterations 300 100 15 75", 2},
     };
     for (const auto& [args, shards] : cases) {
         SCOPED_TRACE(args);
