@@ -76,6 +76,8 @@ std::string SubcommandsHelp() {
             "                tarvelin-cli merge PARTS... [-o OUT]\n";
     text += "  slurm         A batch or a power run as a Slurm job array, merged:\n"
             "                tarvelin-cli slurm batch|power ARGS... --tasks N -o OUT [--submit]\n";
+    text += "  case          A case file of the desktop program, its reports or a table:\n"
+            "                tarvelin-cli case show FILE | case export FILE --format csv\n";
     return text;
 }
 
