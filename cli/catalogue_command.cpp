@@ -15,6 +15,7 @@
 
 #include "catalogue/group_checks.h"
 #include "cli/input_file.h"
+#include "cli/report_line_ends.h"
 #include "input_checks/input_checks.h"
 #include "option_split.h"
 #include "progress_bar.h"
@@ -384,11 +385,6 @@ int RunCatalogueCommand(const TAnalysisEntry& entry, int argc, char** argv,
         *share.Out << ResultValuesJson(outcome.Values).dump(2) << '\n';
         return 0;
     }
-    std::string out;
-    for (const std::string& line : outcome.ReportLines) {
-        out += line;
-        out += '\n';
-    }
-    *share.Out << out;
+    *share.Out << ReportText(outcome.ReportLines);
     return 0;
 }
