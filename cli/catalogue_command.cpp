@@ -382,7 +382,7 @@ int RunCatalogueCommand(const TAnalysisEntry& entry, int argc, char** argv,
         return 0;
     }
     if (json) {
-        *share.Out << ResultValuesJson(outcome.Values).dump(2) << '\n';
+        *share.Out << ResultValuesJsonText(outcome.Values);
         return 0;
     }
     *share.Out << ReportText(outcome.ReportLines);

@@ -148,7 +148,7 @@ int RunCaseCommand(int argc, char** argv) {
     }
 
     if (json) {
-        std::cout << ResultValuesJson(outcome.Values).dump(2) << '\n';
+        std::cout << ResultValuesJsonText(outcome.Values);
         return 0;
     }
     std::cout << ReportText(outcome.ReportLines);
