@@ -1,8 +1,8 @@
 // Line ends of what tarvelin-cli writes. A report is text for people and ends
 // its lines as the platform's text files do: CR LF on Windows, LF elsewhere.
 // That holds for every report: the eight values without a subcommand, each
-// analysis subcommand (power too), "case show", and the batch and its merge
-// with --format report. JSON and CSV are data and end their lines with LF on
+// analysis subcommand (power too), "case show", and "batch --format report"
+// with the merge of its shards. JSON and CSV are data and end their lines with LF on
 // every platform, so the same input gives the same bytes everywhere; help and
 // messages end with LF.
 #pragma once
