@@ -21,6 +21,7 @@
 #include "cli/input_file.h"
 #include "cli/report_line_ends.h"
 #include "cli/shard_choice.h"
+#include "cli/utf8_path.h"
 #include "tarvelin_version.h"
 
 namespace {
@@ -67,7 +68,7 @@ private:
 std::uint64_t InputSize(const std::string& file) {
     std::error_code error;
     const auto path =
-        file == "-" ? std::filesystem::path("/dev/stdin") : std::filesystem::path(file);
+        file == "-" ? std::filesystem::path("/dev/stdin") : PathFromUtf8(file);
     if (!std::filesystem::is_regular_file(path, error))
         return 0;
     const auto size = std::filesystem::file_size(path, error);
@@ -196,9 +197,8 @@ int RunBatchCommand(int argc, char** argv) {
     std::ostream& out = output_file.empty() ? std::cout : output_file_stream.Stream();
 
     // Reports end their lines as the platform's text files do.
-    TCrLfBuffer crlf_buffer(*out.rdbuf());
-    std::ostream crlf_out(&crlf_buffer);
-    std::ostream& report_out = std::string_view(ReportLineEnd) == "\r\n" ? crlf_out : out;
+    TReportStream report_stream(out);
+    std::ostream& report_out = report_stream.Stream();
 
     std::unique_ptr<TBatchOutput> output;
     TPartBatchOutput* part = nullptr;

@@ -14,6 +14,7 @@
 #endif
 
 #include "cli/batch_interrupt.h"
+#include "cli/utf8_path.h"
 
 namespace fs = std::filesystem;
 
@@ -116,7 +117,7 @@ TBatchOutputFile::~TBatchOutputFile() {
 }
 
 bool TBatchOutputFile::Open(const std::string& target, std::string& error) {
-    target_ = fs::path(target);
+    target_ = PathFromUtf8(target);
     if (!FollowLinks(target_, error))
         return false;
     std::error_code code;

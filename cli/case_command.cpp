@@ -61,12 +61,7 @@ int RunCaseFileCommand(int argc, char** argv) {
         if (!ReadCase(show_file, patient_case)) {
             return ExitBadInput;
         }
-        std::string out;
-        for (const std::string& line : CaseReportLines(patient_case)) {
-            out += line;
-            out += ReportLineEnd;
-        }
-        std::cout << out;
+        std::cout << ReportText(CaseReportLines(patient_case));
         return 0;
     }
     if (!ReadCase(export_file, patient_case)) {

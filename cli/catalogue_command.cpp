@@ -15,6 +15,7 @@
 
 #include "catalogue/group_checks.h"
 #include "cli/input_file.h"
+#include "cli/report_line_ends.h"
 #include "input_checks/input_checks.h"
 #include "option_split.h"
 #include "progress_bar.h"
@@ -381,14 +382,9 @@ int RunCatalogueCommand(const TAnalysisEntry& entry, int argc, char** argv,
         return 0;
     }
     if (json) {
-        *share.Out << ResultValuesJson(outcome.Values).dump(2) << '\n';
+        *share.Out << ResultValuesJsonText(outcome.Values);
         return 0;
     }
-    std::string out;
-    for (const std::string& line : outcome.ReportLines) {
-        out += line;
-        out += '\n';
-    }
-    *share.Out << out;
+    *share.Out << ReportText(outcome.ReportLines);
     return 0;
 }

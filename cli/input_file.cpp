@@ -5,14 +5,17 @@
 #include <filesystem>
 #include <system_error>
 
+#include "cli/utf8_path.h"
+
 bool OpenInputFile(const std::string& path, std::ifstream& stream, std::string& error) {
+    const std::filesystem::path file = PathFromUtf8(path);
     std::error_code status_error;
-    if (std::filesystem::is_directory(std::filesystem::path(path), status_error)) {
+    if (std::filesystem::is_directory(file, status_error)) {
         error = path + " is a folder, not a file";
         return false;
     }
     errno = 0;
-    stream.open(std::filesystem::path(path), std::ios::binary);
+    stream.open(file, std::ios::binary);
     if (!stream) {
         error = "cannot open " + path + ": " + std::strerror(errno != 0 ? errno : ENOENT);
         return false;

@@ -36,6 +36,7 @@
 #include "result_json.h"
 #include "result_keys.h"
 #include "tarvelin_version.h"
+#include "utf8_arguments.h"
 
 namespace {
 
@@ -149,15 +150,10 @@ int RunCaseCommand(int argc, char** argv) {
     }
 
     if (json) {
-        std::cout << ResultValuesJson(outcome.Values).dump(2) << '\n';
+        std::cout << ResultValuesJsonText(outcome.Values);
         return 0;
     }
-    std::string out;
-    for (const std::string& line : outcome.ReportLines) {
-        out += line;
-        out += ReportLineEnd;
-    }
-    std::cout << out;
+    std::cout << ReportText(outcome.ReportLines);
     return 0;
 }
 
@@ -255,7 +251,14 @@ bool OutputWritten() {
 
 int main(int argc, char** argv) {
     UseBinaryStandardStreams();
-    const int status = RunCommand(argc, argv);
+    // From here on every argument is UTF-8, on Windows too.
+    std::vector<std::string> arguments = Utf8Arguments(argc, argv);
+    std::vector<char*> utf8_argv;
+    for (std::string& argument : arguments) {
+        utf8_argv.push_back(argument.data());
+    }
+    utf8_argv.push_back(nullptr);
+    const int status = RunCommand(static_cast<int>(arguments.size()), utf8_argv.data());
     // A full device or a closed pipe must not pass for a result. Status 2
     // wrote nothing to standard output, or (the batch) has said so already.
     if (!OutputWritten() && status != ExitBadInput) {

@@ -42,9 +42,8 @@ int MergeBatchParts(const std::vector<std::string>& names,
     }
 
     // Reports end their lines as the platform's text files do.
-    TCrLfBuffer crlf_buffer(*out.rdbuf());
-    std::ostream crlf_out(&crlf_buffer);
-    std::ostream& report_out = std::string_view(ReportLineEnd) == "\r\n" ? crlf_out : out;
+    TReportStream report_stream(out);
+    std::ostream& report_out = report_stream.Stream();
     std::unique_ptr<TBatchOutput> output;
     const std::string& format = starts.front().Format;
     if (format == "json")

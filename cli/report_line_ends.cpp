@@ -1,5 +1,7 @@
 #include "cli/report_line_ends.h"
 
+#include <string_view>
+
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
@@ -30,3 +32,16 @@ TCrLfBuffer::int_type TCrLfBuffer::overflow(int_type c) {
 int TCrLfBuffer::sync() {
     return target_.pubsync();
 }
+
+std::string ReportText(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line;
+        text += ReportLineEnd;
+    }
+    return text;
+}
+
+TReportStream::TReportStream(std::ostream& out)
+    : out_(out), crlf_buffer_(*out.rdbuf()), crlf_out_(&crlf_buffer_),
+      use_crlf_(std::string_view(ReportLineEnd) == "\r\n") {}

@@ -39,3 +39,9 @@ nlohmann::ordered_json ResultValuesJson(const std::vector<TResultValue>& values)
     }
     return json;
 }
+
+std::string ResultValuesJsonText(const std::vector<TResultValue>& values) {
+    return ResultValuesJson(values).dump(2, ' ', false,
+                                         nlohmann::ordered_json::error_handler_t::replace) +
+           '\n';
+}

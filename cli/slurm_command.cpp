@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/shard_choice.h"
+#include "cli/utf8_path.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ std::string Submit(const std::string& args, std::string& error) {
 
 bool WriteScript(const std::string& path, const std::string& text, std::string& error) {
     {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        std::ofstream out(PathFromUtf8(path), std::ios::binary | std::ios::trunc);
         out << text;
         out.close();
         if (!out) {
@@ -103,7 +104,7 @@ bool WriteScript(const std::string& path, const std::string& text, std::string& 
         }
     }
     std::error_code code;
-    std::filesystem::permissions(path,
+    std::filesystem::permissions(PathFromUtf8(path),
                                  std::filesystem::perms::owner_exec |
                                      std::filesystem::perms::group_exec,
                                  std::filesystem::perm_options::add, code);
@@ -207,15 +208,15 @@ int RunSlurmCommand(int argc, char** argv) {
 
     namespace fs = std::filesystem;
     std::error_code code;
-    const fs::path out_path = fs::absolute(output, code);
+    const fs::path out_path = fs::absolute(PathFromUtf8(output), code);
     if (code)
         return Usage("cannot use " + output + ": " + code.message());
-    const std::string base = out_path.string();
+    const std::string base = Utf8FromPath(out_path);
     const std::string parts = base + ".parts";
-    fs::create_directories(parts, code);
+    fs::create_directories(PathFromUtf8(parts), code);
     if (code)
         return Usage("cannot make the folder " + parts + ": " + code.message());
-    const std::string workdir = fs::current_path(code).string();
+    const std::string workdir = Utf8FromPath(fs::current_path(code));
     const std::string program = ProgramPath();
 
     std::string directives = "#SBATCH --job-name=" + name + "\n";

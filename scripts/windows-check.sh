@@ -7,7 +7,11 @@
 #   - a batch in each output format equals the Linux batch (reports in CR LF,
 #     CSV and JSON byte for byte), read from a file or from standard input;
 #   - a batch with -o over an existing file replaces that file and leaves no
-#     partial file beside it, also when the output is the input itself.
+#     partial file beside it, also when the output is the input itself;
+#   - a subcommand's report is in CR LF as the bare form's, its JSON the same;
+#   - files and columns named outside ASCII ("Kontrollen ä.csv", a column
+#     "Gedächtnis", a batch from "Fälle ü.csv" to "Berichte ö.txt") are found
+#     and named in UTF-8, with the Linux bytes.
 # Installs what it needs (MinGW-w64, wine) when missing. The Windows build
 # goes to build-windows/ (TARVELIN_WINDOWS_BUILD_DIR); the Linux tarvelin-cli
 # comes from build/ (TARVELIN_BUILD_DIR) when that is configured, otherwise
@@ -140,6 +144,52 @@ check "a standard deviation of 0 is refused with the same message" \
             [ "$(cat "$work/linbad.status")" = 2 ] && grep -q . "$work/linbad.err" &&
             same_message "$work/winbad.err" "$work/linbad.err" && [ ! -s "$work/winbad.out" ]'
 
+# Subcommands: their reports end with CR LF like the bare form's, their JSON
+# is the Linux JSON byte for byte.
+subcommands=(
+  "deficit 100 15 28 70"
+  "difference --test rsdt 50 10 60 12 0.6 25 28 58"
+)
+i=0
+for c in "${subcommands[@]}"; do
+  i=$((i + 1))
+  # shellcheck disable=SC2086
+  {
+    run "winsub$i" "$wine" "$exe" $c
+    run "linsub$i" "$linux" $c
+    run "winsubjson$i" "$wine" "$exe" ${c/ / --json }
+    run "linsubjson$i" "$linux" ${c/ / --json }
+  }
+  check "report of '$c' in CR LF" \
+        eval 'same "$work/winsub$i.status" "$work/linsub$i.status" &&
+              same_crlf "$work/winsub$i.out" "$work/linsub$i.out"'
+  check "JSON of '$c'" \
+        eval 'same "$work/winsubjson$i.status" "$work/linsubjson$i.status" &&
+              same_output "$work/winsubjson$i.out" "$work/linsubjson$i.out"'
+done
+
+# Names outside ASCII: Windows passes the arguments in UTF-16; file names,
+# column names and the name in the report and the JSON are those typed, in
+# UTF-8, and the files are found by them.
+controls="Kontrollen ä.csv"
+printf 'Benennen,Gedächtnis\n20,30\n25,31\n30,29\n22,35\n28,33\n24,30\n' >"$work/$controls"
+run winuni "$wine" "$exe" deficit --controls "$controls" --task Gedächtnis 20
+run linuni "$linux" deficit --controls "$controls" --task Gedächtnis 20
+run winunijson "$wine" "$exe" deficit --json --controls "$controls" --task Gedächtnis 20
+run linunijson "$linux" deficit --json --controls "$controls" --task Gedächtnis 20
+check "controls file and column named outside ASCII, report" \
+      eval '[ "$(cat "$work/winuni.status")" = 0 ] && same_crlf "$work/winuni.out" "$work/linuni.out" &&
+            grep -q "Kontrollen ä.csv" "$work/winuni.out"'
+check "controls file and column named outside ASCII, JSON" \
+      eval '[ "$(cat "$work/winunijson.status")" = 0 ] &&
+            same_output "$work/winunijson.out" "$work/linunijson.out"'
+run winunibad "$wine" "$exe" deficit --controls "$controls" --task Gedächtnisse 20
+run linunibad "$linux" deficit --controls "$controls" --task Gedächtnisse 20
+check "a column named outside ASCII that is not there: the same message" \
+      eval 'same "$work/winunibad.status" "$work/linunibad.status" &&
+            grep -q "Gedächtnisse" "$work/linunibad.err" &&
+            same_message "$work/winunibad.err" "$work/linunibad.err"'
+
 # Batches: the example file in every format, and from standard input.
 cp examples/batch_cases.csv "$work/cases.csv"
 for format in csv json report; do
@@ -168,6 +218,15 @@ check "batch -o onto its own input" \
       eval '[ "$(cat "$work/wininplace.status")" = 1 ] &&
             same_output "$work/inplace.csv" "$work/linbatch_csv.out" &&
             [ -z "$(find "$work" -maxdepth 1 -name "inplace.csv?*")" ]'
+
+# A batch read from and written to files named outside ASCII.
+cp examples/batch_cases.csv "$work/Fälle ü.csv"
+run winunibatch "$wine" "$exe" batch --combined --format report "Fälle ü.csv" -o "Berichte ö.txt"
+run linunibatch "$linux" batch --combined --format report "Fälle ü.csv" -o berichte-linux.txt
+check "batch from and to files named outside ASCII" \
+      eval 'same "$work/winunibatch.status" "$work/linunibatch.status" &&
+            same_crlf "$work/Berichte ö.txt" "$work/berichte-linux.txt" &&
+            [ -z "$(find "$work" -maxdepth 1 -name "Berichte ö.txt?*")" ]'
 
 # The zip of cpack: the .exe, the README and the example, in one folder.
 zip=$root/$windows_build/tarvelin-$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' \

@@ -223,6 +223,43 @@ TEST(TarvelinCliSubcommands, RawControlData) {
     EXPECT_TRUE(Contains(difference.out, "Sample size of the normative sample= 4"));
 }
 
+// The controls file's name and its columns as the user typed them: a UTF-8
+// name and column come back unchanged in the JSON and the report; a name
+// that is not UTF-8 (Linux allows any bytes) is written with U+FFFD for the
+// stray byte in the JSON instead of stopping the program.
+TEST(TarvelinCliSubcommands, ControlsFileNamesOutsideAscii) {
+    const std::string text = "id,Ged\xc3\xa4\x63htnis\n1,10\n2,12\n3,14\n4,9\n5,15\n";
+    struct TCase {
+        std::string Name;     // the file's name in /tmp
+        std::string JsonName; // the name as the JSON shows it
+    };
+    const std::vector<TCase> cases = {
+        {"tarvelin Kontrollen \xc3\xa4.csv", "tarvelin Kontrollen \xc3\xa4.csv"},
+        {"tarvelin Kontrollen \xe4.csv", "tarvelin Kontrollen \xef\xbf\xbd.csv"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string path = "/tmp/" + c.Name;
+        std::ofstream(path, std::ios::binary) << text;
+        const std::vector<std::string> args = {"--controls", path, "--task",
+                                               "Ged\xc3\xa4\x63htnis", "5"};
+        std::vector<std::string> json_args = {"deficit", "--json"};
+        json_args.insert(json_args.end(), args.begin(), args.end());
+        const TRun json = RunCli(json_args);
+        ASSERT_EQ(0, json.status) << json.err;
+        const nlohmann::json j = nlohmann::json::parse(json.out);
+        EXPECT_EQ("/tmp/" + c.JsonName, j["Inputs"]["ControlsFile"].get<std::string>());
+        EXPECT_EQ(5, j["Inputs"]["ControlN"]);
+
+        std::vector<std::string> report_args = {"deficit"};
+        report_args.insert(report_args.end(), args.begin(), args.end());
+        const TRun report = RunCli(report_args);
+        ASSERT_EQ(0, report.status) << report.err;
+        EXPECT_TRUE(Contains(report.out, path)) << report.out;
+        std::remove(path.c_str());
+    }
+}
+
 // Output that cannot be written (a full device) is an error with status 2,
 // never a silent success, for every kind of command.
 TEST(TarvelinCliSubcommands, OutputThatCannotBeWrittenIsAnError) {
