@@ -15,10 +15,10 @@
 #include <QShortcut>
 #include <QSplitter>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <utility>
 
 #include "analysis/report.h"
-#include "case/case_export.h"
 #include "case_commands.h"
 #include "case_picture_view.h"
 #include "case_session.h"
@@ -288,14 +288,78 @@ void TfrmTemplateResults::AppendLines(const std::vector<std::string>& lines) {
 void TfrmTemplateResults::AppendReport(const std::string& header,
                                        const std::vector<std::string>& lines) {
     std::vector<std::string> shown;
-    if (!memoResults->document()->isEmpty()) {
+    const bool empty = memoResults->document()->isEmpty();
+    if (!empty) {
         shown.push_back(ReportRule);
     }
     if (!header.empty()) {
         shown.push_back(header);
     }
     shown.insert(shown.end(), lines.begin(), lines.end());
+    if (shown.empty()) {
+        return;
+    }
+    TShownReport report;
+    // The report's first line follows the viewer's last block (and the rule).
+    report.FirstBlock = empty ? 0 : memoResults->document()->blockCount() + 1;
+    if (Session != nullptr) {
+        report.Printed.Identifier = QString::fromStdString(Session->Case().Identifier);
+        report.Printed.SessionDate = QString::fromStdString(Session->Case().SessionDate);
+    }
+    Reports.push_back(std::move(report));
     AppendLines(shown);
+}
+
+std::vector<TPrintedReport> TfrmTemplateResults::PrintedReports() const {
+    std::vector<TPrintedReport> printed;
+    const QTextDocument* document = memoResults->document();
+    if (document->isEmpty()) {
+        return printed;
+    }
+    const QString rule = QString::fromLatin1(ReportRule);
+    // The lines of the blocks from first up to (not including) end, without
+    // the rule that separates them from the next report.
+    const auto linesOf = [document, &rule](int first, int end) {
+        QStringList lines;
+        for (int block = first; block < end; ++block) {
+            lines << document->findBlockByNumber(block).text();
+        }
+        if (!lines.isEmpty() && lines.last() == rule) {
+            lines.removeLast();
+        }
+        return lines;
+    };
+    const int blocks = document->blockCount();
+    const int firstReport = Reports.empty() ? blocks : Reports.front().FirstBlock;
+    if (firstReport > 0) {
+        TPrintedReport leading;
+        leading.Lines = linesOf(0, firstReport);
+        if (!leading.Lines.isEmpty()) {
+            printed.push_back(leading);
+        }
+    }
+    for (std::size_t k = 0; k < Reports.size(); ++k) {
+        TPrintedReport report = Reports[k].Printed;
+        const int end = k + 1 < Reports.size() ? Reports[k + 1].FirstBlock : blocks;
+        report.Lines = linesOf(Reports[k].FirstBlock, end);
+        printed.push_back(report);
+    }
+    return printed;
+}
+
+int TfrmTemplateResults::CurrentReport() const {
+    if (memoResults->document()->isEmpty()) {
+        return -1;
+    }
+    const int block = memoResults->textCursor().blockNumber();
+    const bool leading = Reports.empty() || Reports.front().FirstBlock > 0;
+    int index = 0;
+    for (std::size_t k = 0; k < Reports.size(); ++k) {
+        if (Reports[k].FirstBlock <= block) {
+            index = static_cast<int>(k) + (leading ? 1 : 0);
+        }
+    }
+    return index;
 }
 
 void TfrmTemplateResults::SetCaseSession(TCaseSession* session) {
@@ -308,25 +372,37 @@ void TfrmTemplateResults::SetCaseSession(TCaseSession* session) {
 }
 
 void TfrmTemplateResults::ShowCase() {
-    memoResults->clear();
-    pictureView->Clear();
+    cmdClearResultsClick();
     const TPatientCase& shown = Session->Case();
-    AppendLines(CaseReportLines(shown));
-    for (auto analysis = shown.Analyses.rbegin(); analysis != shown.Analyses.rend(); ++analysis) {
-        if (const std::optional<TDisplayList> picture =
-                AnalysisPicture(analysis->Entry, analysis->Results)) {
+    // Each report as it was shown, with its own picture for printing; beside
+    // the reports, the picture of the last analysis that draws one.
+    for (const TCaseAnalysis& analysis : shown.Analyses) {
+        AppendReport(analysis.Header, analysis.Report);
+        if (std::optional<TDisplayList> picture =
+                AnalysisPicture(analysis.Entry, analysis.Results)) {
             pictureView->SetPicture(*picture);
-            break;
+            Reports.back().Printed.Picture = std::move(picture);
         }
+    }
+    if (!Reports.empty()) {
+        // The whole case from its first line.
+        memoResults->moveCursor(QTextCursor::Start);
+        memoResults->verticalScrollBar()->setValue(0);
     }
 }
 
 void TfrmTemplateResults::SetPicture(const TDisplayList& picture) {
     pictureView->SetPicture(picture);
+    if (!Reports.empty()) {
+        Reports.back().Printed.Picture = picture;
+    }
 }
 
 void TfrmTemplateResults::ClearPicture() {
     pictureView->ClearForAnalysisWithoutPicture();
+    if (!Reports.empty()) {
+        Reports.back().Printed.Picture.reset();
+    }
 }
 
 void TfrmTemplateResults::cmdSaveOutputClick() {
@@ -353,6 +429,7 @@ void TfrmTemplateResults::cmdSaveOutputClick() {
 
 void TfrmTemplateResults::cmdClearResultsClick() {
     memoResults->clear();
+    Reports.clear();
     pictureView->Clear();
 }
 
@@ -404,11 +481,11 @@ bool TfrmTemplateResults::HasReport() {
     return true;
 }
 
-void TfrmTemplateResults::PrintReport(QPrinter& printer) {
+void TfrmTemplateResults::PrintReports(QPrinter& printer,
+                                       const std::vector<TPrintedReport>& reports) {
     QFont font = memoResults->font();
     font.setPointSize(PrintPointSize);
-    const TDisplayList* picture = pictureView->HasPicture() ? &pictureView->DisplayList() : nullptr;
-    if (!PrintTextLines(printer, memoResults->toPlainText() + QLatin1Char('\n'), font, picture)) {
+    if (!::PrintReports(printer, reports, font)) {
         Platform().Error(this, QStringLiteral("The printer could not start the print job."));
     }
 }
@@ -419,13 +496,27 @@ void TfrmTemplateResults::PrintWithDialog() {
     }
     QPrinter printer(QPrinter::HighResolution);
     if (Platform().PrintDialog(this, printer)) {
-        PrintReport(printer);
+        PrintReports(printer, PrintedReports());
     }
 }
 
 void TfrmTemplateResults::ExportPdf() {
     if (!HasReport()) {
         return;
+    }
+    std::vector<TPrintedReport> reports = PrintedReports();
+    if (reports.size() > 1) {
+        const int choice = Platform().Choose(
+            this, QStringLiteral("Export PDF"),
+            QStringLiteral("Export the report at the cursor, or every report of the case, each "
+                           "on pages of its own?"),
+            {QStringLiteral("&This report"), QStringLiteral("The &whole case")});
+        if (choice < 0) {
+            return;
+        }
+        if (choice == 0) {
+            reports = {reports[static_cast<std::size_t>(std::max(0, CurrentReport()))]};
+        }
     }
     const QString name = Platform().ChooseSaveFile(this, QStringLiteral("Export PDF"), PdfFileName,
                                                    QStringLiteral("PDF files (*.pdf)"));
@@ -436,7 +527,7 @@ void TfrmTemplateResults::ExportPdf() {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(name);
-    PrintReport(printer);
+    PrintReports(printer, reports);
 }
 
 void TfrmTemplateResults::SavePicture() {

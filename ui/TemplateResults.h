@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "picture/display_list.h"
+#include "report_pages.h"
 
 class QAction;
 class QFrame;
@@ -47,11 +48,20 @@ public:
     // height.
     QSize DefaultSize() const;
 
-    // The picture beside the report: the newest case's.
+    // The picture beside the report, and the newest report's own picture
+    // when printed.
     void SetPicture(const TDisplayList& picture);
     // No picture: the newest report is of an analysis that draws none, and
     // the picture's place says so.
     void ClearPicture();
+
+    // The reports shown, as Print and Export PDF print them, each with its
+    // case's identifier and session date and its own picture. Lines appended
+    // otherwise than as a report count as one report without a case.
+    std::vector<TPrintedReport> PrintedReports() const;
+    // The index in PrintedReports() of the report that holds the cursor
+    // ("this report" of Export PDF); -1 when none is shown.
+    int CurrentReport() const;
     TCasePictureView* PictureView() const { return pictureView; }
 
     // The name that Save Output proposes next: "results.txt", then the last
@@ -109,13 +119,21 @@ private:
     void PrintText(const QString& text);
     int ReportWidth() const;
     void ShareWidth();
-    // The report's text and, when there is one, the picture, on printer.
-    void PrintReport(QPrinter& printer);
+    // reports on printer, each on pages of its own.
+    void PrintReports(QPrinter& printer, const std::vector<TPrintedReport>& reports);
     // True when there is a report to print or export; otherwise says so.
     bool HasReport();
     // The current case's reports in place of what is shown, with the picture
     // of its last analysis that draws one.
     void ShowCase();
+
+    // A report shown, from the block of memoResults that holds its first
+    // line (the rule before it excluded).
+    struct TShownReport {
+        int FirstBlock = 0;
+        TPrintedReport Printed;
+    };
+    std::vector<TShownReport> Reports;
 
     QWidget* Worksheet = nullptr;
     TCaseSession* Session = nullptr;

@@ -51,6 +51,22 @@ TUnsavedChoice AskSaveDiscardCancel(QWidget* parent, const QString& text) {
     }
 }
 
+int AskChoice(QWidget* parent, const QString& caption, const QString& text,
+              const QStringList& choices) {
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, parent);
+    box.setTextFormat(Qt::PlainText);
+    QList<QAbstractButton*> buttons;
+    for (const QString& choice : choices) {
+        buttons << box.addButton(choice, QMessageBox::AcceptRole);
+    }
+    box.setEscapeButton(box.addButton(QMessageBox::Cancel));
+    if (!buttons.isEmpty()) {
+        box.setDefaultButton(static_cast<QPushButton*>(buttons.front()));
+    }
+    box.exec();
+    return static_cast<int>(buttons.indexOf(box.clickedButton()));
+}
+
 QString AskSaveFileName(QWidget* parent, const QString& proposed) {
     // The dialog asks before it overwrites an existing file; the name is used
     // as typed, with no extension added.
@@ -78,6 +94,7 @@ TPlatformServices DefaultPlatformServices() {
     };
     services.Confirm = AskYesNo;
     services.AskUnsaved = AskSaveDiscardCancel;
+    services.Choose = AskChoice;
     services.SaveFileName = AskSaveFileName;
     services.ChooseSaveFile = [](QWidget* parent, const QString& caption, const QString& proposed,
                                  const QString& filter) {

@@ -12,6 +12,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTest>
 
 #include "Metrics_Papers.h"
@@ -21,6 +24,7 @@
 #include "case/case_file.h"
 #include "case_session.h"
 #include "catalogue/analysis_catalogue.h"
+#include "input_checks/worksheet_texts.h"
 #include "tarvelin_version.h"
 #include "ui_test_support.h"
 
@@ -31,6 +35,30 @@ const QStringList DifferenceCase = {"0", "1", "0", "1", "0.68", "20", "-3.857", 
 
 QString Today() {
     return QDate::currentDate().toString(Qt::ISODate);
+}
+
+// The text of one page of a PDF file (counted from 1), as pdftotext lays it
+// out; empty past the last page.
+QString PdfPageText(const QString& pdf, int page) {
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"),
+                  {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(page),
+                   QStringLiteral("-l"), QString::number(page), pdf, QStringLiteral("-")});
+    process.waitForFinished();
+    return process.exitCode() == 0 ? QString::fromUtf8(process.readAllStandardOutput())
+                                   : QString();
+}
+
+// The texts of every page of a PDF file.
+QStringList PdfPages(const QString& pdf) {
+    QStringList pages;
+    for (int page = 1;; ++page) {
+        const QString text = PdfPageText(pdf, page);
+        if (text.trimmed().isEmpty()) {
+            return pages;
+        }
+        pages << text;
+    }
 }
 
 QString ViewerText(TProgram& p) {
@@ -214,6 +242,88 @@ private Q_SLOTS:
         NamedChild<QAction>(p.worksheet, "mnuSaveCase")->trigger();
         QCOMPARE(ReadFile(path), first);
         QCOMPARE(recorder.SaveCaptions.size(), 1); // its own file: no dialog
+    }
+
+    // Export PDF of a case with two analyses: asked "this report" or "the
+    // whole case"; each report on pages of its own, every page headed by the
+    // case, the session and "page n of m", and each report followed by its
+    // own analysis's picture, not the newest one's.
+    void exportedPagesPerReport() {
+        if (QStandardPaths::findExecutable("pdftotext").isEmpty()) {
+            QSKIP("pdftotext is not installed");
+        }
+        TProgram& p = Start();
+        ComputeTwo(p);
+        const std::vector<TPrintedReport> reports = p.results.PrintedReports();
+        QCOMPARE(reports.size(), std::size_t{2});
+        QVERIFY(reports[0].Lines.front().startsWith(QStringLiteral("Case T-1 | session ")));
+        QVERIFY(reports[0].Lines.contains(QString::fromLatin1(ProgramTitle)));
+        QVERIFY(reports[1].Lines.front().contains(QStringLiteral("Difference")));
+        // Each report's own picture: the worksheet's and the difference form's
+        // differ, and neither report ends with the rule between them.
+        QVERIFY(reports[0].Picture && reports[1].Picture);
+        QVERIFY(reports[0].Picture->Items.size() != reports[1].Picture->Items.size() ||
+                reports[0].Picture->Width != reports[1].Picture->Width);
+        QCOMPARE(reports[1].Picture->Items.size(),
+                 p.results.PictureView()->DisplayList().Items.size());
+        QVERIFY(!reports[0].Lines.last().startsWith(QStringLiteral("____")));
+
+        // The whole case.
+        recorder.ChoiceAnswer = 1;
+        recorder.ChosenName = folder->filePath("case.pdf");
+        NamedChild<QAction>(p.results, "mnuExportPdf")->trigger();
+        QCOMPARE(recorder.ChoiceCaptions, QStringList{"Export PDF"});
+        const QStringList pages = PdfPages(recorder.ChosenName);
+        QVERIFY2(pages.size() >= 2, qPrintable(QString::number(pages.size())));
+        // Each page's first line is its running header; the count of pages
+        // of each report starts again at 1.
+        const QRegularExpression header(QStringLiteral(
+            "^\\s*Case T-1 \\| session %1 \\| page (\\d+) of (\\d+)\\s*$").arg(Today()));
+        QList<int> starts;
+        for (int k = 0; k < pages.size(); ++k) {
+            const QString top = pages[k].section('\n', 0, 0);
+            const QRegularExpressionMatch m = header.match(top);
+            QVERIFY2(m.hasMatch(), qPrintable(top));
+            if (m.captured(1) == QStringLiteral("1")) {
+                starts << k;
+            }
+            QVERIFY(m.captured(1).toInt() <= m.captured(2).toInt());
+        }
+        QCOMPARE(starts.size(), 2);
+        const QString first = pages.mid(0, starts[1]).join('\n');
+        const QString second = pages.mid(starts[1]).join('\n');
+        QVERIFY(first.contains(QString::fromLatin1(ProgramTitle)));
+        QVERIFY(!second.contains(QString::fromLatin1(ProgramTitle)));
+        QVERIFY(second.contains(QString::fromStdString(
+            p.worksheet.CaseSession().Case().Analyses[1].Header).section(" | ", 3, 3).left(20)));
+        // The picture's own words follow each report's text on its pages.
+        for (std::size_t r = 0; r < reports.size(); ++r) {
+            const QString& text = r == 0 ? first : second;
+            for (const TPictureItem& item : reports[r].Picture->Items) {
+                if (item.Kind == pkText && item.Text.size() > 12 &&
+                    item.Text.find_first_of("0123456789") == std::string::npos) {
+                    QVERIFY2(text.simplified().contains(QString::fromStdString(item.Text)),
+                             item.Text.c_str());
+                }
+            }
+        }
+        // This report: the one at the cursor, alone.
+        recorder.ChoiceAnswer = 0;
+        recorder.ChosenName = folder->filePath("one.pdf");
+        NamedChild<QPlainTextEdit>(p.results, "memoResults")->moveCursor(QTextCursor::Start);
+        QCOMPARE(p.results.CurrentReport(), 0);
+        NamedChild<QAction>(p.results, "mnuExportPdf")->trigger();
+        const QStringList one = PdfPages(recorder.ChosenName);
+        QCOMPARE(one.size(), starts[1]);
+        QVERIFY(one.join('\n').contains(QString::fromLatin1(ProgramTitle)));
+
+        // Cancelled at the question: no file, no save dialog.
+        recorder.ChoiceAnswer = -1;
+        recorder.ChosenName = folder->filePath("none.pdf");
+        const int dialogs = static_cast<int>(recorder.SaveCaptions.size());
+        NamedChild<QAction>(p.results, "mnuExportPdf")->trigger();
+        QVERIFY(!QFile::exists(recorder.ChosenName));
+        QCOMPARE(recorder.SaveCaptions.size(), dialogs);
     }
 
     // A damaged case file: its message, and the case and the viewer as they

@@ -15,6 +15,7 @@ QObject* NewAnalysisRunTest();
 QObject* NewAnalysisFormDoorsTest();
 QObject* NewCaseTest();
 QObject* NewKeypadDecimalTest();
+QObject* NewReportPagesTest();
 
 namespace {
 
@@ -45,7 +46,7 @@ int main(int argc, char* argv[]) {
     int failures = 0;
     for (QObject* created : {NewControlDataFileTest(), NewDesktopTest(), NewAnalysisFormTest(),
                              NewAnalysisRunTest(), NewAnalysisFormDoorsTest(), NewCaseTest(),
-                             NewKeypadDecimalTest()}) {
+                             NewKeypadDecimalTest(), NewReportPagesTest()}) {
         const std::unique_ptr<QObject> test(created);
         if (HasNamedFunctions(*test, QCoreApplication::arguments())) {
             failures += QTest::qExec(test.get(), argc, argv);
