@@ -16,10 +16,13 @@
 #include <QSplitter>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <memory>
 #include <utility>
 
 #include "analysis/report.h"
+#include "analysis_run.h"
 #include "case_commands.h"
+#include "case_recompute.h"
 #include "case_picture_view.h"
 #include "case_session.h"
 #include "picture/analysis_picture.h"
@@ -60,6 +63,7 @@ TfrmTemplateResults::TfrmTemplateResults(QWidget* parent) : QMainWindow(parent) 
     CreateControls();
     NameControls();
     FormCreate();
+    Recompute = new TAnalysisRun(this);
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
         if (isVisible()) {
             SaveWindow(this, SettingsKey);
@@ -368,6 +372,11 @@ void TfrmTemplateResults::SetCaseSession(TCaseSession* session) {
     QMenu* commands = new QMenu(this);
     AddCaseCommands(commands, session, this);
     mnuFile->insertActions(mnuSaveOutput, commands->actions());
+    mnuRecompute = new QAction(QStringLiteral("Recompute Cas&e"), this);
+    mnuRecompute->setObjectName(QStringLiteral("mnuRecompute"));
+    mnuFile->insertAction(mnuSaveOutput, mnuRecompute);
+    mnuFile->insertSeparator(mnuSaveOutput);
+    connect(mnuRecompute, &QAction::triggered, this, &TfrmTemplateResults::RecomputeCase);
     connect(session, &TCaseSession::Replaced, this, &TfrmTemplateResults::ShowCase);
 }
 
@@ -528,6 +537,35 @@ void TfrmTemplateResults::ExportPdf() {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(name);
     PrintReports(printer, reports);
+}
+
+void TfrmTemplateResults::RecomputeCase() {
+    if (Session == nullptr || Recompute->Running()) {
+        return;
+    }
+    if (Session->Case().Analyses.empty()) {
+        Platform().Warning(this, QStringLiteral("The case has no analysis to recompute: open a "
+                                                "case file or press Compute first."));
+        return;
+    }
+    struct TRecomputeRun {
+        TPatientCase Case;
+        std::vector<TRecomputed> Found;
+        bool Done = false;
+    };
+    auto run = std::make_shared<TRecomputeRun>();
+    run->Case = Session->Case();
+    Recompute->Start(
+        [run](const TRunContext& context) {
+            run->Found = ::RecomputeCase(run->Case, context);
+            run->Done = true;
+        },
+        [this, run](bool cancelled) {
+            if (!cancelled && run->Done) {
+                Platform().Information(this, QStringLiteral("Recompute"),
+                                       RecomputeSummary(run->Found));
+            }
+        });
 }
 
 void TfrmTemplateResults::SavePicture() {

@@ -17,6 +17,7 @@ class QPushButton;
 class QPrinter;
 class QSplitter;
 class TCasePictureView;
+class TAnalysisRun;
 class TCaseSession;
 
 class TfrmTemplateResults : public QMainWindow {
@@ -82,6 +83,14 @@ public Q_SLOTS:
     void ExportPdf();
     // Save Picture... : the picture as PNG or SVG.
     void SavePicture();
+    // Recompute Case: every analysis of the case run again from its inputs,
+    // off the GUI thread, then a message that says whether any number
+    // changed and names the analyses that did.
+    void RecomputeCase();
+
+public:
+    // The run of Recompute Case.
+    const TAnalysisRun& RecomputeRun() const { return *Recompute; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -98,6 +107,7 @@ private:
     QAction* mnuExportPdf = nullptr;
     QAction* mnuSavePicture = nullptr;
     QAction* mnuQuit = nullptr;
+    QAction* mnuRecompute = nullptr;
     QMenu* File1 = nullptr;
     QAction* mnuPrint = nullptr;
     QAction* mnuPrintSelection = nullptr;
@@ -137,6 +147,7 @@ private:
 
     QWidget* Worksheet = nullptr;
     TCaseSession* Session = nullptr;
+    TAnalysisRun* Recompute = nullptr;
     TCasePictureView* pictureView = nullptr;
     QString PdfFileName = QStringLiteral("results.pdf");
     QString PictureFileName = QStringLiteral("case.png");

@@ -16,10 +16,15 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
+#include <cmath>
+#include <functional>
 
 #include "Metrics_Papers.h"
 #include "analysis_form.h"
 #include "case_picture_view.h"
+#include "case_recompute.h"
+#include "analysis/shared/run_context.h"
+#include "analysis_run.h"
 #include "case/case_export.h"
 #include "case/case_file.h"
 #include "case_session.h"
@@ -324,6 +329,108 @@ private Q_SLOTS:
         NamedChild<QAction>(p.results, "mnuExportPdf")->trigger();
         QVERIFY(!QFile::exists(recorder.ChosenName));
         QCOMPARE(recorder.SaveCaptions.size(), dialogs);
+    }
+
+    // Recompute Case runs every analysis again and says whether any number
+    // changed, naming the ones that did: the worksheet's report came from a
+    // stand-in with made-up numbers, so the catalogue's own dissociation
+    // gives others; the difference form's analysis gives its numbers and
+    // report again to the bit. A number altered in the case, or an analysis
+    // this program does not have, is named too.
+    void recomputeSaysWhatChanged() {
+        TProgram& p = Start();
+        NamedChild<QAction>(p.results, "mnuRecompute")->trigger();
+        QCOMPARE(recorder.Warnings.size(), 1);
+        QVERIFY(recorder.Warnings[0].startsWith(QStringLiteral("The case has no analysis")));
+        recorder.Warnings.clear();
+
+        ComputeTwo(p);
+        const TPatientCase computed = p.worksheet.CaseSession().Case();
+        const QString shown = ViewerText(p);
+        const auto recompute = [&p, this] {
+            recorder.Informations.clear();
+            NamedChild<QAction>(p.results, "mnuRecompute")->trigger();
+            QVERIFY(WaitForRun(p.results.RecomputeRun()));
+            QCOMPARE(recorder.Informations, QStringList{"Recompute"});
+        };
+        recompute();
+        const std::vector<TRecomputed> found = RecomputeCase(computed, TRunContext{});
+        QCOMPARE(found.size(), std::size_t{2});
+        QVERIFY(found[0].Changed && found[0].Problem.empty());
+        QVERIFY(!found[1].Changed && found[1].Problem.empty());
+        const QString summary = RecomputeSummary(found);
+        QVERIFY2(summary.contains(QStringLiteral("Numbers changed in:\n- Dissociation")),
+                 qPrintable(summary));
+        QVERIFY(!summary.contains(QStringLiteral("Difference between")));
+        // Nothing in the case or the viewer changes.
+        QCOMPARE(ViewerText(p), shown);
+        QCOMPARE(p.worksheet.CaseSession().Case().Analyses.size(), std::size_t{2});
+
+        // Saved and opened again, the numbers read back are the same to the
+        // bit: the form's analysis still shows no change.
+        recorder.ChosenName = folder->filePath("recompute.json");
+        NamedChild<QAction>(p.worksheet, "mnuSaveCase")->trigger();
+        NamedChild<QAction>(p.worksheet, "mnuNewCase")->trigger();
+        recorder.OpenName = recorder.ChosenName;
+        NamedChild<QAction>(p.results, "mnuOpenCase")->trigger();
+        QVERIFY(recorder.Errors.isEmpty());
+        const std::vector<TRecomputed> opened =
+            RecomputeCase(p.worksheet.CaseSession().Case(), TRunContext{});
+        QVERIFY(opened.size() == 2 && opened[0].Changed && !opened[1].Changed);
+        recompute();
+
+        // The form's analysis alone: no number changed.
+        TPatientCase same = computed;
+        same.Analyses.erase(same.Analyses.begin());
+        QCOMPARE(RecomputeSummary(RecomputeCase(same, TRunContext{})),
+                 QStringLiteral("1 analysis run again with Tarvelin %1: no number changed.")
+                     .arg(QStringLiteral(TARVELIN_VERSION)));
+
+        // Its p value one bit off in the case, or an unknown analysis.
+        struct TAltered {
+            const char* name;
+            std::function<void(TCaseAnalysis&)> alter;
+            bool changed;
+            const char* problem;
+        };
+        const TAltered altered[] = {
+            {"a number one bit off",
+             [](TCaseAnalysis& a) {
+                 for (TResultValue& v : a.Results) {
+                     if (v.Kind == TResultKind::Number) {
+                         v.Number = std::nextafter(v.Number, 1e9);
+                         return;
+                     }
+                 }
+                 QFAIL("no number");
+             },
+             true, ""},
+            {"a report line", [](TCaseAnalysis& a) { a.Report.back() += " "; }, true, ""},
+            {"a result the rerun lacks",
+             [](TCaseAnalysis& a) { a.Results.push_back(NumberValue("Gone", 1)); }, true, ""},
+            {"only the version differs",
+             [](TCaseAnalysis& a) {
+                 for (TResultValue& v : a.Results) {
+                     if (v.Key == "Version") {
+                         v.Text = "0.9.0";
+                     }
+                 }
+             },
+             false, ""},
+            {"no such analysis", [](TCaseAnalysis& a) { a.Entry = "telepathy"; }, false,
+             "no analysis \"telepathy\""},
+        };
+        for (const TAltered& row : altered) {
+            TPatientCase one = same;
+            row.alter(one.Analyses[0]);
+            const std::vector<TRecomputed> again = RecomputeCase(one, TRunContext{});
+            QVERIFY2(again[0].Changed == row.changed, row.name);
+            QVERIFY2(QString::fromStdString(again[0].Problem).contains(row.problem), row.name);
+            if (*row.problem != 0) {
+                QVERIFY2(RecomputeSummary(again).contains(QStringLiteral("Not run again:\n- ")),
+                         row.name);
+            }
+        }
     }
 
     // A damaged case file: its message, and the case and the viewer as they
