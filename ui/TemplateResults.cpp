@@ -11,6 +11,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSplitter>
@@ -83,6 +84,7 @@ void TfrmTemplateResults::NameControls() {
                                                       {mnuPrintSelection, "mnuPrintSelection"},
                                                       {Panel1, "Panel1"},
                                                       {splitter, "splitter"},
+                                                      {pictureScroll, "pictureScroll"},
                                                       {memoResults, "memoResults"},
                                                       {Panel2, "Panel2"},
                                                       {cmdSaveOutput, "cmdSaveOutput"},
@@ -153,8 +155,16 @@ void TfrmTemplateResults::CreateControls() {
         palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
     }
     memoResults->setPalette(palette);
-    pictureView = new TCasePictureView(splitter);
+    // The picture scrolls when the view is lower than the picture drawn
+    // across its width, or narrower than its texts need.
+    pictureScroll = new QScrollArea(splitter);
+    pictureScroll->setWidgetResizable(true);
+    pictureScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    pictureView = new TCasePictureView(pictureScroll);
+    pictureScroll->setWidget(pictureView);
+    pictureScroll->setBackgroundRole(QPalette::Base);
     splitter->setCollapsible(0, false);
+    splitter->setCollapsible(1, false);
     // The report keeps its width when the window narrows; the picture gives way.
     splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
@@ -218,16 +228,31 @@ int TfrmTemplateResults::ReportWidth() const {
 
 QSize TfrmTemplateResults::DefaultSize() const {
     const int chrome = 2 * 12 + 2 * 8 + splitter->handleWidth();
-    return QSize(std::max(ClientWidth, ReportWidth() + pictureView->sizeHint().width() + chrome),
+    const int picture = pictureView->sizeHint().width() + 2 * pictureScroll->frameWidth() +
+                        pictureScroll->verticalScrollBar()->sizeHint().width();
+    return QSize(std::max(ClientWidth, ReportWidth() + picture + chrome),
                  ClientHeight + menuBar()->sizeHint().height());
 }
 
 void TfrmTemplateResults::ShareWidth() {
-    // The report keeps the width its lines need; the picture takes the rest.
     centralWidget()->layout()->activate();
-    const int available = splitter->width() - splitter->handleWidth();
-    const int report = std::min(available, ReportWidth());
-    splitter->setSizes({report, available - report});
+    // The picture's least width in the scroll area: its readable width or a
+    // third of the window, whichever is more, with the area's frame and
+    // vertical scroll bar.
+    const int pictureChrome =
+        2 * pictureScroll->frameWidth() + pictureScroll->verticalScrollBar()->sizeHint().width();
+    const int pictureLeast = std::max(width() / 3, pictureView->LeastWidth() + pictureChrome);
+    const int across = splitter->contentsRect().width() - splitter->handleWidth();
+    const bool beside = across - ReportWidth() >= pictureLeast;
+    splitter->setOrientation(beside ? Qt::Horizontal : Qt::Vertical);
+    if (beside) {
+        // The report keeps the width its lines need; the picture takes the rest.
+        splitter->setSizes({ReportWidth(), across - ReportWidth()});
+    } else {
+        // The report above, at least half the height; the picture under it.
+        const int down = splitter->contentsRect().height() - splitter->handleWidth();
+        splitter->setSizes({down - down * 9 / 20, down * 9 / 20});
+    }
 }
 
 void TfrmTemplateResults::resizeEvent(QResizeEvent* event) {
@@ -402,6 +427,7 @@ void TfrmTemplateResults::ShowCase() {
 
 void TfrmTemplateResults::SetPicture(const TDisplayList& picture) {
     pictureView->SetPicture(picture);
+    ShareWidth();
     if (!Reports.empty()) {
         Reports.back().Printed.Picture = picture;
     }

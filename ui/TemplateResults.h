@@ -14,6 +14,7 @@ class QFrame;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
+class QScrollArea;
 class QPrinter;
 class QSplitter;
 class TCasePictureView;
@@ -113,6 +114,7 @@ private:
     QAction* mnuPrintSelection = nullptr;
     QFrame* Panel1 = nullptr;
     QSplitter* splitter = nullptr;
+    QScrollArea* pictureScroll = nullptr;
     QPlainTextEdit* memoResults = nullptr;
     QFrame* Panel2 = nullptr;
     QPushButton* cmdSaveOutput = nullptr;
@@ -128,6 +130,10 @@ private:
     void CreateControls();
     void PrintText(const QString& text);
     int ReportWidth() const;
+    // The report beside the picture when the window is wide enough for the
+    // report's lines and a picture of at least a third of the window's width
+    // (and the width its smallest text needs), otherwise the picture under
+    // the report.
     void ShareWidth();
     // reports on printer, each on pages of its own.
     void PrintReports(QPrinter& printer, const std::vector<TPrintedReport>& reports);
