@@ -26,6 +26,7 @@
 #include "case_recompute.h"
 #include "case_picture_view.h"
 #include "case_session.h"
+#include "decimal_separator.h"
 #include "picture/analysis_picture.h"
 #include "help_menu.h"
 #include "platform_services.h"
@@ -412,10 +413,12 @@ void TfrmTemplateResults::ShowCase() {
     // the reports, the picture of the last analysis that draws one.
     for (const TCaseAnalysis& analysis : shown.Analyses) {
         AppendReport(analysis.Header, analysis.Report);
-        if (std::optional<TDisplayList> picture =
+        if (const std::optional<TDisplayList> picture =
                 AnalysisPicture(analysis.Entry, analysis.Results)) {
-            pictureView->SetPicture(*picture);
-            Reports.back().Printed.Picture = std::move(picture);
+            const TDisplayList shown =
+                WithDecimalSeparator(*picture, analysis.Inputs.DecimalSeparator);
+            pictureView->SetPicture(shown);
+            Reports.back().Printed.Picture = shown;
         }
     }
     if (!Reports.empty()) {
@@ -425,11 +428,12 @@ void TfrmTemplateResults::ShowCase() {
     }
 }
 
-void TfrmTemplateResults::SetPicture(const TDisplayList& picture) {
-    pictureView->SetPicture(picture);
+void TfrmTemplateResults::SetPicture(const TDisplayList& picture, char decimalSeparator) {
+    const TDisplayList shown = WithDecimalSeparator(picture, decimalSeparator);
+    pictureView->SetPicture(shown);
     ShareWidth();
     if (!Reports.empty()) {
-        Reports.back().Printed.Picture = picture;
+        Reports.back().Printed.Picture = shown;
     }
 }
 

@@ -51,8 +51,8 @@ public:
     QSize DefaultSize() const;
 
     // The picture beside the report, and the newest report's own picture
-    // when printed.
-    void SetPicture(const TDisplayList& picture);
+    // when printed, its numbers with the report's decimal separator.
+    void SetPicture(const TDisplayList& picture, char decimalSeparator);
     // No picture: the newest report is of an analysis that draws none, and
     // the picture's place says so.
     void ClearPicture();

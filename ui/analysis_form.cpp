@@ -26,6 +26,7 @@
 #include "TemplateResults.h"
 #include "analysis/report.h"
 #include "analysis_run.h"
+#include "decimal_separator.h"
 #include "analysis_warning_box.h"
 #include "case_bar.h"
 #include "case_session.h"
@@ -38,13 +39,9 @@
 #include "platform_services.h"
 #include "program_icon.h"
 #include "run_progress_panel.h"
+#include "decimal_separator.h"
 
 namespace {
-
-char DecimalSeparator() {
-    const QString point = QLocale::system().decimalPoint();
-    return point.size() == 1 && point.at(0).unicode() < 128 ? point.at(0).toLatin1() : '.';
-}
 
 QString Text(const std::string& text) {
     return QString::fromStdString(text);
@@ -373,7 +370,7 @@ TAnalysisRequest TAnalysisForm::Request() const {
         }
     }
     request.OptionTexts = OptionTexts();
-    request.DecimalSeparator = DecimalSeparator();
+    request.DecimalSeparator = RegionalDecimalSeparator();
     return request;
 }
 
@@ -525,7 +522,7 @@ void TAnalysisForm::ShowOutcome(const TAnalysisOutcome& outcome, const TAnalysis
     // The picture of this case, built from the outcome's named results as
     // every front end builds it; an analysis that draws none clears it.
     if (const std::optional<TDisplayList> picture = AnalysisPicture(entry.Name, outcome.Values)) {
-        results->SetPicture(*picture);
+        results->SetPicture(*picture, request.DecimalSeparator);
     } else {
         results->ClearPicture();
     }

@@ -16,6 +16,7 @@ QObject* NewAnalysisFormDoorsTest();
 QObject* NewCaseTest();
 QObject* NewKeypadDecimalTest();
 QObject* NewReportPagesTest();
+QObject* NewDecimalSeparatorTest();
 
 namespace {
 
@@ -46,7 +47,8 @@ int main(int argc, char* argv[]) {
     int failures = 0;
     for (QObject* created : {NewControlDataFileTest(), NewDesktopTest(), NewAnalysisFormTest(),
                              NewAnalysisRunTest(), NewAnalysisFormDoorsTest(), NewCaseTest(),
-                             NewKeypadDecimalTest(), NewReportPagesTest()}) {
+                             NewKeypadDecimalTest(), NewReportPagesTest(),
+                             NewDecimalSeparatorTest()}) {
         const std::unique_ptr<QObject> test(created);
         if (HasNamedFunctions(*test, QCoreApplication::arguments())) {
             failures += QTest::qExec(test.get(), argc, argv);
