@@ -39,12 +39,24 @@
 #include "platform_services.h"
 #include "program_icon.h"
 #include "run_progress_panel.h"
-#include "decimal_separator.h"
 
 namespace {
 
 QString Text(const std::string& text) {
     return QString::fromStdString(text);
+}
+
+// What an integer option left empty means, shown in its empty field: the
+// default its help names ("default 1000; 10000 for the revised standardized
+// difference test", without the limit that follows), otherwise "none" (a seed: the generator's fixed start).
+QString EmptyOptionText(const TCatalogueOption& option) {
+    static const QRegularExpression named(
+        QStringLiteral("\\((default [^)]*?)(?:; at most [^)]*)?\\)"));
+    const QRegularExpressionMatch match = named.match(Text(option.Help));
+    if (match.hasMatch()) {
+        return match.captured(1);
+    }
+    return option.Key == "seed" ? QStringLiteral("none: the fixed start") : QStringLiteral("none");
 }
 
 } // namespace
@@ -166,12 +178,17 @@ void TAnalysisForm::CreateControls() {
                     auto* field = new QLineEdit(Text(option.Default), options);
                     field->setValidator(new QRegularExpressionValidator(
                         QRegularExpression(QStringLiteral("[0-9]{0,10}")), field));
-                    field->setPlaceholderText(QStringLiteral("none"));
+                    field->setPlaceholderText(EmptyOptionText(option));
                     // A refused key says why, as the numeric fields do.
-                    connect(field, &QLineEdit::inputRejected, field, [field] {
+                    const std::string empty =
+                        EmptyOptionText(option).startsWith(QStringLiteral("default"))
+                            ? "the default"
+                            : "none";
+                    connect(field, &QLineEdit::inputRejected, field, [field, empty] {
                         Platform().Warning(field->window(),
                                            MessageText("INPUT ERROR\r\rEnter a whole number "
-                                                       "(digits only), or nothing for none."));
+                                                       "(digits only), or nothing for " +
+                                                       empty + "."));
                     });
                     control = field;
                 }

@@ -16,6 +16,9 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
 #include <cmath>
 #include <functional>
 
@@ -28,6 +31,7 @@
 #include "case/case_export.h"
 #include "case/case_file.h"
 #include "case_session.h"
+#include "dialog_folder.h"
 #include "catalogue/analysis_catalogue.h"
 #include "input_checks/worksheet_texts.h"
 #include "tarvelin_version.h"
@@ -431,6 +435,44 @@ private Q_SLOTS:
                          row.name);
             }
         }
+    }
+
+    // File dialogs start in the user's Documents folder (never the
+    // program's), then in the folder of the case file opened or saved, or of
+    // the last file chosen; a path with its own folder is kept.
+    void dialogsStartWhereTheCaseIs() {
+        QSettings().remove(QStringLiteral("dialogFolder"));
+        QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        if (!QFileInfo(documents).isDir()) {
+            documents = QDir::homePath();
+        }
+        QCOMPARE(DialogStartPath(QStringLiteral("results.pdf")),
+                 QDir(documents).filePath(QStringLiteral("results.pdf")));
+        QVERIFY(!DialogStartPath(QStringLiteral("results.pdf")).startsWith(folder->path()));
+
+        TProgram& p = Start();
+        ComputeTwo(p);
+        QDir(folder->path()).mkdir(QStringLiteral("patients"));
+        const QString path = folder->filePath(QStringLiteral("patients/case.json"));
+        recorder.ChosenName = path;
+        NamedChild<QAction>(p.worksheet, "mnuSaveCase")->trigger();
+        QVERIFY(recorder.Errors.isEmpty());
+        QCOMPARE(DialogStartPath(QStringLiteral("results.pdf")),
+                 folder->filePath(QStringLiteral("patients/results.pdf")));
+        // A file chosen elsewhere moves the start there; opening the case
+        // brings it back to the case's folder.
+        RememberDialogFolder(folder->filePath(QStringLiteral("out.txt")));
+        QCOMPARE(DialogStartPath(QString()), QFileInfo(folder->path()).absoluteFilePath());
+        recorder.OpenName = path;
+        NamedChild<QAction>(p.results, "mnuOpenCase")->trigger();
+        QCOMPARE(DialogStartPath(QStringLiteral("case.png")),
+                 folder->filePath(QStringLiteral("patients/case.png")));
+        QCOMPARE(DialogStartPath(QStringLiteral("/elsewhere/x.pdf")), QStringLiteral("/elsewhere/x.pdf"));
+        // A remembered folder since removed: Documents again.
+        RememberDialogFolder(folder->filePath(QStringLiteral("gone/x.txt")));
+        QCOMPARE(DialogStartPath(QStringLiteral("x.txt")),
+                 QDir(documents).filePath(QStringLiteral("x.txt")));
+        QSettings().remove(QStringLiteral("dialogFolder"));
     }
 
     // A damaged case file: its message, and the case and the viewer as they
