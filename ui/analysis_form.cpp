@@ -17,6 +17,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QRegularExpressionValidator>
+#include <QResizeEvent>
 #include <QShowEvent>
 #include <QSpinBox>
 #include <limits>
@@ -97,6 +98,7 @@ void TAnalysisForm::CreateControls() {
     auto* columns = new QHBoxLayout;
     columns->setSpacing(6);
     layout->addLayout(columns);
+    Columns = columns;
     auto* inputs = new QGroupBox(QStringLiteral("Values"), this);
     auto* form = new QFormLayout(inputs);
     form->setContentsMargins(6, 6, 6, 6);
@@ -356,6 +358,30 @@ void TAnalysisForm::showEvent(QShowEvent* event) {
         if (!Fields.empty()) {
             Fields.front()->setFocus();
         }
+    }
+}
+
+void TAnalysisForm::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    FitColumns();
+}
+
+void TAnalysisForm::FitColumns() {
+    if (Columns == nullptr) {
+        return;
+    }
+    if (SideBySideWidth == 0) {
+        Columns->setDirection(QBoxLayout::LeftToRight);
+        Content->layout()->activate();
+        SideBySideWidth = Content->minimumSizeHint().width();
+    }
+    // The room beside a vertical scroll bar, whether it shows or not.
+    const int room = Scroll->width() - 2 * Scroll->frameWidth() -
+                     Scroll->verticalScrollBar()->sizeHint().width();
+    const QBoxLayout::Direction direction =
+        room >= SideBySideWidth ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    if (Columns->direction() != direction) {
+        Columns->setDirection(direction);
     }
 }
 

@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include "Metrics_Papers.h"
@@ -231,6 +233,41 @@ private Q_SLOTS:
         QVERIFY(form->isVisible());
         Button(*form, "cmdReturn")->click();
         QVERIFY(p.worksheet.isVisible() && !form->isVisible());
+    }
+
+    // A window too narrow for the values and the options side by side (a
+    // scaled screen) puts the options under the values: no form scrolls
+    // sideways, and wide again, they return beside each other.
+    void narrowFormDoesNotScrollSideways() {
+        TProgram p;
+        for (const TAnalysisEntry& entry : AnalysisCatalogue()) {
+            if (entry.Name == "dissociation") {
+                continue; // the worksheet
+            }
+            TAnalysisForm* form = Open(p, entry);
+            auto* scroll = NamedChild<QScrollArea>(*form, "inputs");
+            const QString name = QString::fromStdString(entry.Name);
+            form->resize(1400, 700);
+            QCoreApplication::processEvents();
+            QCOMPARE(scroll->horizontalScrollBar()->maximum(), 0);
+            QGroupBox* values = form->findChild<QGroupBox*>();
+            QVERIFY(values != nullptr);
+            const int wideTop = values->y();
+            // 20 pixels short of the two side by side (as at scale 2).
+            const int sideBySide = scroll->widget()->minimumSizeHint().width();
+            const int narrow = form->width() - (scroll->viewport()->width() - sideBySide) - 20;
+            form->resize(narrow, 700);
+            QCoreApplication::processEvents();
+            QVERIFY2(scroll->horizontalScrollBar()->maximum() == 0,
+                     qPrintable(name + QStringLiteral(": %1 at %2")
+                                           .arg(scroll->horizontalScrollBar()->maximum())
+                                           .arg(narrow)));
+            form->resize(1400, 700);
+            QCoreApplication::processEvents();
+            QCOMPARE(values->y(), wideTop);
+            QCOMPARE(scroll->horizontalScrollBar()->maximum(), 0);
+            form->hide();
+        }
     }
 
     // A whole-number field without a fixed default (the seed, the power's
