@@ -69,8 +69,14 @@ qreal TCasePictureView::Scale(int width) const {
     if (!HasPicture() || Picture.Width <= 0) {
         return 0;
     }
-    const int shown = std::max(width < 0 ? this->width() : width, LeastWidth());
-    return (shown - 2 * Margin) / Picture.Width;
+    // Across the width, but no taller than the pane that shows it (the
+    // scroll area's viewport) where the smallest text stays readable so.
+    const int shown = width < 0 ? this->width() : width;
+    qreal scale = (shown - 2 * Margin) / Picture.Width;
+    if (parentWidget() != nullptr && Picture.Height > 0) {
+        scale = std::min(scale, (parentWidget()->height() - 2 * Margin) / Picture.Height);
+    }
+    return std::max(scale, (LeastWidth() - 2 * Margin) / Picture.Width);
 }
 
 int TCasePictureView::heightForWidth(int width) const {

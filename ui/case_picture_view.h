@@ -1,8 +1,8 @@
 // The picture of the newest case beside the report in the results viewer.
-// It is drawn across the view's width, never so small that its smallest text
-// is under the desktop's small font size: a view too narrow for that keeps
-// the readable size, and the scroll area around it scrolls; its height
-// follows its width.
+// It is drawn as large as the view's width and its pane's height allow, never
+// so small that its smallest text is under the desktop's small font size: a
+// view too small for that keeps the readable size, and the scroll area
+// around it scrolls; its height follows its width.
 #pragma once
 
 #include <QWidget>
