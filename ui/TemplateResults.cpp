@@ -11,17 +11,22 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSplitter>
 #include <QTextBlock>
+#include <QTextDocument>
+#include <memory>
 #include <utility>
 
 #include "analysis/report.h"
-#include "case/case_export.h"
+#include "analysis_run.h"
 #include "case_commands.h"
+#include "case_recompute.h"
 #include "case_picture_view.h"
 #include "case_session.h"
+#include "decimal_separator.h"
 #include "picture/analysis_picture.h"
 #include "help_menu.h"
 #include "platform_services.h"
@@ -60,6 +65,7 @@ TfrmTemplateResults::TfrmTemplateResults(QWidget* parent) : QMainWindow(parent) 
     CreateControls();
     NameControls();
     FormCreate();
+    Recompute = new TAnalysisRun(this);
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
         if (isVisible()) {
             SaveWindow(this, SettingsKey);
@@ -79,6 +85,7 @@ void TfrmTemplateResults::NameControls() {
                                                       {mnuPrintSelection, "mnuPrintSelection"},
                                                       {Panel1, "Panel1"},
                                                       {splitter, "splitter"},
+                                                      {pictureScroll, "pictureScroll"},
                                                       {memoResults, "memoResults"},
                                                       {Panel2, "Panel2"},
                                                       {cmdSaveOutput, "cmdSaveOutput"},
@@ -149,8 +156,16 @@ void TfrmTemplateResults::CreateControls() {
         palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
     }
     memoResults->setPalette(palette);
-    pictureView = new TCasePictureView(splitter);
+    // The picture scrolls when the view is lower than the picture drawn
+    // across its width, or narrower than its texts need.
+    pictureScroll = new QScrollArea(splitter);
+    pictureScroll->setWidgetResizable(true);
+    pictureScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    pictureView = new TCasePictureView(pictureScroll);
+    pictureScroll->setWidget(pictureView);
+    pictureScroll->setBackgroundRole(QPalette::Base);
     splitter->setCollapsible(0, false);
+    splitter->setCollapsible(1, false);
     // The report keeps its width when the window narrows; the picture gives way.
     splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
@@ -214,16 +229,31 @@ int TfrmTemplateResults::ReportWidth() const {
 
 QSize TfrmTemplateResults::DefaultSize() const {
     const int chrome = 2 * 12 + 2 * 8 + splitter->handleWidth();
-    return QSize(std::max(ClientWidth, ReportWidth() + pictureView->sizeHint().width() + chrome),
+    const int picture = pictureView->sizeHint().width() + 2 * pictureScroll->frameWidth() +
+                        pictureScroll->verticalScrollBar()->sizeHint().width();
+    return QSize(std::max(ClientWidth, ReportWidth() + picture + chrome),
                  ClientHeight + menuBar()->sizeHint().height());
 }
 
 void TfrmTemplateResults::ShareWidth() {
-    // The report keeps the width its lines need; the picture takes the rest.
     centralWidget()->layout()->activate();
-    const int available = splitter->width() - splitter->handleWidth();
-    const int report = std::min(available, ReportWidth());
-    splitter->setSizes({report, available - report});
+    // The picture's least width in the scroll area: its readable width or a
+    // third of the window, whichever is more, with the area's frame and
+    // vertical scroll bar.
+    const int pictureChrome =
+        2 * pictureScroll->frameWidth() + pictureScroll->verticalScrollBar()->sizeHint().width();
+    const int pictureLeast = std::max(width() / 3, pictureView->LeastWidth() + pictureChrome);
+    const int across = splitter->contentsRect().width() - splitter->handleWidth();
+    const bool beside = across - ReportWidth() >= pictureLeast;
+    splitter->setOrientation(beside ? Qt::Horizontal : Qt::Vertical);
+    if (beside) {
+        // The report keeps the width its lines need; the picture takes the rest.
+        splitter->setSizes({ReportWidth(), across - ReportWidth()});
+    } else {
+        // The report above, at least half the height; the picture under it.
+        const int down = splitter->contentsRect().height() - splitter->handleWidth();
+        splitter->setSizes({down - down * 9 / 20, down * 9 / 20});
+    }
 }
 
 void TfrmTemplateResults::resizeEvent(QResizeEvent* event) {
@@ -288,14 +318,78 @@ void TfrmTemplateResults::AppendLines(const std::vector<std::string>& lines) {
 void TfrmTemplateResults::AppendReport(const std::string& header,
                                        const std::vector<std::string>& lines) {
     std::vector<std::string> shown;
-    if (!memoResults->document()->isEmpty()) {
+    const bool empty = memoResults->document()->isEmpty();
+    if (!empty) {
         shown.push_back(ReportRule);
     }
     if (!header.empty()) {
         shown.push_back(header);
     }
     shown.insert(shown.end(), lines.begin(), lines.end());
+    if (shown.empty()) {
+        return;
+    }
+    TShownReport report;
+    // The report's first line follows the viewer's last block (and the rule).
+    report.FirstBlock = empty ? 0 : memoResults->document()->blockCount() + 1;
+    if (Session != nullptr) {
+        report.Printed.Identifier = QString::fromStdString(Session->Case().Identifier);
+        report.Printed.SessionDate = QString::fromStdString(Session->Case().SessionDate);
+    }
+    Reports.push_back(std::move(report));
     AppendLines(shown);
+}
+
+std::vector<TPrintedReport> TfrmTemplateResults::PrintedReports() const {
+    std::vector<TPrintedReport> printed;
+    const QTextDocument* document = memoResults->document();
+    if (document->isEmpty()) {
+        return printed;
+    }
+    const QString rule = QString::fromLatin1(ReportRule);
+    // The lines of the blocks from first up to (not including) end, without
+    // the rule that separates them from the next report.
+    const auto linesOf = [document, &rule](int first, int end) {
+        QStringList lines;
+        for (int block = first; block < end; ++block) {
+            lines << document->findBlockByNumber(block).text();
+        }
+        if (!lines.isEmpty() && lines.last() == rule) {
+            lines.removeLast();
+        }
+        return lines;
+    };
+    const int blocks = document->blockCount();
+    const int firstReport = Reports.empty() ? blocks : Reports.front().FirstBlock;
+    if (firstReport > 0) {
+        TPrintedReport leading;
+        leading.Lines = linesOf(0, firstReport);
+        if (!leading.Lines.isEmpty()) {
+            printed.push_back(leading);
+        }
+    }
+    for (std::size_t k = 0; k < Reports.size(); ++k) {
+        TPrintedReport report = Reports[k].Printed;
+        const int end = k + 1 < Reports.size() ? Reports[k + 1].FirstBlock : blocks;
+        report.Lines = linesOf(Reports[k].FirstBlock, end);
+        printed.push_back(report);
+    }
+    return printed;
+}
+
+int TfrmTemplateResults::CurrentReport() const {
+    if (memoResults->document()->isEmpty()) {
+        return -1;
+    }
+    const int block = memoResults->textCursor().blockNumber();
+    const bool leading = Reports.empty() || Reports.front().FirstBlock > 0;
+    int index = 0;
+    for (std::size_t k = 0; k < Reports.size(); ++k) {
+        if (Reports[k].FirstBlock <= block) {
+            index = static_cast<int>(k) + (leading ? 1 : 0);
+        }
+    }
+    return index;
 }
 
 void TfrmTemplateResults::SetCaseSession(TCaseSession* session) {
@@ -304,29 +398,50 @@ void TfrmTemplateResults::SetCaseSession(TCaseSession* session) {
     QMenu* commands = new QMenu(this);
     AddCaseCommands(commands, session, this);
     mnuFile->insertActions(mnuSaveOutput, commands->actions());
+    mnuRecompute = new QAction(QStringLiteral("Recompute Cas&e"), this);
+    mnuRecompute->setObjectName(QStringLiteral("mnuRecompute"));
+    mnuFile->insertAction(mnuSaveOutput, mnuRecompute);
+    mnuFile->insertSeparator(mnuSaveOutput);
+    connect(mnuRecompute, &QAction::triggered, this, &TfrmTemplateResults::RecomputeCase);
     connect(session, &TCaseSession::Replaced, this, &TfrmTemplateResults::ShowCase);
 }
 
 void TfrmTemplateResults::ShowCase() {
-    memoResults->clear();
-    pictureView->Clear();
+    cmdClearResultsClick();
     const TPatientCase& shown = Session->Case();
-    AppendLines(CaseReportLines(shown));
-    for (auto analysis = shown.Analyses.rbegin(); analysis != shown.Analyses.rend(); ++analysis) {
+    // Each report as it was shown, with its own picture for printing; beside
+    // the reports, the picture of the last analysis that draws one.
+    for (const TCaseAnalysis& analysis : shown.Analyses) {
+        AppendReport(analysis.Header, analysis.Report);
         if (const std::optional<TDisplayList> picture =
-                AnalysisPicture(analysis->Entry, analysis->Results)) {
-            pictureView->SetPicture(*picture);
-            break;
+                AnalysisPicture(analysis.Entry, analysis.Results)) {
+            const TDisplayList shown =
+                WithDecimalSeparator(*picture, analysis.Inputs.DecimalSeparator);
+            pictureView->SetPicture(shown);
+            Reports.back().Printed.Picture = shown;
         }
+    }
+    if (!Reports.empty()) {
+        // The whole case from its first line.
+        memoResults->moveCursor(QTextCursor::Start);
+        memoResults->verticalScrollBar()->setValue(0);
     }
 }
 
-void TfrmTemplateResults::SetPicture(const TDisplayList& picture) {
-    pictureView->SetPicture(picture);
+void TfrmTemplateResults::SetPicture(const TDisplayList& picture, char decimalSeparator) {
+    const TDisplayList shown = WithDecimalSeparator(picture, decimalSeparator);
+    pictureView->SetPicture(shown);
+    ShareWidth();
+    if (!Reports.empty()) {
+        Reports.back().Printed.Picture = shown;
+    }
 }
 
 void TfrmTemplateResults::ClearPicture() {
     pictureView->ClearForAnalysisWithoutPicture();
+    if (!Reports.empty()) {
+        Reports.back().Printed.Picture.reset();
+    }
 }
 
 void TfrmTemplateResults::cmdSaveOutputClick() {
@@ -353,6 +468,7 @@ void TfrmTemplateResults::cmdSaveOutputClick() {
 
 void TfrmTemplateResults::cmdClearResultsClick() {
     memoResults->clear();
+    Reports.clear();
     pictureView->Clear();
 }
 
@@ -404,11 +520,11 @@ bool TfrmTemplateResults::HasReport() {
     return true;
 }
 
-void TfrmTemplateResults::PrintReport(QPrinter& printer) {
+void TfrmTemplateResults::PrintReports(QPrinter& printer,
+                                       const std::vector<TPrintedReport>& reports) {
     QFont font = memoResults->font();
     font.setPointSize(PrintPointSize);
-    const TDisplayList* picture = pictureView->HasPicture() ? &pictureView->DisplayList() : nullptr;
-    if (!PrintTextLines(printer, memoResults->toPlainText() + QLatin1Char('\n'), font, picture)) {
+    if (!::PrintReports(printer, reports, font)) {
         Platform().Error(this, QStringLiteral("The printer could not start the print job."));
     }
 }
@@ -419,13 +535,27 @@ void TfrmTemplateResults::PrintWithDialog() {
     }
     QPrinter printer(QPrinter::HighResolution);
     if (Platform().PrintDialog(this, printer)) {
-        PrintReport(printer);
+        PrintReports(printer, PrintedReports());
     }
 }
 
 void TfrmTemplateResults::ExportPdf() {
     if (!HasReport()) {
         return;
+    }
+    std::vector<TPrintedReport> reports = PrintedReports();
+    if (reports.size() > 1) {
+        const int choice = Platform().Choose(
+            this, QStringLiteral("Export PDF"),
+            QStringLiteral("Export the report at the cursor, or every report of the case, each "
+                           "on pages of its own?"),
+            {QStringLiteral("&This report"), QStringLiteral("The &whole case")});
+        if (choice < 0) {
+            return;
+        }
+        if (choice == 0) {
+            reports = {reports[static_cast<std::size_t>(std::max(0, CurrentReport()))]};
+        }
     }
     const QString name = Platform().ChooseSaveFile(this, QStringLiteral("Export PDF"), PdfFileName,
                                                    QStringLiteral("PDF files (*.pdf)"));
@@ -436,7 +566,36 @@ void TfrmTemplateResults::ExportPdf() {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(name);
-    PrintReport(printer);
+    PrintReports(printer, reports);
+}
+
+void TfrmTemplateResults::RecomputeCase() {
+    if (Session == nullptr || Recompute->Running()) {
+        return;
+    }
+    if (Session->Case().Analyses.empty()) {
+        Platform().Warning(this, QStringLiteral("The case has no analysis to recompute: open a "
+                                                "case file or press Compute first."));
+        return;
+    }
+    struct TRecomputeRun {
+        TPatientCase Case;
+        std::vector<TRecomputed> Found;
+        bool Done = false;
+    };
+    auto run = std::make_shared<TRecomputeRun>();
+    run->Case = Session->Case();
+    Recompute->Start(
+        [run](const TRunContext& context) {
+            run->Found = ::RecomputeCase(run->Case, context);
+            run->Done = true;
+        },
+        [this, run](bool cancelled) {
+            if (!cancelled && run->Done) {
+                Platform().Information(this, QStringLiteral("Recompute"),
+                                       RecomputeSummary(run->Found));
+            }
+        });
 }
 
 void TfrmTemplateResults::SavePicture() {

@@ -7,15 +7,18 @@
 #include <vector>
 
 #include "picture/display_list.h"
+#include "report_pages.h"
 
 class QAction;
 class QFrame;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
+class QScrollArea;
 class QPrinter;
 class QSplitter;
 class TCasePictureView;
+class TAnalysisRun;
 class TCaseSession;
 
 class TfrmTemplateResults : public QMainWindow {
@@ -47,11 +50,20 @@ public:
     // height.
     QSize DefaultSize() const;
 
-    // The picture beside the report: the newest case's.
-    void SetPicture(const TDisplayList& picture);
+    // The picture beside the report, and the newest report's own picture
+    // when printed, its numbers with the report's decimal separator.
+    void SetPicture(const TDisplayList& picture, char decimalSeparator);
     // No picture: the newest report is of an analysis that draws none, and
     // the picture's place says so.
     void ClearPicture();
+
+    // The reports shown, as Print and Export PDF print them, each with its
+    // case's identifier and session date and its own picture. Lines appended
+    // otherwise than as a report count as one report without a case.
+    std::vector<TPrintedReport> PrintedReports() const;
+    // The index in PrintedReports() of the report that holds the cursor
+    // ("this report" of Export PDF); -1 when none is shown.
+    int CurrentReport() const;
     TCasePictureView* PictureView() const { return pictureView; }
 
     // The name that Save Output proposes next: "results.txt", then the last
@@ -72,6 +84,14 @@ public Q_SLOTS:
     void ExportPdf();
     // Save Picture... : the picture as PNG or SVG.
     void SavePicture();
+    // Recompute Case: every analysis of the case run again from its inputs,
+    // off the GUI thread, then a message that says whether any number
+    // changed and names the analyses that did.
+    void RecomputeCase();
+
+public:
+    // The run of Recompute Case.
+    const TAnalysisRun& RecomputeRun() const { return *Recompute; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -88,11 +108,13 @@ private:
     QAction* mnuExportPdf = nullptr;
     QAction* mnuSavePicture = nullptr;
     QAction* mnuQuit = nullptr;
+    QAction* mnuRecompute = nullptr;
     QMenu* File1 = nullptr;
     QAction* mnuPrint = nullptr;
     QAction* mnuPrintSelection = nullptr;
     QFrame* Panel1 = nullptr;
     QSplitter* splitter = nullptr;
+    QScrollArea* pictureScroll = nullptr;
     QPlainTextEdit* memoResults = nullptr;
     QFrame* Panel2 = nullptr;
     QPushButton* cmdSaveOutput = nullptr;
@@ -108,17 +130,30 @@ private:
     void CreateControls();
     void PrintText(const QString& text);
     int ReportWidth() const;
+    // The report beside the picture when the window is wide enough for the
+    // report's lines and a picture of at least a third of the window's width
+    // (and the width its smallest text needs), otherwise the picture under
+    // the report.
     void ShareWidth();
-    // The report's text and, when there is one, the picture, on printer.
-    void PrintReport(QPrinter& printer);
+    // reports on printer, each on pages of its own.
+    void PrintReports(QPrinter& printer, const std::vector<TPrintedReport>& reports);
     // True when there is a report to print or export; otherwise says so.
     bool HasReport();
     // The current case's reports in place of what is shown, with the picture
     // of its last analysis that draws one.
     void ShowCase();
 
+    // A report shown, from the block of memoResults that holds its first
+    // line (the rule before it excluded).
+    struct TShownReport {
+        int FirstBlock = 0;
+        TPrintedReport Printed;
+    };
+    std::vector<TShownReport> Reports;
+
     QWidget* Worksheet = nullptr;
     TCaseSession* Session = nullptr;
+    TAnalysisRun* Recompute = nullptr;
     TCasePictureView* pictureView = nullptr;
     QString PdfFileName = QStringLiteral("results.pdf");
     QString PictureFileName = QStringLiteral("case.png");

@@ -17,6 +17,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QRegularExpressionValidator>
+#include <QResizeEvent>
 #include <QShowEvent>
 #include <QSpinBox>
 #include <limits>
@@ -26,6 +27,7 @@
 #include "TemplateResults.h"
 #include "analysis/report.h"
 #include "analysis_run.h"
+#include "decimal_separator.h"
 #include "analysis_warning_box.h"
 #include "case_bar.h"
 #include "case_session.h"
@@ -41,13 +43,21 @@
 
 namespace {
 
-char DecimalSeparator() {
-    const QString point = QLocale::system().decimalPoint();
-    return point.size() == 1 && point.at(0).unicode() < 128 ? point.at(0).toLatin1() : '.';
-}
-
 QString Text(const std::string& text) {
     return QString::fromStdString(text);
+}
+
+// What an integer option left empty means, shown in its empty field: the
+// default its help names ("default 1000; 10000 for the revised standardized
+// difference test", without the limit that follows), otherwise "none" (a seed: the generator's fixed start).
+QString EmptyOptionText(const TCatalogueOption& option) {
+    static const QRegularExpression named(
+        QStringLiteral("\\((default [^)]*?)(?:; at most [^)]*)?\\)"));
+    const QRegularExpressionMatch match = named.match(Text(option.Help));
+    if (match.hasMatch()) {
+        return match.captured(1);
+    }
+    return option.Key == "seed" ? QStringLiteral("none: the fixed start") : QStringLiteral("none");
 }
 
 } // namespace
@@ -88,6 +98,7 @@ void TAnalysisForm::CreateControls() {
     auto* columns = new QHBoxLayout;
     columns->setSpacing(6);
     layout->addLayout(columns);
+    Columns = columns;
     auto* inputs = new QGroupBox(QStringLiteral("Values"), this);
     auto* form = new QFormLayout(inputs);
     form->setContentsMargins(6, 6, 6, 6);
@@ -169,12 +180,17 @@ void TAnalysisForm::CreateControls() {
                     auto* field = new QLineEdit(Text(option.Default), options);
                     field->setValidator(new QRegularExpressionValidator(
                         QRegularExpression(QStringLiteral("[0-9]{0,10}")), field));
-                    field->setPlaceholderText(QStringLiteral("none"));
+                    field->setPlaceholderText(EmptyOptionText(option));
                     // A refused key says why, as the numeric fields do.
-                    connect(field, &QLineEdit::inputRejected, field, [field] {
+                    const std::string empty =
+                        EmptyOptionText(option).startsWith(QStringLiteral("default"))
+                            ? "the default"
+                            : "none";
+                    connect(field, &QLineEdit::inputRejected, field, [field, empty] {
                         Platform().Warning(field->window(),
                                            MessageText("INPUT ERROR\r\rEnter a whole number "
-                                                       "(digits only), or nothing for none."));
+                                                       "(digits only), or nothing for " +
+                                                       empty + "."));
                     });
                     control = field;
                 }
@@ -345,6 +361,30 @@ void TAnalysisForm::showEvent(QShowEvent* event) {
     }
 }
 
+void TAnalysisForm::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    FitColumns();
+}
+
+void TAnalysisForm::FitColumns() {
+    if (Columns == nullptr) {
+        return;
+    }
+    if (SideBySideWidth == 0) {
+        Columns->setDirection(QBoxLayout::LeftToRight);
+        Content->layout()->activate();
+        SideBySideWidth = Content->minimumSizeHint().width();
+    }
+    // The room beside a vertical scroll bar, whether it shows or not.
+    const int room = Scroll->width() - 2 * Scroll->frameWidth() -
+                     Scroll->verticalScrollBar()->sizeHint().width();
+    const QBoxLayout::Direction direction =
+        room >= SideBySideWidth ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    if (Columns->direction() != direction) {
+        Columns->setDirection(direction);
+    }
+}
+
 void TAnalysisForm::hideEvent(QHideEvent* event) {
     if (!event->spontaneous()) {
         SaveWindow(this, QStringLiteral("analysis-") + Text(entry.Name));
@@ -373,7 +413,7 @@ TAnalysisRequest TAnalysisForm::Request() const {
         }
     }
     request.OptionTexts = OptionTexts();
-    request.DecimalSeparator = DecimalSeparator();
+    request.DecimalSeparator = RegionalDecimalSeparator();
     return request;
 }
 
@@ -525,7 +565,7 @@ void TAnalysisForm::ShowOutcome(const TAnalysisOutcome& outcome, const TAnalysis
     // The picture of this case, built from the outcome's named results as
     // every front end builds it; an analysis that draws none clears it.
     if (const std::optional<TDisplayList> picture = AnalysisPicture(entry.Name, outcome.Values)) {
-        results->SetPicture(*picture);
+        results->SetPicture(*picture, request.DecimalSeparator);
     } else {
         results->ClearPicture();
     }

@@ -20,6 +20,7 @@ class QButtonGroup;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QBoxLayout;
 class QScrollArea;
 class TAnalysisRun;
 class TCaseBar;
@@ -70,8 +71,13 @@ protected:
     void hideEvent(QHideEvent* event) override;
     // Closing the window cancels a run under way and waits for it to stop.
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The values and the options side by side where the inputs' area is
+    // wide enough for both, otherwise the options under the values, so that
+    // the form never scrolls sideways for them (a scaled screen).
+    void FitColumns();
     void CreateControls();
     void UpdateOptions();
     bool OptionApplies(const TCatalogueOption& option) const;
@@ -87,6 +93,8 @@ private:
     TNumericFieldGuard* guard = nullptr;
     QScrollArea* Scroll = nullptr; // the inputs: description, values, options, groups, matrices
     QWidget* Content = nullptr;    // what Scroll shows
+    QBoxLayout* Columns = nullptr; // the values and the options
+    int SideBySideWidth = 0;       // Content's least width with them side by side
     std::vector<QLineEdit*> Fields;
     std::vector<QLabel*> Labels;
     std::map<std::string, QWidget*> Controls;

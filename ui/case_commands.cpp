@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #include "case_session.h"
+#include "dialog_folder.h"
 #include "platform_services.h"
 
 namespace {
@@ -90,6 +91,7 @@ bool SaveCase(QWidget* parent, TCaseSession& session, bool chooseName) {
         Platform().Error(parent, error);
         return false;
     }
+    RememberDialogFolder(path);
     return true;
 }
 
@@ -121,6 +123,8 @@ bool OpenCase(QWidget* parent, TCaseSession& session, const QString& path) {
         Platform().Error(parent, error);
         return false;
     }
+    // The next dialog starts in the case file's folder.
+    RememberDialogFolder(path);
     return true;
 }
 

@@ -1,10 +1,16 @@
 #include "case_picture_view.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QImage>
 #include <QPainter>
 #include <QSaveFile>
 
+#include <algorithm>
+#include <cmath>
+
 #include "display_list_painter.h"
+#include "picture/case_picture.h"
 #include "picture/svg_writer.h"
 
 TCasePictureView::TCasePictureView(QWidget* parent) : QWidget(parent) {
@@ -13,6 +19,9 @@ TCasePictureView::TCasePictureView(QWidget* parent) : QWidget(parent) {
         QStringLiteral("The controls' distribution on each task with the patient's score marked, "
                        "and the controls' 95% ellipse with the patient's point."));
     setMinimumWidth(fontMetrics().averageCharWidth() * 12);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     Clear();
     setAutoFillBackground(true);
     QPalette palette = this->palette();
@@ -20,26 +29,91 @@ TCasePictureView::TCasePictureView(QWidget* parent) : QWidget(parent) {
     setPalette(palette);
 }
 
+namespace {
+
+// The margin around the picture in the view.
+constexpr int Margin = 4;
+
+} // namespace
+
 void TCasePictureView::SetPicture(const TDisplayList& picture) {
     Picture = picture;
+    setMinimumWidth(LeastWidth());
+    updateGeometry();
     update();
+}
+
+qreal TCasePictureView::SmallTextPixels() {
+    return QFontInfo(QFontDatabase::systemFont(QFontDatabase::SmallestReadableFont)).pixelSize();
+}
+
+double TCasePictureView::SmallestFontSize() const {
+    double smallest = 0;
+    for (const TPictureItem& item : Picture.Items) {
+        if (item.Kind == pkText && item.FontSize > 0 && (smallest == 0 || item.FontSize < smallest)) {
+            smallest = item.FontSize;
+        }
+    }
+    return smallest;
+}
+
+int TCasePictureView::LeastWidth() const {
+    const double smallest = SmallestFontSize();
+    if (!HasPicture() || Picture.Width <= 0 || smallest <= 0) {
+        return fontMetrics().averageCharWidth() * 12;
+    }
+    return static_cast<int>(std::ceil(Picture.Width * SmallTextPixels() / smallest)) + 2 * Margin;
+}
+
+qreal TCasePictureView::Scale(int width) const {
+    if (!HasPicture() || Picture.Width <= 0) {
+        return 0;
+    }
+    // Across the width, but no taller than the pane that shows it (the
+    // scroll area's viewport) where the smallest text stays readable so.
+    const int shown = width < 0 ? this->width() : width;
+    qreal scale = (shown - 2 * Margin) / Picture.Width;
+    if (parentWidget() != nullptr && Picture.Height > 0) {
+        scale = std::min(scale, (parentWidget()->height() - 2 * Margin) / Picture.Height);
+    }
+    return std::max(scale, (LeastWidth() - 2 * Margin) / Picture.Width);
+}
+
+int TCasePictureView::heightForWidth(int width) const {
+    if (!HasPicture()) {
+        return fontMetrics().height() * 4;
+    }
+    return static_cast<int>(std::ceil(Picture.Height * Scale(width))) + 2 * Margin;
+}
+
+qreal TCasePictureView::SmallestTextPixels() const {
+    return SmallestFontSize() * Scale();
 }
 
 void TCasePictureView::Clear() {
     Picture = TDisplayList();
+    setMinimumWidth(LeastWidth());
+    updateGeometry();
     Placeholder = QStringLiteral("The picture of the case appears here after Compute.");
     update();
 }
 
 void TCasePictureView::ClearForAnalysisWithoutPicture() {
     Picture = TDisplayList();
+    setMinimumWidth(LeastWidth());
+    updateGeometry();
     Placeholder = QStringLiteral("This analysis draws no picture.");
     update();
 }
 
 QSize TCasePictureView::sizeHint() const {
-    // About 48 average characters wide: the picture's texts at the desktop's size.
-    return QSize(fontMetrics().averageCharWidth() * 48, fontMetrics().height() * 30);
+    // About 48 average characters wide, and at least as wide as the case's
+    // picture needs for its smallest texts (9 units) at the small font size.
+    const int least = HasPicture() ? LeastWidth()
+                                   : static_cast<int>(std::ceil(PictureWidth * SmallTextPixels() / 9)) +
+                                         2 * Margin;
+    return QSize(std::max(fontMetrics().averageCharWidth() * 48, least),
+                 fontMetrics().height() * 30);
 }
 
 void TCasePictureView::paintEvent(QPaintEvent*) {
@@ -49,7 +123,11 @@ void TCasePictureView::paintEvent(QPaintEvent*) {
         painter.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, Placeholder);
         return;
     }
-    PaintDisplayList(painter, Picture, QRectF(rect()).adjusted(4, 4, -4, -4));
+    // Across the width at Scale(), centred when the view is wider.
+    const qreal scale = Scale();
+    const QSizeF size(Picture.Width * scale, Picture.Height * scale);
+    const qreal left = std::max<qreal>(Margin, (width() - size.width()) / 2);
+    PaintDisplayList(painter, Picture, QRectF(QPointF(left, Margin), size));
 }
 
 QImage TCasePictureView::Image(int width) const {

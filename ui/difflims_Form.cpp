@@ -41,6 +41,7 @@
 #include "case_session.h"
 #include "catalogue/analysis_catalogue.h"
 #include "control_data_file.h"
+#include "decimal_separator.h"
 #include "help_menu.h"
 #include "input_checks/field_checks.h"
 #include "input_checks/input_checks.h"
@@ -120,11 +121,6 @@ QPushButton* BoldButton(const QString& caption, QWidget* parent) {
     return button;
 }
 
-char DecimalSeparator() {
-    const QString point = QLocale::system().decimalPoint();
-    return point.size() == 1 && point.at(0).unicode() < 128 ? point.at(0).toLatin1() : '.';
-}
-
 // The worksheet's analysis as the case keeps it: the catalogue's
 // dissociation entry with the eight texts, the criteria, the notes, and the
 // results a table of the case lists. Its report is written by the caller.
@@ -143,7 +139,7 @@ TCaseAnalysis WorksheetAnalysis(const TCaseInputs& inputs, const TCaseResults& r
         }
     }
     analysis.Inputs.OptionTexts["combined"] = combined ? "true" : "false";
-    analysis.Inputs.DecimalSeparator = DecimalSeparator();
+    analysis.Inputs.DecimalSeparator = RegionalDecimalSeparator();
     analysis.Notes = texts.NotesLines;
     const auto deficit = [](const char* key, const TDeficitResult& result) {
         return GroupValue(key, {NumberValue("T", static_cast<double>(result.T)),
@@ -764,10 +760,11 @@ void TfrmTemplate::ShowReport(const TCaseInputs& inputs, const TCaseResults& res
                                        QString::fromLatin1(ProgramTitle));
 
     TCaseAnalysis analysis = WorksheetAnalysis(inputs, results, texts);
-    WriteReport(inputs, results, texts, analysis.Report, DecimalSeparator());
+    WriteReport(inputs, results, texts, analysis.Report, RegionalDecimalSeparator());
     const std::string header = Session->AddAnalysis(analysis);
     frmTemplateResults->AppendReport(header, analysis.Report);
-    frmTemplateResults->SetPicture(CasePicture(CasePictureData(inputs, results)));
+    frmTemplateResults->SetPicture(CasePicture(CasePictureData(inputs, results)),
+                                   RegionalDecimalSeparator());
 }
 
 void TfrmTemplate::btnclearDataClick() {

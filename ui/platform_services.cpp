@@ -13,6 +13,8 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "dialog_folder.h"
+
 namespace {
 
 TPlatformServices& Installed() {
@@ -51,11 +53,30 @@ TUnsavedChoice AskSaveDiscardCancel(QWidget* parent, const QString& text) {
     }
 }
 
+int AskChoice(QWidget* parent, const QString& caption, const QString& text,
+              const QStringList& choices) {
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, parent);
+    box.setTextFormat(Qt::PlainText);
+    QList<QAbstractButton*> buttons;
+    for (const QString& choice : choices) {
+        buttons << box.addButton(choice, QMessageBox::AcceptRole);
+    }
+    box.setEscapeButton(box.addButton(QMessageBox::Cancel));
+    if (!buttons.isEmpty()) {
+        box.setDefaultButton(static_cast<QPushButton*>(buttons.front()));
+    }
+    box.exec();
+    return static_cast<int>(buttons.indexOf(box.clickedButton()));
+}
+
 QString AskSaveFileName(QWidget* parent, const QString& proposed) {
     // The dialog asks before it overwrites an existing file; the name is used
     // as typed, with no extension added.
-    return QFileDialog::getSaveFileName(parent, QStringLiteral("Save Output"), proposed,
-                                        QStringLiteral("Text files (*.txt);;All files (*)"));
+    const QString chosen = QFileDialog::getSaveFileName(
+        parent, QStringLiteral("Save Output"), DialogStartPath(proposed),
+        QStringLiteral("Text files (*.txt);;All files (*)"));
+    RememberDialogFolder(chosen);
+    return chosen;
 }
 
 std::unique_ptr<QPrinter> OpenDefaultPrinter() {
@@ -78,13 +99,20 @@ TPlatformServices DefaultPlatformServices() {
     };
     services.Confirm = AskYesNo;
     services.AskUnsaved = AskSaveDiscardCancel;
+    services.Choose = AskChoice;
     services.SaveFileName = AskSaveFileName;
     services.ChooseSaveFile = [](QWidget* parent, const QString& caption, const QString& proposed,
                                  const QString& filter) {
-        return QFileDialog::getSaveFileName(parent, caption, proposed, filter);
+        const QString chosen =
+            QFileDialog::getSaveFileName(parent, caption, DialogStartPath(proposed), filter);
+        RememberDialogFolder(chosen);
+        return chosen;
     };
     services.OpenFileName = [](QWidget* parent, const QString& caption, const QString& filter) {
-        return QFileDialog::getOpenFileName(parent, caption, QString(), filter);
+        const QString chosen =
+            QFileDialog::getOpenFileName(parent, caption, DialogStartPath(QString()), filter);
+        RememberDialogFolder(chosen);
+        return chosen;
     };
     services.PrintDialog = [](QWidget* parent, QPrinter& printer) {
         QPrintDialog dialog(&printer, parent);

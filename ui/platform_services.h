@@ -6,6 +6,7 @@
 
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <string>
@@ -28,6 +29,12 @@ struct TPlatformServices {
     // caption "Unsaved case", the buttons Save, Discard and Cancel, Save the
     // default and Escape answering Cancel.
     std::function<TUnsavedChoice(QWidget* parent, const QString& text)> AskUnsaved;
+    // A question with a caption and the choices as its buttons (the first
+    // the default, Escape cancelling): the index of the choice, -1 when
+    // cancelled.
+    std::function<int(QWidget* parent, const QString& caption, const QString& text,
+                      const QStringList& choices)>
+        Choose;
     // File-save dialog proposing a name; the empty text when cancelled.
     std::function<QString(QWidget* parent, const QString& proposed)> SaveFileName;
     // File-save dialog with a caption and a filter ("PDF files (*.pdf)"); the

@@ -8,7 +8,6 @@
 #include <QStringList>
 #include <algorithm>
 
-#include "display_list_painter.h"
 
 QFont FixedPitchFont() {
     // Liberation Mono has the widths of Courier New, so the report's columns
@@ -80,10 +79,11 @@ constexpr qreal LeastMarginMillimetres = 15;
 
 } // namespace
 
-bool PrintTextLines(QPrinter& printer, const QString& text, const QFont& font,
-                    const TDisplayList* picture) {
-    // The margins the print dialog chose, widened to at least 15 mm, so that
-    // a printer's unprintable edge never clips the text.
+QStringList PrintedPieces(const QString& line, const QFontMetricsF& metrics, qreal width) {
+    return WrapLine(ExpandTabs(line), metrics, width);
+}
+
+void SetLeastPageMargins(QPrinter& printer) {
     printer.setFullPage(false);
     const QMarginsF chosen = printer.pageLayout().margins(QPageLayout::Millimeter);
     printer.setPageMargins(QMarginsF(std::max(chosen.left(), LeastMarginMillimetres),
@@ -91,6 +91,10 @@ bool PrintTextLines(QPrinter& printer, const QString& text, const QFont& font,
                                      std::max(chosen.right(), LeastMarginMillimetres),
                                      std::max(chosen.bottom(), LeastMarginMillimetres)),
                            QPageLayout::Millimeter);
+}
+
+bool PrintTextLines(QPrinter& printer, const QString& text, const QFont& font) {
+    SetLeastPageMargins(printer);
     QPainter painter;
     if (!painter.begin(&printer)) {
         return false;
@@ -104,7 +108,7 @@ bool PrintTextLines(QPrinter& printer, const QString& text, const QFont& font,
     qreal top = 0;
     const QStringList lines = text.split(QLatin1Char('\n'));
     for (const QString& line : lines) {
-        for (const QString& piece : WrapLine(ExpandTabs(line), metrics, pageWidth)) {
+        for (const QString& piece : PrintedPieces(line, metrics, pageWidth)) {
             if (top > 0 && top + lineHeight > pageHeight) {
                 printer.newPage();
                 top = 0;
@@ -112,19 +116,6 @@ bool PrintTextLines(QPrinter& printer, const QString& text, const QFont& font,
             painter.drawText(QPointF(0, top + metrics.ascent()), piece);
             top += lineHeight;
         }
-    }
-    if (picture != nullptr && picture->Width > 0 && picture->Height > 0) {
-        // Under the report, at most two thirds of the page wide and one page
-        // high; on a new page when it does not fit below the text.
-        const qreal width =
-            std::min(pageWidth * 2 / 3, pageHeight * picture->Width / picture->Height);
-        const qreal height = width * picture->Height / picture->Width;
-        top += lineHeight;
-        if (top > lineHeight && top + height > pageHeight) {
-            printer.newPage();
-            top = 0;
-        }
-        PaintDisplayList(painter, *picture, QRectF(0, top, width, height));
     }
     return painter.end();
 }

@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include "Metrics_Papers.h"
@@ -233,17 +235,71 @@ private Q_SLOTS:
         QVERIFY(p.worksheet.isVisible() && !form->isVisible());
     }
 
-    // A letter typed in a whole-number field without a default (the seed) is
+    // A window too narrow for the values and the options side by side (a
+    // scaled screen) puts the options under the values: no form scrolls
+    // sideways, and wide again, they return beside each other.
+    void narrowFormDoesNotScrollSideways() {
+        TProgram p;
+        for (const TAnalysisEntry& entry : AnalysisCatalogue()) {
+            if (entry.Name == "dissociation") {
+                continue; // the worksheet
+            }
+            TAnalysisForm* form = Open(p, entry);
+            auto* scroll = NamedChild<QScrollArea>(*form, "inputs");
+            const QString name = QString::fromStdString(entry.Name);
+            form->resize(1400, 700);
+            QCoreApplication::processEvents();
+            QCOMPARE(scroll->horizontalScrollBar()->maximum(), 0);
+            QGroupBox* values = form->findChild<QGroupBox*>();
+            QVERIFY(values != nullptr);
+            const int wideTop = values->y();
+            // 20 pixels short of the two side by side (as at scale 2).
+            const int sideBySide = scroll->widget()->minimumSizeHint().width();
+            const int narrow = form->width() - (scroll->viewport()->width() - sideBySide) - 20;
+            form->resize(narrow, 700);
+            QCoreApplication::processEvents();
+            QVERIFY2(scroll->horizontalScrollBar()->maximum() == 0,
+                     qPrintable(name + QStringLiteral(": %1 at %2")
+                                           .arg(scroll->horizontalScrollBar()->maximum())
+                                           .arg(narrow)));
+            form->resize(1400, 700);
+            QCoreApplication::processEvents();
+            QCOMPARE(values->y(), wideTop);
+            QCOMPARE(scroll->horizontalScrollBar()->maximum(), 0);
+            form->hide();
+        }
+    }
+
+    // A whole-number field without a fixed default (the seed, the power's
+    // simulated runs) shows what empty means, and a letter typed in it is
     // refused with a message rather than dropped in silence; digits go in.
     void wholeNumberFieldSaysWhyItRefuses() {
-        TProgram p;
-        TAnalysisForm* form = Open(p, *FindAnalysis("difference"));
-        auto* seed = qobject_cast<QLineEdit*>(form->OptionControl("seed"));
-        QVERIFY(seed != nullptr);
-        QTest::keyClicks(seed, QStringLiteral("4a2"));
-        QCOMPARE(seed->text(), QStringLiteral("42"));
-        QCOMPARE(recorder.Warnings,
-                 QStringList{"INPUT ERROR\n\nEnter a whole number (digits only), or nothing for none."});
+        const struct {
+            const char* entry;
+            const char* key;
+            const char* placeholder;
+            const char* empty;
+        } cases[] = {
+            {"difference", "seed", "none: the fixed start", "none"},
+            {"power-difference", "runs",
+             "default 1000; 10000 for the revised standardized difference test", "the default"},
+            {"power-deficit", "seed", "none: the fixed start", "none"},
+        };
+        for (const auto& c : cases) {
+            recorder.Warnings.clear();
+            TProgram p;
+            TAnalysisForm* form = Open(p, *FindAnalysis(c.entry));
+            auto* field = qobject_cast<QLineEdit*>(form->OptionControl(c.key));
+            QVERIFY2(field != nullptr, c.key);
+            QCOMPARE(field->placeholderText(), QString::fromLatin1(c.placeholder));
+            field->setEnabled(true); // as when its condition holds
+            QTest::keyClicks(field, QStringLiteral("4a2"));
+            QCOMPARE(field->text(), QStringLiteral("42"));
+            QCOMPARE(recorder.Warnings,
+                     QStringList{QStringLiteral("INPUT ERROR\n\nEnter a whole number (digits "
+                                                "only), or nothing for %1.")
+                                     .arg(QString::fromLatin1(c.empty))});
+        }
     }
 
     // A form's Compute draws its case beside the report: rendered offscreen,

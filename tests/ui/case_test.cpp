@@ -12,15 +12,28 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTest>
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <cmath>
+#include <functional>
 
 #include "Metrics_Papers.h"
 #include "analysis_form.h"
 #include "case_picture_view.h"
+#include "case_recompute.h"
+#include "analysis/shared/run_context.h"
+#include "analysis_run.h"
 #include "case/case_export.h"
 #include "case/case_file.h"
 #include "case_session.h"
+#include "dialog_folder.h"
 #include "catalogue/analysis_catalogue.h"
+#include "input_checks/worksheet_texts.h"
 #include "tarvelin_version.h"
 #include "ui_test_support.h"
 
@@ -31,6 +44,30 @@ const QStringList DifferenceCase = {"0", "1", "0", "1", "0.68", "20", "-3.857", 
 
 QString Today() {
     return QDate::currentDate().toString(Qt::ISODate);
+}
+
+// The text of one page of a PDF file (counted from 1), as pdftotext lays it
+// out; empty past the last page.
+QString PdfPageText(const QString& pdf, int page) {
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"),
+                  {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(page),
+                   QStringLiteral("-l"), QString::number(page), pdf, QStringLiteral("-")});
+    process.waitForFinished();
+    return process.exitCode() == 0 ? QString::fromUtf8(process.readAllStandardOutput())
+                                   : QString();
+}
+
+// The texts of every page of a PDF file.
+QStringList PdfPages(const QString& pdf) {
+    QStringList pages;
+    for (int page = 1;; ++page) {
+        const QString text = PdfPageText(pdf, page);
+        if (text.trimmed().isEmpty()) {
+            return pages;
+        }
+        pages << text;
+    }
 }
 
 QString ViewerText(TProgram& p) {
@@ -214,6 +251,228 @@ private Q_SLOTS:
         NamedChild<QAction>(p.worksheet, "mnuSaveCase")->trigger();
         QCOMPARE(ReadFile(path), first);
         QCOMPARE(recorder.SaveCaptions.size(), 1); // its own file: no dialog
+    }
+
+    // Export PDF of a case with two analyses: asked "this report" or "the
+    // whole case"; each report on pages of its own, every page headed by the
+    // case, the session and "page n of m", and each report followed by its
+    // own analysis's picture, not the newest one's.
+    void exportedPagesPerReport() {
+        if (QStandardPaths::findExecutable("pdftotext").isEmpty()) {
+            QSKIP("pdftotext is not installed");
+        }
+        TProgram& p = Start();
+        ComputeTwo(p);
+        const std::vector<TPrintedReport> reports = p.results.PrintedReports();
+        QCOMPARE(reports.size(), std::size_t{2});
+        QVERIFY(reports[0].Lines.front().startsWith(QStringLiteral("Case T-1 | session ")));
+        QVERIFY(reports[0].Lines.contains(QString::fromLatin1(ProgramTitle)));
+        QVERIFY(reports[1].Lines.front().contains(QStringLiteral("Difference")));
+        // Each report's own picture: the worksheet's and the difference form's
+        // differ, and neither report ends with the rule between them.
+        QVERIFY(reports[0].Picture && reports[1].Picture);
+        QVERIFY(reports[0].Picture->Items.size() != reports[1].Picture->Items.size() ||
+                reports[0].Picture->Width != reports[1].Picture->Width);
+        QCOMPARE(reports[1].Picture->Items.size(),
+                 p.results.PictureView()->DisplayList().Items.size());
+        QVERIFY(!reports[0].Lines.last().startsWith(QStringLiteral("____")));
+
+        // The whole case.
+        recorder.ChoiceAnswer = 1;
+        recorder.ChosenName = folder->filePath("case.pdf");
+        NamedChild<QAction>(p.results, "mnuExportPdf")->trigger();
+        QCOMPARE(recorder.ChoiceCaptions, QStringList{"Export PDF"});
+        const QStringList pages = PdfPages(recorder.ChosenName);
+        QVERIFY2(pages.size() >= 2, qPrintable(QString::number(pages.size())));
+        // Each page's first line is its running header; the count of pages
+        // of each report starts again at 1.
+        const QRegularExpression header(QStringLiteral(
+            "^\\s*Case T-1 \\| session %1 \\| page (\\d+) of (\\d+)\\s*$").arg(Today()));
+        QList<int> starts;
+        for (int k = 0; k < pages.size(); ++k) {
+            const QString top = pages[k].section('\n', 0, 0);
+            const QRegularExpressionMatch m = header.match(top);
+            QVERIFY2(m.hasMatch(), qPrintable(top));
+            if (m.captured(1) == QStringLiteral("1")) {
+                starts << k;
+            }
+            QVERIFY(m.captured(1).toInt() <= m.captured(2).toInt());
+        }
+        QCOMPARE(starts.size(), 2);
+        const QString first = pages.mid(0, starts[1]).join('\n');
+        const QString second = pages.mid(starts[1]).join('\n');
+        QVERIFY(first.contains(QString::fromLatin1(ProgramTitle)));
+        QVERIFY(!second.contains(QString::fromLatin1(ProgramTitle)));
+        QVERIFY(second.contains(QString::fromStdString(
+            p.worksheet.CaseSession().Case().Analyses[1].Header).section(" | ", 3, 3).left(20)));
+        // The picture's own words follow each report's text on its pages.
+        for (std::size_t r = 0; r < reports.size(); ++r) {
+            const QString& text = r == 0 ? first : second;
+            for (const TPictureItem& item : reports[r].Picture->Items) {
+                if (item.Kind == pkText && item.Text.size() > 12 &&
+                    item.Text.find_first_of("0123456789") == std::string::npos) {
+                    QVERIFY2(text.simplified().contains(QString::fromStdString(item.Text)),
+                             item.Text.c_str());
+                }
+            }
+        }
+        // This report: the one at the cursor, alone.
+        recorder.ChoiceAnswer = 0;
+        recorder.ChosenName = folder->filePath("one.pdf");
+        NamedChild<QPlainTextEdit>(p.results, "memoResults")->moveCursor(QTextCursor::Start);
+        QCOMPARE(p.results.CurrentReport(), 0);
+        NamedChild<QAction>(p.results, "mnuExportPdf")->trigger();
+        const QStringList one = PdfPages(recorder.ChosenName);
+        QCOMPARE(one.size(), starts[1]);
+        QVERIFY(one.join('\n').contains(QString::fromLatin1(ProgramTitle)));
+
+        // Cancelled at the question: no file, no save dialog.
+        recorder.ChoiceAnswer = -1;
+        recorder.ChosenName = folder->filePath("none.pdf");
+        const int dialogs = static_cast<int>(recorder.SaveCaptions.size());
+        NamedChild<QAction>(p.results, "mnuExportPdf")->trigger();
+        QVERIFY(!QFile::exists(recorder.ChosenName));
+        QCOMPARE(recorder.SaveCaptions.size(), dialogs);
+    }
+
+    // Recompute Case runs every analysis again and says whether any number
+    // changed, naming the ones that did: the worksheet's report came from a
+    // stand-in with made-up numbers, so the catalogue's own dissociation
+    // gives others; the difference form's analysis gives its numbers and
+    // report again to the bit. A number altered in the case, or an analysis
+    // this program does not have, is named too.
+    void recomputeSaysWhatChanged() {
+        TProgram& p = Start();
+        NamedChild<QAction>(p.results, "mnuRecompute")->trigger();
+        QCOMPARE(recorder.Warnings.size(), 1);
+        QVERIFY(recorder.Warnings[0].startsWith(QStringLiteral("The case has no analysis")));
+        recorder.Warnings.clear();
+
+        ComputeTwo(p);
+        const TPatientCase computed = p.worksheet.CaseSession().Case();
+        const QString shown = ViewerText(p);
+        const auto recompute = [&p, this] {
+            recorder.Informations.clear();
+            NamedChild<QAction>(p.results, "mnuRecompute")->trigger();
+            QVERIFY(WaitForRun(p.results.RecomputeRun()));
+            QCOMPARE(recorder.Informations, QStringList{"Recompute"});
+        };
+        recompute();
+        const std::vector<TRecomputed> found = RecomputeCase(computed, TRunContext{});
+        QCOMPARE(found.size(), std::size_t{2});
+        QVERIFY(found[0].Changed && found[0].Problem.empty());
+        QVERIFY(!found[1].Changed && found[1].Problem.empty());
+        const QString summary = RecomputeSummary(found);
+        QVERIFY2(summary.contains(QStringLiteral("Numbers changed in:\n- Dissociation")),
+                 qPrintable(summary));
+        QVERIFY(!summary.contains(QStringLiteral("Difference between")));
+        // Nothing in the case or the viewer changes.
+        QCOMPARE(ViewerText(p), shown);
+        QCOMPARE(p.worksheet.CaseSession().Case().Analyses.size(), std::size_t{2});
+
+        // Saved and opened again, the numbers read back are the same to the
+        // bit: the form's analysis still shows no change.
+        recorder.ChosenName = folder->filePath("recompute.json");
+        NamedChild<QAction>(p.worksheet, "mnuSaveCase")->trigger();
+        NamedChild<QAction>(p.worksheet, "mnuNewCase")->trigger();
+        recorder.OpenName = recorder.ChosenName;
+        NamedChild<QAction>(p.results, "mnuOpenCase")->trigger();
+        QVERIFY(recorder.Errors.isEmpty());
+        const std::vector<TRecomputed> opened =
+            RecomputeCase(p.worksheet.CaseSession().Case(), TRunContext{});
+        QVERIFY(opened.size() == 2 && opened[0].Changed && !opened[1].Changed);
+        recompute();
+
+        // The form's analysis alone: no number changed.
+        TPatientCase same = computed;
+        same.Analyses.erase(same.Analyses.begin());
+        QCOMPARE(RecomputeSummary(RecomputeCase(same, TRunContext{})),
+                 QStringLiteral("1 analysis run again with Tarvelin %1: no number changed.")
+                     .arg(QStringLiteral(TARVELIN_VERSION)));
+
+        // Its p value one bit off in the case, or an unknown analysis.
+        struct TAltered {
+            const char* name;
+            std::function<void(TCaseAnalysis&)> alter;
+            bool changed;
+            const char* problem;
+        };
+        const TAltered altered[] = {
+            {"a number one bit off",
+             [](TCaseAnalysis& a) {
+                 for (TResultValue& v : a.Results) {
+                     if (v.Kind == TResultKind::Number) {
+                         v.Number = std::nextafter(v.Number, 1e9);
+                         return;
+                     }
+                 }
+                 QFAIL("no number");
+             },
+             true, ""},
+            {"a report line", [](TCaseAnalysis& a) { a.Report.back() += " "; }, true, ""},
+            {"a result the rerun lacks",
+             [](TCaseAnalysis& a) { a.Results.push_back(NumberValue("Gone", 1)); }, true, ""},
+            {"only the version differs",
+             [](TCaseAnalysis& a) {
+                 for (TResultValue& v : a.Results) {
+                     if (v.Key == "Version") {
+                         v.Text = "0.9.0";
+                     }
+                 }
+             },
+             false, ""},
+            {"no such analysis", [](TCaseAnalysis& a) { a.Entry = "telepathy"; }, false,
+             "no analysis \"telepathy\""},
+        };
+        for (const TAltered& row : altered) {
+            TPatientCase one = same;
+            row.alter(one.Analyses[0]);
+            const std::vector<TRecomputed> again = RecomputeCase(one, TRunContext{});
+            QVERIFY2(again[0].Changed == row.changed, row.name);
+            QVERIFY2(QString::fromStdString(again[0].Problem).contains(row.problem), row.name);
+            if (*row.problem != 0) {
+                QVERIFY2(RecomputeSummary(again).contains(QStringLiteral("Not run again:\n- ")),
+                         row.name);
+            }
+        }
+    }
+
+    // File dialogs start in the user's Documents folder (never the
+    // program's), then in the folder of the case file opened or saved, or of
+    // the last file chosen; a path with its own folder is kept.
+    void dialogsStartWhereTheCaseIs() {
+        QSettings().remove(QStringLiteral("dialogFolder"));
+        QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        if (!QFileInfo(documents).isDir()) {
+            documents = QDir::homePath();
+        }
+        QCOMPARE(DialogStartPath(QStringLiteral("results.pdf")),
+                 QDir(documents).filePath(QStringLiteral("results.pdf")));
+        QVERIFY(!DialogStartPath(QStringLiteral("results.pdf")).startsWith(folder->path()));
+
+        TProgram& p = Start();
+        ComputeTwo(p);
+        QDir(folder->path()).mkdir(QStringLiteral("patients"));
+        const QString path = folder->filePath(QStringLiteral("patients/case.json"));
+        recorder.ChosenName = path;
+        NamedChild<QAction>(p.worksheet, "mnuSaveCase")->trigger();
+        QVERIFY(recorder.Errors.isEmpty());
+        QCOMPARE(DialogStartPath(QStringLiteral("results.pdf")),
+                 folder->filePath(QStringLiteral("patients/results.pdf")));
+        // A file chosen elsewhere moves the start there; opening the case
+        // brings it back to the case's folder.
+        RememberDialogFolder(folder->filePath(QStringLiteral("out.txt")));
+        QCOMPARE(DialogStartPath(QString()), QFileInfo(folder->path()).absoluteFilePath());
+        recorder.OpenName = path;
+        NamedChild<QAction>(p.results, "mnuOpenCase")->trigger();
+        QCOMPARE(DialogStartPath(QStringLiteral("case.png")),
+                 folder->filePath(QStringLiteral("patients/case.png")));
+        QCOMPARE(DialogStartPath(QStringLiteral("/elsewhere/x.pdf")), QStringLiteral("/elsewhere/x.pdf"));
+        // A remembered folder since removed: Documents again.
+        RememberDialogFolder(folder->filePath(QStringLiteral("gone/x.txt")));
+        QCOMPARE(DialogStartPath(QStringLiteral("x.txt")),
+                 QDir(documents).filePath(QStringLiteral("x.txt")));
+        QSettings().remove(QStringLiteral("dialogFolder"));
     }
 
     // A damaged case file: its message, and the case and the viewer as they

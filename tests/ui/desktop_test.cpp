@@ -23,7 +23,9 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QScrollArea>
 #include <QSettings>
+#include <QSplitter>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTextBlock>
@@ -829,6 +831,47 @@ private Q_SLOTS:
         // Clear Results clears the picture too.
         NamedChild<QPushButton>(p.results, "cmdClearResults")->click();
         QVERIFY(!view->HasPicture());
+        QVERIFY(recorder.Errors.isEmpty());
+    }
+
+    // The picture stays readable: at a wide and at a narrow window its
+    // smallest text is at least the desktop's small font size; wide, it sits
+    // beside the report with at least a third of the window's width; narrow,
+    // it moves under the report, across the window.
+    void pictureReadableAtAnyWidth() {
+        TProgram& p = Restart();
+        stub = TAnalysisStub();
+        Fill(p.worksheet, ValidCase);
+        QVERIFY(Compute(p.worksheet));
+        TCasePictureView* view = p.results.PictureView();
+        auto* splitter = NamedChild<QSplitter>(p.results, "splitter");
+        auto* scroll = NamedChild<QScrollArea>(p.results, "pictureScroll");
+        auto* memo = NamedChild<QPlainTextEdit>(p.results, "memoResults");
+        const qreal small = TCasePictureView::SmallTextPixels();
+        QVERIFY(small >= 6);
+        const int wide = p.results.DefaultSize().width() + 100;
+        for (const int width : {wide, wide * 2 / 3, 640}) {
+            p.results.resize(width, 700);
+            QCoreApplication::processEvents();
+            const QString at = QStringLiteral("at %1 px").arg(width);
+            QVERIFY2(view->SmallestTextPixels() >= small - 1e-9,
+                     qPrintable(at + QStringLiteral(": %1 < %2")
+                                         .arg(view->SmallestTextPixels())
+                                         .arg(small)));
+            const QRect report(memo->mapTo(&p.results, QPoint(0, 0)), memo->size());
+            const QRect picture(scroll->mapTo(&p.results, QPoint(0, 0)), scroll->size());
+            QVERIFY2(!report.intersects(picture), qPrintable(at));
+            if (splitter->orientation() == Qt::Horizontal) {
+                QVERIFY2(picture.left() >= report.right(), qPrintable(at));
+                QVERIFY2(picture.width() >= width / 3, qPrintable(at));
+                // The report's widest lines fit beside it.
+                QCOMPARE(memo->horizontalScrollBar()->maximum(), 0);
+            } else {
+                QVERIFY2(picture.top() >= report.bottom(), qPrintable(at));
+                QVERIFY2(picture.width() >= report.width() - 1, qPrintable(at));
+            }
+            QCOMPARE(splitter->orientation(), width == wide ? Qt::Horizontal : Qt::Vertical);
+        }
         QVERIFY(recorder.Errors.isEmpty());
     }
 

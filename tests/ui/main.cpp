@@ -15,6 +15,8 @@ QObject* NewAnalysisRunTest();
 QObject* NewAnalysisFormDoorsTest();
 QObject* NewCaseTest();
 QObject* NewKeypadDecimalTest();
+QObject* NewReportPagesTest();
+QObject* NewDecimalSeparatorTest();
 
 namespace {
 
@@ -45,7 +47,8 @@ int main(int argc, char* argv[]) {
     int failures = 0;
     for (QObject* created : {NewControlDataFileTest(), NewDesktopTest(), NewAnalysisFormTest(),
                              NewAnalysisRunTest(), NewAnalysisFormDoorsTest(), NewCaseTest(),
-                             NewKeypadDecimalTest()}) {
+                             NewKeypadDecimalTest(), NewReportPagesTest(),
+                             NewDecimalSeparatorTest()}) {
         const std::unique_ptr<QObject> test(created);
         if (HasNamedFunctions(*test, QCoreApplication::arguments())) {
             failures += QTest::qExec(test.get(), argc, argv);

@@ -29,6 +29,11 @@ TPlatformServices TRecorder::Services() {
         UnsavedQuestions << text;
         return UnsavedAnswer;
     };
+    services.Choose = [this](QWidget*, const QString& caption, const QString&,
+                             const QStringList&) {
+        ChoiceCaptions << caption;
+        return ChoiceAnswer;
+    };
     services.SaveFileName = [this](QWidget*, const QString& proposed) {
         ProposedNames << proposed;
         return ChosenName;

@@ -34,6 +34,8 @@ struct TRecorder {
     QString ChosenName;              // answer to the save dialog; empty = cancel
     QString OpenName;                // answer to the open dialog; empty = cancel
     QStringList OpenCaptions;        // captions of the open dialogs
+    QStringList ChoiceCaptions;      // captions of the questions with choices
+    int ChoiceAnswer = 1;            // their answer: the choice's index, -1 = cancel
     QString PdfPath;                 // the "default printer" writes here; empty = none
     std::function<void()> OnWarning; // runs while a warning box would be open
     TPlatformServices Services();
