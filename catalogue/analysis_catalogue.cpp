@@ -106,6 +106,9 @@ const std::vector<TAnalysisEntry>& AnalysisCatalogue() {
         entries.push_back(BatteryEntry());
         entries.push_back(ProfileEntry());
         entries.push_back(ProfileDistanceEntry());
+        entries.push_back(PowerRegressionEntry());
+        entries.push_back(PowerProfileEntry());
+        entries.push_back(PowerProfileDistanceEntry());
         return entries;
     }();
     return catalogue;
