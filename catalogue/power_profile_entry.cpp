@@ -29,12 +29,12 @@ std::string Decimals(long double value, int decimals) {
     return buffer;
 }
 
-// The power question answered for Delta^2 and k, the report's lines after
-// the description, and the named results after those of the description.
+// The power question answered for Delta^2 and k: the report with the
+// description's lines, and the named results with after's (the expected
+// profile's tasks and correlations) after the answer's.
 TAnalysisOutcome Answer(const TAnalysisEntry& entry, const TCheckedRequest& request,
                         long double delta_squared, std::int32_t k,
-                        std::vector<std::string> description, std::vector<TResultValue> values,
-                        std::vector<TResultValue> after) {
+                        std::vector<std::string> description, std::vector<TResultValue> after) {
     const double alpha = CheckedNumber(request, "alpha");
     TPowerReportInput report;
     report.AtN = !CheckedFlag(request, "sample-size");
@@ -80,9 +80,6 @@ TAnalysisOutcome Answer(const TAnalysisEntry& entry, const TCheckedRequest& requ
     v.push_back(NumberValue("Alpha", alpha));
     v.push_back(IntegerValue("Tasks", k));
     v.push_back(NumberValue("DeltaSquared", static_cast<double>(delta_squared)));
-    for (TResultValue& value : values) {
-        v.push_back(std::move(value));
-    }
     AddPowerAnswerValues(report, v);
     for (TResultValue& value : after) {
         v.push_back(std::move(value));
@@ -134,7 +131,7 @@ TAnalysisOutcome RunPowerProfile(const TAnalysisEntry& entry, const TCheckedRequ
     after.push_back(GroupValue("TaskValues", std::move(members)));
     after.push_back(MatrixValue("Correlations", correlations, names));
     return Answer(entry, request, delta_squared, static_cast<std::int32_t>(k),
-                  std::move(description), {}, std::move(after));
+                  std::move(description), std::move(after));
 }
 
 TAnalysisOutcome RunPowerProfileDistance(const TAnalysisEntry& entry,
@@ -151,7 +148,7 @@ TAnalysisOutcome RunPowerProfileDistance(const TAnalysisEntry& entry,
                         "The population distance Delta^2 must lie between 0 and 10000; it is " +
                             request.Texts.at("DeltaSquared") + ".");
     }
-    return Answer(entry, request, delta_squared, static_cast<std::int32_t>(tasks), {}, {}, {});
+    return Answer(entry, request, delta_squared, static_cast<std::int32_t>(tasks), {}, {});
 }
 
 const char* NHelp = "The number of controls at which to find the power (at least the number of "
@@ -212,7 +209,7 @@ TAnalysisEntry PowerProfileDistanceEntry() {
         "expected profile (its squared Mahalanobis distance from the population's mean) and the "
         "number of tasks alone, at a given number of controls, or the smallest number of "
         "controls that reaches a power. In closed form (non-central F).";
-    entry.Example = "power-profile-distance --n 20 7.935 3";
+    entry.Example = "power-profile-distance 7.935 3";
     entry.Fields = {
         MakeField("DeltaSquared", "Population distance Delta^2 of the expected profile:",
                   "a number from 0 to 10000", TFieldCheck::AnyNumber, "DELTA2"),
