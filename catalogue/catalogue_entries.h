@@ -21,7 +21,6 @@ TAnalysisEntry BatteryEntry();
 TAnalysisEntry ProfileEntry();
 TAnalysisEntry ProfileDistanceEntry();
 TAnalysisEntry PowerRegressionEntry();
-TAnalysisEntry PowerProfileEntry();
 TAnalysisEntry PowerProfileDistanceEntry();
 
 // --alternative less|greater|two-sided with the given default.
