@@ -91,6 +91,20 @@ const char* ProgramVersion() {
     return TARVELIN_VERSION;
 }
 
+bool TakesControlData(const TAnalysisEntry& entry) {
+    if (entry.ControlColumnCount > 0) {
+        return true;
+    }
+    for (const TCatalogueGroup& group : entry.Groups) {
+        for (const TCatalogueField& field : group.Fields) {
+            if (field.FromControls) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 const std::vector<TAnalysisEntry>& AnalysisCatalogue() {
     static const std::vector<TAnalysisEntry> catalogue = [] {
         std::vector<TAnalysisEntry> entries;
@@ -106,6 +120,8 @@ const std::vector<TAnalysisEntry>& AnalysisCatalogue() {
         entries.push_back(BatteryEntry());
         entries.push_back(ProfileEntry());
         entries.push_back(ProfileDistanceEntry());
+        entries.push_back(PowerRegressionEntry());
+        entries.push_back(PowerProfileDistanceEntry());
         return entries;
     }();
     return catalogue;
@@ -205,8 +221,8 @@ TAnalysisOutcome RunChecked(const TAnalysisEntry& entry, const TAnalysisRequest&
                             const TRunContext& context) {
     TCheckedRequest checked;
     checked.DecimalSeparator = request.DecimalSeparator;
-    const bool from_controls = request.UseControls && entry.ControlColumnCount > 0;
-    if (request.UseControls && entry.ControlColumnCount == 0) {
+    const bool from_controls = request.UseControls && TakesControlData(entry);
+    if (request.UseControls && !from_controls) {
         const std::string message = "The " + entry.Name + " analysis takes no raw control data.";
         return Refused("controls", message);
     }

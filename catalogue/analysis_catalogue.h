@@ -175,7 +175,7 @@ struct TAnalysisEntry {
     std::vector<TCatalogueOption> Options; // in the order shown
     std::vector<TCatalogueGroup> Groups;     // after the fields
     std::vector<TCatalogueMatrix> Matrices;
-    int ControlColumnCount = 0;            // 0: no raw control data; 1 or 2 task columns
+    int ControlColumnCount = 0;            // 0: no task column (see TakesControlData); 1 or 2
     // Runs the analysis on a checked request, given the entry itself (for its
     // captions and options); fills ReportLines and Values,
     // or raises EArgumentError / EMathError, or ERunCancelled when the context
@@ -183,6 +183,12 @@ struct TAnalysisEntry {
     std::function<TAnalysisOutcome(const TAnalysisEntry&, const TCheckedRequest&, const TRunContext&)>
         Run;
 };
+
+// Whether the entry takes raw control data: through task columns of its own
+// (ControlColumnCount > 0), or through the columns its group instances name
+// alone when a group has fields FromControls and the entry has no task
+// column (a profile's tasks: --controls FILE --task-column COLUMN SCORE).
+bool TakesControlData(const TAnalysisEntry& entry);
 
 // Every analysis, the dissociation of the worksheet first.
 const std::vector<TAnalysisEntry>& AnalysisCatalogue();

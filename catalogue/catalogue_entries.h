@@ -20,6 +20,8 @@ TAnalysisEntry RegressionEquationEntry();
 TAnalysisEntry BatteryEntry();
 TAnalysisEntry ProfileEntry();
 TAnalysisEntry ProfileDistanceEntry();
+TAnalysisEntry PowerRegressionEntry();
+TAnalysisEntry PowerProfileDistanceEntry();
 
 // --alternative less|greater|two-sided with the given default.
 TCatalogueOption AlternativeOption(TAlternative default_alternative, const std::string& less_help,

@@ -15,6 +15,7 @@
 #include "distrib/argument_checks.h"
 #include "analysis/power/power_run_streams.h"
 #include "entry_builders.h"
+#include "power_question.h"
 #include "power_report.h"
 
 namespace {
@@ -22,25 +23,9 @@ namespace {
 // The options after the test's own: alpha, the question, the simulation.
 void AddQuestionOptions(TAnalysisEntry& entry, std::vector<TOptionCondition> simulated,
                         std::vector<TOptionCondition> bayesian) {
-    entry.Options.push_back(MakeNumeric("alpha", "Significance level (alpha)",
-                                    "The significance level, between 0 and 1 (default 0.05)",
-                                    TOptionKind::Number, "0.05", 0, 1, "X", {}));
-    TCatalogueOption search;
-    search.Key = "sample-size";
-    search.Caption = "Find the smallest n for a power";
-    search.Help = "Find the smallest number of controls that reaches the target power instead of "
-                  "the power at n controls";
-    search.Kind = TOptionKind::Flag;
-    search.Default = "false";
-    entry.Options.push_back(search);
-    entry.Options.push_back(
-        MakeNumeric("n", "Number of controls",
-                    "The number of controls at which to find the power (at least 3; more with "
-                    "covariates; at most 1000000 for a simulated test)",
-                    TOptionKind::Integer, "20", 1, 100'000'000, "N", {{"sample-size", "false"}}));
-    entry.Options.push_back(
-        MakeNumeric("power", "Target power", "The power the smallest n must reach, between 0 and 1",
-                TOptionKind::Number, "0.8", 0, 1, "P", {{"sample-size", "true"}}));
+    AddPowerQuestionOptions(entry, "The number of controls at which to find the power (at "
+                                   "least 3; more with covariates; at most 1000000 for a "
+                                   "simulated test)");
     entry.Options.push_back(MakeNumeric("runs", "Simulated runs",
                                     "Simulated runs (default 1000; 10000 for the revised "
                                     "standardized difference test; at most 1000000)",
@@ -201,36 +186,7 @@ TAnalysisOutcome RunPower(const TAnalysisEntry& entry, const TCheckedRequest& re
     }
     v.push_back(TextValue("Alternative", AlternativeName(problem.Alternative)));
     v.push_back(NumberValue("Alpha", problem.Alpha));
-    const auto estimate = [](const std::string& key, const TPowerEstimate& e) {
-        return GroupValue(key, {IntegerValue("N", e.N), NumberValue("Power", e.Power),
-                                NumberValue("PowerSe", e.PowerSe)});
-    };
-    if (report.AtN) {
-        v.push_back(IntegerValue("N", report.AtNResult.N));
-        v.push_back(NumberValue("Power", report.AtNResult.Power));
-        v.push_back(NumberValue("PowerSe", report.AtNResult.PowerSe));
-    } else {
-        const TSampleSizeResult& search = report.Search;
-        v.push_back(NumberValue("TargetPower", report.Target));
-        v.push_back(FlagValue("Reached", search.Reached));
-        if (search.Reached) {
-            v.push_back(IntegerValue("N", search.N));
-            for (const TPowerEstimate& e : search.Tried) {
-                if (e.N == search.N) {
-                    v.push_back(NumberValue("Power", e.Power));
-                    v.push_back(NumberValue("PowerSe", e.PowerSe));
-                }
-            }
-        }
-        // The numbers tried in the order tried, each a group named by its
-        // place ("1", "2" ...).
-        std::vector<TResultValue> tried;
-        for (std::size_t i = 0; i < search.Tried.size(); ++i) {
-            tried.push_back(estimate(std::to_string(i + 1), search.Tried[i]));
-        }
-        v.push_back(GroupValue("NTried", std::move(tried)));
-        v.push_back(NumberValue("LimitingPower", static_cast<double>(search.LimitingPower)));
-    }
+    AddPowerAnswerValues(report, v);
     v.push_back(IntegerValue("Runs", simulated ? PowerRuns(problem) : 0));
     v.push_back(
         IntegerValue("Iterations", PowerTestIsBayesian(problem.Test) ? problem.Iterations : 0));

@@ -94,6 +94,14 @@ std::vector<std::string> PowerReportLines(const TPowerReportInput& input) {
         lines.push_back(" Power in closed form (non-central t)");
     }
     lines.push_back("");
+    for (std::string& line : PowerAnswerLines(input, simulated)) {
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+std::vector<std::string> PowerAnswerLines(const TPowerReportInput& input, bool simulated) {
+    std::vector<std::string> lines;
     const auto line = [&](const TPowerEstimate& e) {
         std::string text =
             "n = " + std::to_string(e.N) + ": power " + Fixed(e.Power, simulated ? 4 : 7);
@@ -111,7 +119,8 @@ std::vector<std::string> PowerReportLines(const TPowerReportInput& input) {
                         Fixed(static_cast<double>(search.LimitingPower), 4) +
                         ", the power of the same test with the population known.");
     } else {
-        lines.push_back("Numbers of controls tried (the same simulated runs at each n):");
+        lines.push_back(simulated ? "Numbers of controls tried (the same simulated runs at each n):"
+                                  : "Numbers of controls tried:");
         for (const TPowerEstimate& e : search.Tried) {
             lines.push_back("  " + line(e));
         }

@@ -25,5 +25,14 @@ struct TPowerReportInput {
 // The report's lines, without line ends.
 std::vector<std::string> PowerReportLines(const TPowerReportInput& input);
 
+// The answer's lines alone, after the problem's description: the power at
+// n, or the numbers of controls tried and the smallest reaching the target,
+// or that no number reaches it. Reads AtN, AtNResult, Search and Target
+// (Problem may be null): the closed-form power entries of the regression and
+// profile tests describe their problems themselves and end with these lines.
+// simulated: the powers are simulated (4 decimals with their standard
+// errors) rather than closed forms (7 decimals).
+std::vector<std::string> PowerAnswerLines(const TPowerReportInput& input, bool simulated);
+
 // True for the tests whose runs each hold a Monte Carlo test.
 bool PowerTestIsBayesian(TPowerTest test);

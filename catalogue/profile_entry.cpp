@@ -4,9 +4,10 @@
 // squared Mahalanobis distance alone with the number of tasks and n (as a
 // published study may give it), then without the per-task tests.
 //
-// The controls' raw scores are not offered here: the catalogue summarizes raw
-// data for an entry's own one or two task columns, and every task of a
-// profile is a group instance, of which there may be any number.
+// With the controls' raw scores (--controls FILE, then --task-column COLUMN
+// SCORE for each task) the means, SDs, correlations and n are the file's
+// summaries: each task is a group instance that names its column, the
+// profile having no task column of its own.
 #include <cmath>
 #include <cstdint>
 
@@ -106,8 +107,12 @@ TAnalysisOutcome RunProfile(const TAnalysisEntry& entry, const TCheckedRequest& 
                               PlainNumber(inputs.ControlSds[i]) + "; patient's score " +
                               PlainNumber(inputs.PatientScores[i]));
     }
-    input_lines.push_back(" Correlations of the tasks from " +
-                          request.MatrixNames.at("correlations"));
+    // With raw control data the input lines already say where the
+    // correlations came from.
+    if (!request.FromControls) {
+        input_lines.push_back(" Correlations of the tasks from " +
+                              request.MatrixNames.at("correlations"));
+    }
     WriteProfileReport(inputs, result, input_lines, outcome.ReportLines, request.DecimalSeparator);
     AddResults(entry, request, inputs, result, names, outcome.Values);
     return outcome;
@@ -161,11 +166,12 @@ TAnalysisEntry ProfileEntry() {
         "Mahalanobis distance from the controls' mean is tested (Hotelling's T^2 for a sample of "
         "one, as an F), with the estimated proportion of the control population whose profile "
         "is more unusual (the abnormality index) and its interval, and the deficit test on each "
-        "task with a Bonferroni line.";
+        "task with a Bonferroni line. The controls may be given as their raw scores, a column "
+        "of the file for each task.";
     entry.Example = "profile --task 50 10 35 --task 50 10 38 --task 50 10 60 --correlations r3.csv 20";
     entry.Fields = {
         MakeField("ControlN", "Sample size of the control sample:", "a whole number greater than 2",
-                  TFieldCheck::SampleSize, "N"),
+                  TFieldCheck::SampleSize, "N", true),
     };
     entry.Options.push_back(EstimatorOption());
     entry.Options.push_back(LevelOption());
@@ -180,9 +186,10 @@ TAnalysisEntry ProfileEntry() {
     task.Caption = "Task";
     task.Help = "A task's control mean and SD and the patient's score (repeat for each)";
     task.Fields = {
-        MakeField("Mean", "Mean of the control sample:", "a number", TFieldCheck::AnyNumber, "MEAN"),
+        MakeField("Mean", "Mean of the control sample:", "a number", TFieldCheck::AnyNumber, "MEAN",
+                  true),
         MakeField("Sd", "Standard deviation of the control sample:", "a number greater than 0",
-                  TFieldCheck::PositiveSd, "SD"),
+                  TFieldCheck::PositiveSd, "SD", true),
         MakeField("Score", "Patient's score:", "a number", TFieldCheck::AnyNumber, "SCORE"),
     };
     task.MinimumCount = 1;

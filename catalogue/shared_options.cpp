@@ -121,16 +121,33 @@ bool CheckedFlag(const TCheckedRequest& request, const std::string& key) {
     return request.Options.at(key) == "true";
 }
 
+namespace {
+
+// The columns of the controls file the summaries come from: the entry's task
+// columns or, for an entry without any (a profile), its group instances'.
+std::vector<std::string> SummarizedColumns(const TCheckedRequest& request) {
+    if (!request.ControlColumns.empty()) {
+        return request.ControlColumns;
+    }
+    std::vector<std::string> columns;
+    for (const auto& [key, names] : request.GroupNames) {
+        columns.insert(columns.end(), names.begin(), names.end());
+    }
+    return columns;
+}
+
+} // namespace
+
 std::vector<std::string> ControlsLines(const TCheckedRequest& request) {
     std::vector<std::string> lines;
     if (request.FromControls) {
+        const std::vector<std::string> named = SummarizedColumns(request);
         std::string columns;
-        for (const std::string& column : request.ControlColumns) {
+        for (const std::string& column : named) {
             columns += (columns.empty() ? "" : " and ") + column;
         }
         lines.push_back(" Control statistics from the raw scores in " + request.ControlsName +
-                        ", column" + (request.ControlColumns.size() > 1 ? "s " : " ") + columns +
-                        ";");
+                        ", column" + (named.size() > 1 ? "s " : " ") + columns + ";");
         lines.push_back(" " + std::to_string(request.ControlRowsLeftOut) + " row" +
                         (request.ControlRowsLeftOut == 1 ? "" : "s") +
                         " left out for a missing value");
@@ -163,7 +180,7 @@ TResultValue InputsValue(const TAnalysisEntry& entry, const TCheckedRequest& req
     if (request.FromControls) {
         members.push_back(TextValue("ControlsFile", request.ControlsName));
         std::string columns;
-        for (const std::string& column : request.ControlColumns) {
+        for (const std::string& column : SummarizedColumns(request)) {
             columns += (columns.empty() ? "" : ",") + column;
         }
         members.push_back(TextValue("ControlColumns", columns));

@@ -62,7 +62,7 @@ std::vector<const TCatalogueField*> TypedFields(const TCatalogueGroup& group, bo
 // A group takes its column of the controls file when some of its fields are
 // summaries of raw control data.
 bool GroupHasColumn(const TAnalysisEntry& entry, const TCatalogueGroup& group) {
-    return entry.ControlColumnCount > 0 && TypedFields(group, true).size() < group.Fields.size();
+    return TakesControlData(entry) && TypedFields(group, true).size() < group.Fields.size();
 }
 
 // The number of values that follow each option word that takes values.
@@ -87,8 +87,10 @@ std::map<std::string, int> OptionArity(const TAnalysisEntry& entry) {
     arity["--json"] = 0;
     arity["--help"] = 0;
     arity["-h"] = 0;
-    if (entry.ControlColumnCount > 0) {
+    if (TakesControlData(entry)) {
         arity["--controls"] = 1;
+    }
+    if (entry.ControlColumnCount > 0) {
         arity[entry.ControlColumnCount == 1 ? "--task" : "--tasks"] = entry.ControlColumnCount;
     }
     return arity;
@@ -223,11 +225,13 @@ int RunCatalogueCommand(const TAnalysisEntry& entry, int argc, char** argv,
     app.add_flag("--json", json, "Print the results as one JSON object instead of the report");
     std::string controls_file;
     std::vector<std::string> columns;
-    if (entry.ControlColumnCount > 0) {
+    if (TakesControlData(entry)) {
         app.add_option("--controls", controls_file,
                        "A CSV file of the controls' raw scores with a header line; their "
                        "summaries replace the typed control values")
             ->option_text("FILE");
+    }
+    if (entry.ControlColumnCount > 0) {
         if (entry.ControlColumnCount == 1) {
             app.add_option("--task", columns, "The column of --controls that holds the task")
                 ->expected(1)
@@ -246,7 +250,7 @@ int RunCatalogueCommand(const TAnalysisEntry& entry, int argc, char** argv,
         usage += (usage.empty() ? "" : " ") + field.Usage;
         field_help +=
             "  " + field.Usage + ": " + field.Caption + " (" + field.Accepts + ")" +
-            (field.FromControls && entry.ControlColumnCount > 0 ? ", left out with --controls"
+            (field.FromControls && TakesControlData(entry) ? ", left out with --controls"
                                                                 : "") +
             "\n";
         if (!field.FromControls) {
@@ -274,7 +278,7 @@ int RunCatalogueCommand(const TAnalysisEntry& entry, int argc, char** argv,
     }
 
     const bool use_controls = !controls_file.empty();
-    if (use_controls != !columns.empty()) {
+    if (entry.ControlColumnCount > 0 && use_controls != !columns.empty()) {
         return Usage(prefix, std::string(use_controls ? "--controls needs the task column"
                                                       : "the task column needs --controls") +
                                  (entry.ControlColumnCount == 1 ? " (--task COLUMN)"

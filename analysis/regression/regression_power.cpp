@@ -62,6 +62,32 @@ long double RegressionPower(const TRegressionPowerProblem& problem, std::int32_t
     return PowerAt(problem, n);
 }
 
+std::int32_t RegressionLargestReachableN(const TRegressionPowerProblem& problem,
+                                         std::int32_t largest) {
+    CheckProblem(problem);
+    // The non-central t's series takes |delta| below 65536.
+    constexpr long double limit = 65536.0L;
+    const auto reachable = [&](std::int32_t n) {
+        const long double nl = n;
+        const long double h = 1 / nl + problem.PredictorDistance / (nl - 1);
+        return std::fabs(problem.Theta / std::sqrt(h)) < limit;
+    };
+    std::int32_t low = problem.Predictors + 2; // below the range: reachable by convention
+    if (largest <= low) {
+        return low;
+    }
+    if (reachable(largest)) {
+        return largest;
+    }
+    // |delta| grows with n: bisection for the last reachable n.
+    std::int32_t high = largest;
+    while (high - low > 1) {
+        const std::int32_t middle = low + (high - low) / 2;
+        (reachable(middle) ? low : high) = middle;
+    }
+    return low;
+}
+
 long double RegressionLimitingPower(const TRegressionPowerProblem& problem) {
     CheckProblem(problem);
     const tNormal_distribution normal(0, 1);

@@ -31,6 +31,14 @@ struct TRegressionPowerProblem {
 // The power with n controls (n >= k + 3). EArgumentError for bad inputs.
 long double RegressionPower(const TRegressionPowerProblem& problem, std::int32_t n);
 
+// The largest n from k + 3 up to largest whose non-centrality theta / sqrt(h)
+// the non-central t's series reaches (|delta| below 65536): beyond it, with
+// a patient many standard errors from the prediction and a great many
+// controls, the closed form cannot be evaluated (the power there is within
+// rounding of its limit). k + 2 when not even k + 3 is in reach.
+std::int32_t RegressionLargestReachableN(const TRegressionPowerProblem& problem,
+                                         std::int32_t largest);
+
 // The power's limit as n grows (0, 1/2 or 1).
 long double RegressionLimitingPower(const TRegressionPowerProblem& problem);
 

@@ -258,6 +258,128 @@ TEST(ProfileEntry, OneTaskIsTheTwoSidedDeficitTest) {
     EXPECT_NEAR(Number(profile, "PValue"), Number(deficit, "PValue"), 1e-9);
 }
 
+// Every number of a result, by its path ("PlugIn.Index", "TaskTests.a.T").
+void CollectNumbers(const std::vector<TResultValue>& values, const std::string& prefix,
+                    std::map<std::string, double>& numbers) {
+    for (const TResultValue& v : values) {
+        const std::string path = prefix + v.Key;
+        if (v.Kind == TResultKind::Number) {
+            numbers[path] = v.Number;
+        } else if (v.Kind == TResultKind::Interval) {
+            numbers[path + ".lower"] = v.Number;
+            numbers[path + ".upper"] = v.Upper;
+        } else if (v.Kind == TResultKind::Integer) {
+            numbers[path] = static_cast<double>(v.Integer);
+        } else if (v.Kind == TResultKind::Group && v.Key != "Inputs") {
+            CollectNumbers(v.Members, path + ".", numbers);
+        }
+    }
+}
+
+// The profile from the controls' raw scores (a column per task, one row
+// with a missing value) and from their summaries computed here by two passes
+// in extended precision and typed to 17 digits: every number of the results
+// agrees to 1e-12, and the report names the file's columns.
+TEST(ProfileEntry, RawControlsGiveWhatTheirSummariesGive) {
+    const std::vector<std::vector<double>> rows = {
+        {48, 51, 60}, {52, 56, 58}, {61, 60, 63}, {39, 45, 41}, {55, 59, 50},
+        {47, 46, 52}, {50, 55, 47}, {58, 62, 61}, {43, 44, 49}, {57, 63, 55}};
+    std::string csv = "memory,naming,fluency\n";
+    for (const auto& row : rows) {
+        csv += std::to_string(row[0]) + "," + std::to_string(row[1]) + "," +
+               std::to_string(row[2]) + "\n";
+    }
+    csv += "50,,52\n"; // left out: naming is missing
+    const std::size_t k = 3;
+    const long double n = static_cast<long double>(rows.size());
+    std::vector<long double> mean(k, 0);
+    for (const auto& row : rows) {
+        for (std::size_t j = 0; j < k; ++j) {
+            mean[j] += row[j];
+        }
+    }
+    for (long double& m : mean) {
+        m /= n;
+    }
+    std::vector<std::vector<long double>> cross(k, std::vector<long double>(k, 0));
+    for (const auto& row : rows) {
+        for (std::size_t a = 0; a < k; ++a) {
+            for (std::size_t b = 0; b < k; ++b) {
+                cross[a][b] += (row[a] - mean[a]) * (row[b] - mean[b]);
+            }
+        }
+    }
+    const auto text = [](long double v) {
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%.17g", static_cast<double>(v));
+        return std::string(buffer);
+    };
+    const std::vector<std::string> scores = {"35", "38", "60"};
+    TRun typed{"profile", {{"ControlN", "10"}}, {}, {}, ""};
+    for (std::size_t a = 0; a < k; ++a) {
+        typed.Group.push_back(
+            {{"Mean", text(mean[a])}, {"Sd", text(std::sqrt(cross[a][a] / (n - 1)))},
+             {"Score", scores[a]}});
+        for (std::size_t b = 0; b < k; ++b) {
+            typed.Matrix += (b == 0 ? "" : ",") +
+                            (a == b ? std::string("1")
+                                    : text(cross[a][b] / std::sqrt(cross[a][a] * cross[b][b])));
+        }
+        typed.Matrix += "\n";
+    }
+    typed.Matrix = "memory,naming,fluency\n" + typed.Matrix;
+    const TAnalysisOutcome summaries = RunEntry(typed);
+    TAnalysisRequest request;
+    request.GroupTexts["task"] = {{{"Column", "memory"}, {"Score", "35"}},
+                                  {{"Column", "naming"}, {"Score", "38"}},
+                                  {{"Column", "fluency"}, {"Score", "60"}}};
+    request.UseControls = true;
+    request.ControlsCsv = csv;
+    request.ControlsName = "controls.csv";
+    const TAnalysisOutcome raw = RunAnalysis(*FindAnalysis("profile"), request);
+    ASSERT_EQ(summaries.Status, TOutcomeStatus::Done) << summaries.Message;
+    ASSERT_EQ(raw.Status, TOutcomeStatus::Done) << raw.Message;
+    std::map<std::string, double> from_raw, from_summaries;
+    CollectNumbers(raw.Values, "", from_raw);
+    CollectNumbers(summaries.Values, "", from_summaries);
+    ASSERT_EQ(from_raw.size(), from_summaries.size());
+    EXPECT_GT(from_raw.count("TaskTests.naming.T"), 0U);
+    for (const auto& [path, value] : from_summaries) {
+        EXPECT_NEAR(from_raw.at(path), value, 1e-12 * std::max(1.0, std::fabs(value))) << path;
+    }
+    EXPECT_EQ(Result(raw, "Inputs.RowsLeftOut").Integer, 1);
+    EXPECT_EQ(Result(raw, "Inputs.ControlColumns").Text, "memory,naming,fluency");
+    bool names_columns = false;
+    for (const std::string& line : raw.ReportLines) {
+        names_columns = names_columns ||
+                        line.find("controls.csv, columns memory and naming and fluency") !=
+                            std::string::npos;
+    }
+    EXPECT_TRUE(names_columns);
+}
+
+// With raw control data each task names its column; a task typed with its
+// mean and SD, or a column without the file, is refused.
+TEST(ProfileEntry, RawControlsNeedEveryTasksColumn) {
+    TAnalysisRequest request;
+    request.UseControls = true;
+    request.ControlsCsv = "a,b\n1,2\n2,1\n3,5\n4,4\n6,5\n";
+    request.ControlsName = "controls.csv";
+    request.GroupTexts["task"] = {{{"Column", "a"}, {"Score", "1"}},
+                                  {{"Mean", "5"}, {"Sd", "1"}, {"Score", "1"}}};
+    const TAnalysisOutcome mixed = RunAnalysis(*FindAnalysis("profile"), request);
+    EXPECT_EQ(mixed.Status, TOutcomeStatus::BadInput);
+    EXPECT_NE(mixed.Message.find("each task is a column of the controls file"), std::string::npos)
+        << mixed.Message;
+    TAnalysisRequest without;
+    without.FieldTexts["ControlN"] = "20";
+    without.GroupTexts["task"] = {{{"Column", "a"}, {"Score", "1"}}};
+    without.MatrixTexts["correlations"] = "1\n";
+    const TAnalysisOutcome column = RunAnalysis(*FindAnalysis("profile"), without);
+    EXPECT_EQ(column.Status, TOutcomeStatus::BadInput);
+    EXPECT_NE(column.Message.find("needs raw control data"), std::string::npos) << column.Message;
+}
+
 // The battery's counts below the cut-off against their exact values (by
 // inclusion-exclusion over orthant probabilities), within 4 Monte Carlo
 // standard errors, for a percentile, a z value and an integer score that
