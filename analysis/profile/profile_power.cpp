@@ -6,6 +6,7 @@
 
 #include "analysis/shared/smallest_n_search.h"
 #include "distrib/argument_checks.h"
+#include "distrib/chi_square_tail.h"
 #include "distrib/f_distribution.h"
 #include "distrib/non_central_f_distribution.h"
 
@@ -36,6 +37,26 @@ long double PowerAt(long double delta_squared, std::int32_t k, long double n, do
     return 1 - Non_central_f_lower(critical, kl, n - kl, lambda);
 }
 
+// The chi-square's upper alpha quantile with k degrees of freedom: bisection
+// on its upper tail (Chi_square_upper, accurate to about 1e-11 relative), to
+// the last bit of the bracket.
+long double ChiSquareUpperQuantile(double alpha, std::int32_t k) {
+    long double lo = 0;
+    long double hi = k + 10.0L;
+    while (Chi_square_upper(hi, k) > alpha) {
+        lo = hi;
+        hi *= 2;
+    }
+    for (int i = 0; i < 200; ++i) {
+        const long double mid = (lo + hi) / 2;
+        if (mid <= lo || mid >= hi) {
+            break;
+        }
+        (Chi_square_upper(mid, k) > alpha ? lo : hi) = mid;
+    }
+    return (lo + hi) / 2;
+}
+
 } // namespace
 
 long double ProfilePower(long double delta_squared, std::int32_t k, std::int32_t n, double alpha) {
@@ -47,9 +68,49 @@ long double ProfilePower(long double delta_squared, std::int32_t k, std::int32_t
     return PowerAt(delta_squared, k, n, alpha);
 }
 
+// As n grows, T^2 tends to the known-parameter statistic, a non-central
+// chi-square with k degrees of freedom and non-centrality delta^2, and the
+// critical F times k to the chi-square's quantile c. The limit is
+// P(X' > c) as the Poisson mixture of central chi-square tails,
+// sum_j e^(-h) h^j / j! Q(c; k + 2j) with h = delta^2 / 2 (Johnson, Kotz and
+// Balakrishnan 1995, ch. 29), summed from the Poisson mode outward until the
+// weight left is below 1e-18. Computed directly rather than as the power at
+// a huge n, where the non-central F's incomplete beta with a denominator of
+// 10^9 degrees of freedom keeps only about seven digits.
 long double ProfileLimitingPower(long double delta_squared, std::int32_t k, double alpha) {
     CheckPowerInputs(delta_squared, k, alpha);
-    return PowerAt(delta_squared, k, 1e9L, alpha);
+    const long double c = ChiSquareUpperQuantile(alpha, k);
+    const long double h = delta_squared / 2;
+    if (h == 0) {
+        return Chi_square_upper(c, k);
+    }
+    const long double mode = std::floor(h);
+    const long double log_mode_weight = -h + mode * std::log(h) - std::lgamma(mode + 1);
+    long double sum = 0;
+    long double weight_used = 0;
+    // Upward from the mode.
+    long double weight = std::exp(log_mode_weight);
+    for (long double j = mode; weight > 0; ++j) {
+        sum += weight * Chi_square_upper(c, k + 2 * j);
+        weight_used += weight;
+        if (1 - weight_used < 1e-18L && j > h) {
+            break;
+        }
+        weight *= h / (j + 1);
+        if (weight < 1e-30L && j > h) {
+            break;
+        }
+    }
+    // Downward from the mode.
+    weight = std::exp(log_mode_weight);
+    for (long double j = mode - 1; j >= 0; --j) {
+        weight *= (j + 1) / h;
+        sum += weight * Chi_square_upper(c, k + 2 * j);
+        if (weight < 1e-30L) {
+            break;
+        }
+    }
+    return sum;
 }
 
 TProfileSampleSize ProfileSampleSize(long double delta_squared, std::int32_t k, double alpha,

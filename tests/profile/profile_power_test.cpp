@@ -34,6 +34,29 @@ TEST(ProfilePower, NoShiftGivesAlphaAndPowerGrowsWithN) {
     EXPECT_LT(previous, ProfileLimitingPower(9, 3, 0.05));
 }
 
+// The limit as n grows is the non-central chi-square's tail beyond the
+// chi-square's quantile; references from mpmath at 30 digits (the Poisson
+// mixture of regularized upper incomplete gamma functions). The power at a
+// huge n kept only about seven digits, and other ones on other platforms.
+TEST(ProfilePower, LimitIsTheNonCentralChiSquareTail) {
+    const struct {
+        long double DeltaSquared;
+        std::int32_t K;
+        double Reference;
+    } cases[] = {
+        {4, 1, 0.516005273976174737},   // = Phi(2 - 1.96) + Phi(-2 - 1.96)
+        {7.935L, 3, 0.650139958120207261},
+        {100, 5, 0.999999999998765447},
+        {0.01L, 2, 0.0507498636796488979},
+        {0, 4, 0.05},
+    };
+    for (const auto& c : cases) {
+        EXPECT_NEAR(static_cast<double>(ProfileLimitingPower(c.DeltaSquared, c.K, 0.05)),
+                    c.Reference, 1e-10 * c.Reference)
+            << static_cast<double>(c.DeltaSquared) << " " << c.K;
+    }
+}
+
 TEST(ProfilePower, SampleSizeSearchFindsTheSmallestN) {
     const TProfileSampleSize s = ProfileSampleSize(9, 3, 0.05, 0.6);
     ASSERT_TRUE(s.Reached);
