@@ -44,17 +44,10 @@ TAnalysisOutcome Answer(const TAnalysisEntry& entry, const TCheckedRequest& requ
                                      std::to_string(smallest) + " controls; n is " +
                                      std::to_string(n) + ".");
         }
-        report.AtNResult = ClosedFormEstimate(n, ProfilePower(delta_squared, k, n, alpha));
+        report.AtNResult = ClosedFormPower(n, ProfilePower(delta_squared, k, n, alpha));
     } else {
         report.Target = CheckedNumber(request, "power");
-        const TProfileSampleSize found = ProfileSampleSize(delta_squared, k, alpha, report.Target);
-        report.Search.Reached = found.Reached;
-        report.Search.N = found.N;
-        report.Search.LimitingPower = found.LimitingPower;
-        report.Search.BeyondLimit = found.BeyondLimit;
-        for (const TProfilePowerPoint& point : found.Tried) {
-            report.Search.Tried.push_back(ClosedFormEstimate(point.N, point.Power));
-        }
+        report.Search = ProfileSampleSize(delta_squared, k, alpha, report.Target);
     }
     TAnalysisOutcome outcome;
     std::vector<std::string>& lines = outcome.ReportLines;

@@ -56,10 +56,3 @@ void AddPowerAnswerValues(const TPowerReportInput& report, std::vector<TResultVa
     v.push_back(GroupValue("NTried", std::move(tried)));
     v.push_back(NumberValue("LimitingPower", static_cast<double>(search.LimitingPower)));
 }
-
-TPowerEstimate ClosedFormEstimate(std::int32_t n, long double power) {
-    TPowerEstimate e;
-    e.N = n;
-    e.Power = static_cast<double>(power);
-    return e;
-}

@@ -19,6 +19,3 @@ void AddPowerQuestionOptions(TAnalysisEntry& entry, const std::string& n_help);
 
 // The answer's named results, appended to values in the order above.
 void AddPowerAnswerValues(const TPowerReportInput& report, std::vector<TResultValue>& values);
-
-// A closed-form power as the answer holds it (no standard error, no runs).
-TPowerEstimate ClosedFormEstimate(std::int32_t n, long double power);

@@ -102,17 +102,10 @@ TAnalysisOutcome RunPowerRegression(const TAnalysisEntry& entry, const TCheckedR
                                          RegressionLimitingPower(problem))) +
                                      " as n grows.");
         }
-        report.AtNResult = ClosedFormEstimate(n, RegressionPower(problem, n));
+        report.AtNResult = ClosedFormPower(n, RegressionPower(problem, n));
     } else {
         report.Target = CheckedNumber(request, "power");
-        const TRegressionSampleSize found = RegressionSampleSize(problem, report.Target);
-        report.Search.Reached = found.Reached;
-        report.Search.N = found.N;
-        report.Search.LimitingPower = found.LimitingPower;
-        report.Search.BeyondLimit = found.BeyondLimit;
-        for (const auto& [n, power] : found.Tried) {
-            report.Search.Tried.push_back(ClosedFormEstimate(n, power));
-        }
+        report.Search = RegressionSampleSize(problem, report.Target);
     }
 
     TAnalysisOutcome outcome;

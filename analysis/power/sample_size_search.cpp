@@ -79,11 +79,7 @@ TPowerEstimate PowerAtN(const TPowerProblem& problem, std::int32_t n, const TRun
             problem.Test == TPowerTest::Deficit
                 ? (static_cast<ld>(problem.Expected[0]) - problem.Means[0]) / problem.Sds[0]
                 : UnstandardizedEffect(problem);
-        TPowerEstimate estimate;
-        estimate.N = n;
-        estimate.Power =
-            static_cast<double>(AnalyticTPower(effect, n, problem.Alpha, problem.Alternative));
-        return estimate;
+        return ClosedFormPower(n, AnalyticTPower(effect, n, problem.Alpha, problem.Alternative));
     }
     return SimulatedPower(problem, n, context);
 }

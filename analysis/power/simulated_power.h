@@ -35,6 +35,14 @@ struct TPowerEstimate {
     std::int64_t Runs = 0; // 0 in closed form
 };
 
+// The estimate of a power in closed form: no runs, no standard error.
+inline TPowerEstimate ClosedFormPower(std::int32_t n, long double power) {
+    TPowerEstimate estimate;
+    estimate.N = n;
+    estimate.Power = static_cast<double>(power);
+    return estimate;
+}
+
 // The simulated power at n controls (n >= SmallestPowerN). The problem must
 // have passed CheckPowerProblem. Errors of a run (a sample the test refuses)
 // propagate. The progress of the runs goes to context as "simulating n = N";

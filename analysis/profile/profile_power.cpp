@@ -113,13 +113,13 @@ long double ProfileLimitingPower(long double delta_squared, std::int32_t k, doub
     return sum;
 }
 
-TProfileSampleSize ProfileSampleSize(long double delta_squared, std::int32_t k, double alpha,
+TSampleSizeResult ProfileSampleSize(long double delta_squared, std::int32_t k, double alpha,
                                      double target) {
     CheckPowerInputs(delta_squared, k, alpha);
     if (!(target > 0 && target < 1)) {
         throw EArgumentError("The target power must lie between 0 and 1.");
     }
-    TProfileSampleSize s;
+    TSampleSizeResult s;
     s.LimitingPower = ProfileLimitingPower(delta_squared, k, alpha);
     if (!(target < s.LimitingPower)) {
         s.BeyondLimit = true;
@@ -127,7 +127,7 @@ TProfileSampleSize ProfileSampleSize(long double delta_squared, std::int32_t k, 
     }
     auto power = [&](std::int32_t n) {
         const long double p = PowerAt(delta_squared, k, n, alpha);
-        s.Tried.push_back({n, p});
+        s.Tried.push_back(ClosedFormPower(n, p));
         return p;
     };
     s.N = SmallestReachingN(k + 2, MaxProfileSearchN, target, power);

@@ -8,17 +8,12 @@
 // non-central F on (k, n - k) with that non-centrality:
 //   power = P(F'(k, n - k, n Delta^2 / (n + 1)) > F_(1 - alpha)(k, n - k)).
 // As n grows the power tends to that of the chi-square test with the
-// population known, P(chi'^2(k, Delta^2) > chi^2_(1 - alpha)(k)), computed
-// here as the same expression at n = 10^9.
+// population known, P(chi'^2(k, Delta^2) > chi^2_(1 - alpha)(k)).
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
-struct TProfilePowerPoint {
-    std::int32_t N = 0;
-    long double Power = 0;
-};
+#include "analysis/power/sample_size_search.h"
 
 // n > k controls, delta_squared >= 0, 0 < alpha < 1. EArgumentError otherwise.
 long double ProfilePower(long double delta_squared, std::int32_t k, std::int32_t n, double alpha);
@@ -26,16 +21,8 @@ long double ProfilePower(long double delta_squared, std::int32_t k, std::int32_t
 // The power as the number of controls grows without bound.
 long double ProfileLimitingPower(long double delta_squared, std::int32_t k, double alpha);
 
-struct TProfileSampleSize {
-    bool Reached = false;
-    std::int32_t N = 0;                   // the smallest n found to reach the target
-    std::vector<TProfilePowerPoint> Tried; // in the order tried
-    long double LimitingPower = 0;
-    bool BeyondLimit = false; // the target is not below the limiting power
-};
-
 // The smallest n (from k + 2, doubling up to 10^6, then bisection) whose power
 // reaches target; power grows with n. A target at or above the limiting power
 // is reported out of reach without a search.
-TProfileSampleSize ProfileSampleSize(long double delta_squared, std::int32_t k, double alpha,
+TSampleSizeResult ProfileSampleSize(long double delta_squared, std::int32_t k, double alpha,
                                      double target);

@@ -104,12 +104,12 @@ long double RegressionLimitingPower(const TRegressionPowerProblem& problem) {
     return 0;
 }
 
-TRegressionSampleSize RegressionSampleSize(const TRegressionPowerProblem& problem, double target) {
+TSampleSizeResult RegressionSampleSize(const TRegressionPowerProblem& problem, double target) {
     CheckProblem(problem);
     if (!(target > 0 && target < 1)) {
         throw EArgumentError("The target power must lie between 0 and 1.");
     }
-    TRegressionSampleSize s;
+    TSampleSizeResult s;
     s.LimitingPower = RegressionLimitingPower(problem);
     if (!(target < s.LimitingPower)) {
         s.BeyondLimit = true;
@@ -117,7 +117,7 @@ TRegressionSampleSize RegressionSampleSize(const TRegressionPowerProblem& proble
     }
     auto power = [&](std::int32_t n) {
         const long double p = PowerAt(problem, n);
-        s.Tried.emplace_back(n, p);
+        s.Tried.push_back(ClosedFormPower(n, p));
         return p;
     };
     s.N = SmallestReachingN(problem.Predictors + 3, MaxRegressionSearchN, target, power);

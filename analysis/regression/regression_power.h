@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "analysis/power/sample_size_search.h"
 #include "analysis/shared/test_alternative.h"
 
 struct TRegressionPowerProblem {
@@ -42,14 +43,6 @@ std::int32_t RegressionLargestReachableN(const TRegressionPowerProblem& problem,
 // The power's limit as n grows (0, 1/2 or 1).
 long double RegressionLimitingPower(const TRegressionPowerProblem& problem);
 
-struct TRegressionSampleSize {
-    bool Reached = false;
-    std::int32_t N = 0;
-    std::vector<std::pair<std::int32_t, long double>> Tried; // n and its power, in order
-    long double LimitingPower = 0;
-    bool BeyondLimit = false;
-};
-
 // The smallest n (from k + 3, doubling up to 10^6, then bisection) whose power
 // reaches target, power assumed to grow with n.
-TRegressionSampleSize RegressionSampleSize(const TRegressionPowerProblem& problem, double target);
+TSampleSizeResult RegressionSampleSize(const TRegressionPowerProblem& problem, double target);

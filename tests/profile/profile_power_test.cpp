@@ -58,11 +58,11 @@ TEST(ProfilePower, LimitIsTheNonCentralChiSquareTail) {
 }
 
 TEST(ProfilePower, SampleSizeSearchFindsTheSmallestN) {
-    const TProfileSampleSize s = ProfileSampleSize(9, 3, 0.05, 0.6);
+    const TSampleSizeResult s = ProfileSampleSize(9, 3, 0.05, 0.6);
     ASSERT_TRUE(s.Reached);
     EXPECT_GE(ProfilePower(9, 3, s.N, 0.05), 0.6L);
     EXPECT_LT(ProfilePower(9, 3, s.N - 1, 0.05), 0.6L);
-    const TProfileSampleSize out = ProfileSampleSize(4, 3, 0.05, 0.99);
+    const TSampleSizeResult out = ProfileSampleSize(4, 3, 0.05, 0.99);
     EXPECT_TRUE(out.BeyondLimit);
     EXPECT_FALSE(out.Reached);
 }

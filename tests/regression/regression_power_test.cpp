@@ -80,12 +80,12 @@ TEST(RegressionPower, SampleSizeSearchFindsTheSmallestN) {
     p.Theta = -2.2;
     p.PredictorDistance = 0.5;
     p.Predictors = 2;
-    const TRegressionSampleSize s = RegressionSampleSize(p, 0.8);
+    const TSampleSizeResult s = RegressionSampleSize(p, 0.8);
     ASSERT_TRUE(s.Reached);
     EXPECT_GE(RegressionPower(p, s.N), 0.8L);
     EXPECT_LT(RegressionPower(p, s.N - 1), 0.8L);
     p.Theta = -1;
-    const TRegressionSampleSize out = RegressionSampleSize(p, 0.8);
+    const TSampleSizeResult out = RegressionSampleSize(p, 0.8);
     EXPECT_TRUE(out.BeyondLimit);
     EXPECT_EQ(out.LimitingPower, 0);
 }
