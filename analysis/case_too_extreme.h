@@ -3,6 +3,7 @@
 #pragma once
 
 #include "distrib/argument_checks.h"
+#include "distrib/fp_faults.h"
 
 // Raised by an analysis that refuses a case and says in its message, in the
 // user's terms, which value is too extreme. It is an EArgumentError, so every
@@ -12,6 +13,15 @@
 class ECaseTooExtreme : public EArgumentError {
 public:
     using EArgumentError::EArgumentError;
+};
+
+// A floating-point fault whose message already begins with a line in the
+// user's terms (the test and the values too extreme for it); the library's
+// own message follows. It is an EMathError, so every caller that handles
+// those handles it; a front-end shows it as it is.
+class ECaseMathError : public EMathError {
+public:
+    using EMathError::EMathError;
 };
 
 // The refusal of every Bayesian standardized difference test (with or without

@@ -97,7 +97,7 @@ void RunStep(const Step& step, const Describe& describe, const std::string& refu
     } catch (const EArgumentError& e) {
         throw EArgumentError(describe() + "\n" + e.what());
     } catch (const EMathError& e) {
-        throw EMathError(describe() + "\n" + e.what());
+        throw ECaseMathError(describe() + "\n" + e.what());
     }
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "analysis/case_too_extreme.h"
 #include "analysis/negative_zero.h"
 #include "analysis/shared/control_data.h"
 #include "catalogue_entries.h"
@@ -17,6 +18,32 @@
 #include "tarvelin_version.h"
 
 namespace {
+
+// An error of the numerical library that no check of the analysis foresaw (a
+// floating-point fault, an argument outside a function's domain): its message
+// speaks of the library's functions, so a first line in the user's terms goes
+// before it, naming the analysis and every value typed for it.
+TAnalysisOutcome LibraryFault(const TAnalysisEntry& entry, const TCheckedRequest& checked,
+                              const std::string& library_message) {
+    std::string values;
+    for (const TCatalogueField& field : entry.Fields) {
+        const auto text = checked.Texts.find(field.Key);
+        if (text == checked.Texts.end()) {
+            continue;
+        }
+        std::string caption = field.Caption;
+        while (!caption.empty() && (caption.back() == ':' || caption.back() == ' ')) {
+            caption.pop_back();
+        }
+        values += (values.empty() ? "" : "; ") + caption + " " + text->second;
+    }
+    TAnalysisOutcome outcome;
+    outcome.Status = TOutcomeStatus::AnalysisError;
+    outcome.Message = "The values are too extreme for the analysis \"" + entry.Title + "\"" +
+                      (values.empty() ? std::string() : " (" + values + ")") + ".\n" +
+                      library_message;
+    return outcome;
+}
 
 // Whether every condition of option holds for the checked options.
 bool Applies(const TCatalogueOption& option, const std::map<std::string, std::string>& options) {
@@ -359,16 +386,20 @@ TAnalysisOutcome RunChecked(const TAnalysisEntry& entry, const TAnalysisRequest&
         RaiseForNonFiniteResults(outcome.Values);
         return outcome;
 #endif
+    } catch (const EDomainError& e) {
+        return LibraryFault(entry, checked, e.what());
     } catch (const EArgumentError& e) {
         TAnalysisOutcome outcome;
         outcome.Status = TOutcomeStatus::AnalysisError;
         outcome.Message = e.what();
         return outcome;
-    } catch (const EMathError& e) {
+    } catch (const ECaseMathError& e) {
         TAnalysisOutcome outcome;
         outcome.Status = TOutcomeStatus::AnalysisError;
         outcome.Message = e.what();
         return outcome;
+    } catch (const EMathError& e) {
+        return LibraryFault(entry, checked, e.what());
     } catch (const ERunCancelled& e) {
         TAnalysisOutcome outcome;
         outcome.Status = TOutcomeStatus::Cancelled;

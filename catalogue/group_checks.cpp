@@ -146,9 +146,14 @@ TRefusal CheckMatrix(const TAnalysisEntry& entry, const TCatalogueMatrix& matrix
     }
     TCorrelationMatrixText read;
     std::string error;
-    if (!ReadCorrelationMatrix(text->second, matrix.OrderFromText ? 0 : static_cast<int>(size),
-                               read, error)) {
+    if (!ReadCorrelationMatrix(text->second, 0, read, error)) {
         return {matrix.Key, source + ": " + error + "."};
+    }
+    // A matrix of the wrong order is told which variables it must hold.
+    if (!matrix.OrderFromText && read.Size != static_cast<int>(size)) {
+        return {matrix.Key, source + ": the matrix has " + std::to_string(read.Size) +
+                                " variables where " + std::to_string(size) + " are expected (" +
+                                matrix.Help + ")."};
     }
     if (matrix.OrderFromText) {
         checked.Matrices[matrix.Key].clear();

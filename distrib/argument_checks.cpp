@@ -44,7 +44,7 @@ std::string Message_text(int id) {
 
 bool Fail_if(bool condition, int id) {
     if (condition) {
-        throw EArgumentError(Message_text(id));
+        throw EDomainError(Message_text(id));
     }
     return true;
 }
@@ -76,7 +76,7 @@ bool Check_bound(int id, long double value, long double bound) {
         break;
     }
     if (!satisfied) {
-        throw EArgumentError(Message_text(id) + Number_text(bound));
+        throw EDomainError(Message_text(id) + Number_text(bound));
     }
     return true;
 }

@@ -8,10 +8,20 @@
 #include <stdexcept>
 #include <string>
 
-// Raised by Fail_if and Check_bound, and by nothing else.
+// An argument refused: by the library's own checks (EDomainError below), or
+// by an analysis that says in the user's terms which value it cannot take.
 class EArgumentError : public std::runtime_error {
 public:
     explicit EArgumentError(const std::string& message) : std::runtime_error(message) {}
+};
+
+// A domain failure inside the library (raised by Fail_if, Check_bound and the
+// distributions' own checks). Its message speaks of the function's arguments,
+// not of the user's values, so a front-end puts a line in the user's terms
+// before it.
+class EDomainError : public EArgumentError {
+public:
+    using EArgumentError::EArgumentError;
 };
 
 // Message ids and the conditions they report.

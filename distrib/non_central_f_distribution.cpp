@@ -8,6 +8,13 @@
 #include "f_distribution.h"
 #include "special_functions.h"
 
+namespace {
+
+const char* const Lambda_too_large =
+    "The non-centrality of the non-central F distribution must be at most 1e8";
+
+} // namespace
+
 long double Non_central_f_lower(long double f, long double df1, long double df2,
                                 long double lambda) {
     Check_bound(Id_lower_limit_2, df1, 0);
@@ -15,7 +22,9 @@ long double Non_central_f_lower(long double f, long double df1, long double df2,
     Check_bound(Id_lower_limit_3, df2, 0);
     Check_bound(Id_upper_limit_3, df2, Integer_limit);
     Check_bound(Id_inclusive_lower_limit_1, lambda, 0);
-    Fail_if(!(lambda <= Non_central_f_max_lambda), Id_argument_too_large);
+    if (!(lambda <= Non_central_f_max_lambda)) {
+        throw EDomainError(Lambda_too_large);
+    }
     if (!(f > 0)) {
         return 0;
     }
@@ -102,7 +111,9 @@ long double Non_central_f_lambda_for(long double f, long double df1, long double
     while (Non_central_f_lower(f, df1, df2, high) > p) {
         low = high;
         high *= 2;
-        Fail_if(high > Non_central_f_max_lambda, Id_argument_too_large);
+        if (high > Non_central_f_max_lambda) {
+            throw EDomainError(Lambda_too_large);
+        }
     }
     for (int step = 0; step < 400; ++step) {
         const long double width = high - low;

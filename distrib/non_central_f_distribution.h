@@ -31,19 +31,21 @@
 // function then returns.
 #pragma once
 
-// P(F' <= f); 0 for f <= 0. df1, df2 > 0, 0 <= lambda <= 1e6
-// (EArgumentError otherwise).
+// P(F' <= f); 0 for f <= 0. df1, df2 > 0, 0 <= lambda <= 1e8
+// (EDomainError otherwise). The Poisson weights come from exp of a sum of
+// order lambda/2 log(lambda/2) in extended precision: their relative error
+// grows to about 1e-10 at the largest lambda, about 1e-14 below 1e5.
 long double Non_central_f_lower(long double f, long double df1, long double df2,
                                 long double lambda);
 
 // The largest non-centrality the distribution function accepts.
-inline constexpr long double Non_central_f_max_lambda = 1e6L;
+inline constexpr long double Non_central_f_max_lambda = 1e8L;
 
 // The non-centrality lambda >= 0 with P(F'(df1, df2, lambda) <= f) = p, for
 // 0 < p < 1. The probability falls as lambda grows, so: 0 when already
 // P(F'(.., 0) <= f) <= p (no non-negative lambda reaches p); otherwise the
 // root, bracketed by doubling from 1 and found by bisection to a bracket
 // below 1e-10 (relative to the upper end, at least 1e-12 absolute).
-// EArgumentError when the root lies beyond Non_central_f_max_lambda.
+// EDomainError when the root lies beyond Non_central_f_max_lambda.
 long double Non_central_f_lambda_for(long double f, long double df1, long double df2,
                                      long double p);

@@ -7,6 +7,7 @@
 
 #include "analysis/case_too_extreme.h"
 #include "analysis/covariates/wishart_sampler.h"
+#include "analysis/shared/standard_normal_cdf.h"
 #include "distrib/argument_checks.h"
 #include "distrib/fp_faults.h"
 #include "distrib/normal_distribution.h"
@@ -125,7 +126,7 @@ long double Draw(const TDrawSetup& setup, TDifferencePrior prior, double patient
         if (!std::isfinite(zd) && Fp_fault_raised()) {
             Raise_fp_fault();
         }
-        const double p = static_cast<double>(normal->Distribution_function(greater ? -zd : zd));
+        const double p = LibraryNormalCdfOfDraw(*normal, greater ? -zd : zd);
         sum = sum + p;
         if constexpr (Keep) {
             p_sample->push_back(p);

@@ -11,6 +11,7 @@
 
 #include "analysis/shared/bartlett_2x2.h"
 #include "analysis/shared/monte_carlo_summary.h"
+#include "analysis/shared/standard_normal_cdf.h"
 #include "distrib/argument_checks.h"
 #include "distrib/fp_faults.h"
 #include "distrib/gamma_distribution.h"
@@ -190,14 +191,7 @@ TDifferenceAnalysisResult BayesianDifferenceWithPrior(const TDifferenceInputs& i
 #else
         Raise_fp_fault_in(zd);
 #endif
-        // Beyond 2^16 SDs the normal tail is 0 to every digit of a double
-        // (it is below the smallest double from about 38.5 SDs), and the
-        // distribution function's incomplete gamma takes no argument that
-        // large: a correlation near 1 can put a draw's z there.
-        const double q = greater ? -zd : zd;
-        const double p = std::fabs(q) > 65536
-                             ? (q < 0 ? 0.0 : 1.0)
-                             : static_cast<double>(normal->Distribution_function(q));
+        const double p = LibraryNormalCdfOfDraw(*normal, greater ? -zd : zd);
         z_sample.push_back(zd);
         p_sample.push_back(p);
         sum = sum + p;

@@ -2,6 +2,7 @@
 #include "analysis/profile/profile_analysis.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "analysis/shared/control_data.h"
 #include "distrib/argument_checks.h"
@@ -187,12 +188,27 @@ TProfileAnalysisResult RunProfileAnalysis(const TProfileInputs& in, const TRunCo
         unbiased = 0;
     }
     r.BiasCorrected = {unbiased, IndexAt(unbiased, k)};
-    const ld lambda_median = Non_central_f_lambda_for(r.FPopulation, kl, nl - kl, 0.5L);
-    r.Median = {lambda_median / nl, IndexAt(lambda_median / nl, k)};
-
+    // The searches for the non-centrality reach 1e8 (the distribution
+    // function's bound): about n D^2 of 1e8, so D^2 up to about 100 with 10^6
+    // controls.
     const ld alpha = 1 - static_cast<ld>(in.Level);
-    const ld lambda_lower = Non_central_f_lambda_for(r.FPopulation, kl, nl - kl, 1 - alpha / 2);
-    const ld lambda_upper = Non_central_f_lambda_for(r.FPopulation, kl, nl - kl, alpha / 2);
+    ld lambda_median = 0;
+    ld lambda_lower = 0;
+    ld lambda_upper = 0;
+    try {
+        lambda_median = Non_central_f_lambda_for(r.FPopulation, kl, nl - kl, 0.5L);
+        lambda_lower = Non_central_f_lambda_for(r.FPopulation, kl, nl - kl, 1 - alpha / 2);
+        lambda_upper = Non_central_f_lambda_for(r.FPopulation, kl, nl - kl, alpha / 2);
+    } catch (const EDomainError&) {
+        char text[320];
+        std::snprintf(text, sizeof text,
+                      "The patient's profile lies too far from the controls' mean for the median "
+                      "estimate and the interval with %d controls (D^2 = %.6Lg): they are found "
+                      "while n D^2 stays below about 1e8, here for D^2 up to about %.3Lg.",
+                      n, d2, 1e8L / nl);
+        Refuse(text);
+    }
+    r.Median = {lambda_median / nl, IndexAt(lambda_median / nl, k)};
     r.DeltaSquaredLower = lambda_lower / nl;
     r.DeltaSquaredUpper = lambda_upper / nl;
     r.IndexLower = IndexAt(r.DeltaSquaredUpper, k);

@@ -31,7 +31,10 @@ long double PowerAt(long double delta_squared, std::int32_t k, long double n, do
     const long double kl = k;
     const long double critical = F_distribution_upper_quantile(alpha, kl, n - kl);
     const long double lambda = n * delta_squared / (n + 1);
-    if (lambda > Non_central_f_max_lambda) {
+    // Beyond a non-centrality of 1e6 the power is 1 to every digit of a
+    // double: the critical F is a few units and the distribution's mass
+    // below it lies hundreds of standard deviations down.
+    if (lambda > 1e6L) {
         return 1;
     }
     return 1 - Non_central_f_lower(critical, kl, n - kl, lambda);

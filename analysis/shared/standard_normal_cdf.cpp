@@ -3,8 +3,17 @@
 
 #include <cmath>
 
+#include "distrib/normal_distribution.h"
+
 double StandardNormalCdf(double z) {
     // 1/sqrt(2) to the precision of the extended type.
     constexpr long double Inverse_sqrt_2 = 0.707106781186547524400844362104849039L;
     return static_cast<double>(0.5L * std::erfc(-static_cast<long double>(z) * Inverse_sqrt_2));
+}
+
+double LibraryNormalCdfOfDraw(const tNormal_distribution& normal, double z) {
+    if (std::fabs(z) > 65536) {
+        return z < 0 ? 0.0 : 1.0;
+    }
+    return static_cast<double>(normal.Distribution_function(z));
 }

@@ -10,3 +10,13 @@
 // normal distribution function (the incomplete gamma function), which the
 // dissociation analysis keeps.
 double StandardNormalCdf(double z);
+
+class tNormal_distribution;
+
+// The distribution library's standard normal distribution function at a
+// simulated z (the Bayesian difference tests keep it for their bits), 0 or 1
+// beyond 2^16 SDs: the tail there is 0 to every digit of a double (it is
+// below the smallest double from about 38.5 SDs), and the library's
+// incomplete gamma takes no argument that large. An extreme case or a
+// correlation near 1 can put a draw's z there.
+double LibraryNormalCdfOfDraw(const tNormal_distribution& normal, double z);

@@ -66,6 +66,10 @@ TEST(GroupChecks, ABlankMatrixTextIsNoMatrix) {
         {"deficit-covariates", "", true, false, "", bad, "needs the correlation matrix"},
         {"deficit-covariates", "", true, true, r2, done, ""},
         {"power-deficit", "deficit-cov", true, true, "", bad, "needs the correlation matrix"},
+        // A matrix of the wrong order is told what it must hold, in the
+        // entry's own words.
+        {"deficit-covariates", "", true, true, "1,0.5,0.2\n0.5,1,0.3\n0.2,0.3,1\n", bad,
+         "the matrix has 3 variables where 2 are expected (the controls' correlations: "},
     };
     for (const TMatrixCase& c : cases) {
         const TAnalysisOutcome outcome = RunAnalysis(*FindAnalysis(c.Entry), Request(c));

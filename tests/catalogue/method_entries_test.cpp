@@ -461,6 +461,24 @@ TEST(MethodEntries, BadInputIsRefusedInTheUsersTerms) {
           {{{"Slope", "0.84"}, {"Mean", "50"}, {"Sd", "10"}, {"Value", "55"}}},
           ""},
          TOutcomeStatus::BadInput, "needs the correlation matrix"},
+        // A fault of the numerical library that no check foresaw gets a first
+        // line naming the analysis and the values typed.
+        {{"deficit",
+          {{"ControlMean", "100"}, {"ControlSd", "1e-308"}, {"ControlN", "28"},
+           {"PatientScore", "70"}},
+          {},
+          {},
+          ""},
+         TOutcomeStatus::AnalysisError,
+         "The values are too extreme for the analysis \"Deficit on one task\" (Mean of the "
+         "control sample 100; Standard deviation of the control sample 1e-308; "},
+        // The non-central F's searches reach n D^2 of about 1e8, and say so.
+        {{"profile-distance",
+          {{"SquaredDistance", "200"}, {"Tasks", "3"}, {"ControlN", "1000000"}},
+          {},
+          {},
+          ""},
+         TOutcomeStatus::AnalysisError, "with 1000000 controls (D^2 = 200)"},
     };
     for (const auto& c : cases) {
         const TAnalysisOutcome o = RunEntry(c.Run);

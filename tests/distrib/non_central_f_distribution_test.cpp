@@ -126,12 +126,14 @@ TEST(NonCentralF, LambdaSearchInvertsTheDistributionFunction) {
 }
 
 TEST(NonCentralF, RefusesBadArguments) {
-    EXPECT_THROW(Non_central_f_lower(1, 0, 5, 1), EArgumentError);
-    EXPECT_THROW(Non_central_f_lower(1, 3, -1, 1), EArgumentError);
-    EXPECT_THROW(Non_central_f_lower(1, 3, 5, -0.5L), EArgumentError);
-    EXPECT_THROW(Non_central_f_lower(1, 3, 5, 2e6L), EArgumentError);
-    EXPECT_THROW(Non_central_f_lower(1, 3, 5, std::nanl("")), EArgumentError);
-    EXPECT_THROW(Non_central_f_lambda_for(1, 3, 5, 1.5L), EArgumentError);
+    EXPECT_THROW(Non_central_f_lower(1, 0, 5, 1), EDomainError);
+    EXPECT_THROW(Non_central_f_lower(1, 3, -1, 1), EDomainError);
+    EXPECT_THROW(Non_central_f_lower(1, 3, 5, -0.5L), EDomainError);
+    EXPECT_THROW(Non_central_f_lower(1, 3, 5, 2e8L), EDomainError);
+    EXPECT_THROW(Non_central_f_lower(1, 3, 5, std::nanl("")), EDomainError);
+    EXPECT_THROW(Non_central_f_lambda_for(1, 3, 5, 1.5L), EDomainError);
+    // A root beyond the bound is refused, not returned as the bound.
+    EXPECT_THROW(Non_central_f_lambda_for(3e8L, 3, 100, 0.5L), EDomainError);
 }
 
 // Chi-square upper tails in closed form: exp(-x/2) for 2 degrees of freedom,

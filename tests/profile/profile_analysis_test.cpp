@@ -118,6 +118,34 @@ TEST(ProfileAnalysis, ProfileAtTheMeanCollapsesTheInterval) {
     EXPECT_TRUE(said);
 }
 
+// A million controls: the searches on the non-central F go to a
+// non-centrality of about n D^2 = 7.9e6. Reference: scipy 1.10's
+// stats.ncf.cdf (an independent implementation of the non-central F) solved
+// for lambda by brentq to 1e-6 in lambda, i.e. 1e-12 in delta^2. Further out
+// the searches stop, and the refusal says how far they reach.
+TEST(ProfileAnalysis, AMillionControlsReachTheMedianAndTheInterval) {
+    TProfileInputs in;
+    in.DistanceOnly = true;
+    in.Tasks = 3;
+    in.SquaredDistance = 7.935;
+    in.ControlN = 1'000'000;
+    const TProfileAnalysisResult r = RunProfileAnalysis(in);
+    EXPECT_NEAR(static_cast<double>(r.Median.DeltaSquared), 7.934977106210042, 1e-8);
+    EXPECT_NEAR(static_cast<double>(r.DeltaSquaredLower), 7.9103897628054565, 1e-8);
+    EXPECT_NEAR(static_cast<double>(r.DeltaSquaredUpper), 7.959610729774667, 1e-8);
+
+    in.SquaredDistance = 200;
+    try {
+        RunProfileAnalysis(in);
+        ADD_FAILURE() << "a D^2 of 200 with 10^6 controls was computed";
+    } catch (const EDomainError& e) {
+        ADD_FAILURE() << "the library's message reached the user: " << e.what();
+    } catch (const EArgumentError& e) {
+        EXPECT_NE(std::string(e.what()).find("for D^2 up to about 100."), std::string::npos)
+            << e.what();
+    }
+}
+
 TEST(ProfileAnalysis, ReportNamesTheEstimatorAndBonferroni) {
     const TProfileInputs in = ThreeTaskExample();
     std::vector<std::string> lines;
