@@ -148,6 +148,7 @@ const std::vector<TAnalysisEntry>& AnalysisCatalogue() {
         entries.push_back(ProfileEntry());
         entries.push_back(ProfileDistanceEntry());
         entries.push_back(PowerRegressionEntry());
+        entries.push_back(PowerProfileEntry());
         entries.push_back(PowerProfileDistanceEntry());
         return entries;
     }();

@@ -21,6 +21,7 @@ TAnalysisEntry BatteryEntry();
 TAnalysisEntry ProfileEntry();
 TAnalysisEntry ProfileDistanceEntry();
 TAnalysisEntry PowerRegressionEntry();
+TAnalysisEntry PowerProfileEntry();
 TAnalysisEntry PowerProfileDistanceEntry();
 
 // --alternative less|greater|two-sided with the given default.

@@ -1,15 +1,18 @@
-// The power of the profile test as a catalogue entry,
-// power-profile-distance: the population distance Delta^2 of the patient's
-// expected profile with the number of tasks. The options are the power
-// question (alpha, n or the smallest n for a target power). The patient is a
-// draw from the population shifted by the expected profile, so that with one
-// task the power is the two-sided deficit test's. The power is in closed
-// form (non-central F).
+// The power of the profile test as two catalogue entries: power-profile, the
+// patient's expected profile with the population's means, SDs (one group
+// instance per task) and correlations, and power-profile-distance, the
+// population distance Delta^2 of the patient's expected profile alone with
+// the number of tasks (as profile and profile-distance take a profile or its
+// distance). The options are the power question (alpha, n or the smallest n
+// for a target power). The patient is a draw from the population shifted by
+// the expected profile, so that with one task the power is the two-sided
+// deficit test's. The power is in closed form (non-central F).
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 
 #include "analysis/profile/profile_power.h"
+#include "analysis/shared/standardized_distance.h"
 #include "catalogue_entries.h"
 #include "entry_builders.h"
 #include "matrix_handling/matrix.h"
@@ -27,8 +30,8 @@ std::string Decimals(long double value, int decimals) {
 }
 
 // The power question answered for Delta^2 and k: the report with the
-// description's lines, and the named results with after's after the
-// answer's.
+// description's lines, and the named results with after's (the expected
+// profile's tasks and correlations) after the answer's.
 TAnalysisOutcome Answer(const TAnalysisEntry& entry, const TCheckedRequest& request,
                         long double delta_squared, std::int32_t k,
                         std::vector<std::string> description, std::vector<TResultValue> after) {
@@ -79,6 +82,51 @@ TAnalysisOutcome Answer(const TAnalysisEntry& entry, const TCheckedRequest& requ
     return outcome;
 }
 
+TAnalysisOutcome RunPowerProfile(const TAnalysisEntry& entry, const TCheckedRequest& request) {
+    const auto& tasks = request.Groups.at("task");
+    const auto& names = request.GroupNames.at("task");
+    const std::size_t k = tasks.size();
+    std::vector<long double> z;
+    std::vector<std::string> description;
+    std::vector<TResultValue> members;
+    for (std::size_t i = 0; i < k; ++i) {
+        const auto& t = tasks[i];
+        z.push_back((static_cast<long double>(t.at("Expected")) - t.at("Mean")) / t.at("Sd"));
+        description.push_back(" Task " + std::to_string(i + 1) + " (" + names[i] +
+                              "): population mean " + PlainNumber(t.at("Mean")) + ", SD " +
+                              PlainNumber(t.at("Sd")) + "; the patient's expected score " +
+                              PlainNumber(t.at("Expected")));
+        members.push_back(GroupValue(names[i], {NumberValue("Mean", t.at("Mean")),
+                                                NumberValue("Sd", t.at("Sd")),
+                                                NumberValue("Expected", t.at("Expected")),
+                                                NumberValue("Z", static_cast<double>(z.back()))}));
+    }
+    std::vector<double> correlations;
+    for (const std::vector<double>& row : request.Matrices.at("correlations")) {
+        correlations.insert(correlations.end(), row.begin(), row.end());
+    }
+    description.push_back(" Correlations of the tasks from " +
+                          request.MatrixNames.at("correlations"));
+    long double delta_squared = 0;
+    if (!StandardizedSquaredDistance(correlations, z, delta_squared)) {
+        return BadInput("correlations",
+                        "The population's correlation matrix is not positive definite (a task "
+                        "is, or is nearly, a linear function of the others): the distance "
+                        "cannot be formed.");
+    }
+    if (!(delta_squared <= MaxDeltaSquared)) {
+        return BadInput("task", "The patient's expected profile lies too far from the "
+                                "population's means: Delta^2 = " +
+                                    PlainNumber(static_cast<double>(delta_squared)) +
+                                    " is above 10000.");
+    }
+    std::vector<TResultValue> after;
+    after.push_back(GroupValue("TaskValues", std::move(members)));
+    after.push_back(MatrixValue("Correlations", correlations, names));
+    return Answer(entry, request, delta_squared, static_cast<std::int32_t>(k),
+                  std::move(description), std::move(after));
+}
+
 TAnalysisOutcome RunPowerProfileDistance(const TAnalysisEntry& entry,
                                          const TCheckedRequest& request) {
     const double tasks = request.Values.at("Tasks");
@@ -100,6 +148,50 @@ const char* NHelp = "The number of controls at which to find the power (at least
                     "tasks plus 2)";
 
 } // namespace
+
+TAnalysisEntry PowerProfileEntry() {
+    TAnalysisEntry entry;
+    entry.Name = "power-profile";
+    entry.Title = "Power to detect an unusual profile of several tasks";
+    entry.Description =
+        "How likely is the profile test (the patient's Mahalanobis distance from the controls' "
+        "mean, as an F) to detect the patient's expected profile with a given number of "
+        "controls, or how many controls does it take to reach a power? The population's "
+        "means, SDs and correlations and the patient's expected score on each task give the "
+        "population distance Delta^2; the patient's scores vary about the expected ones as the "
+        "population's do. The power is in closed form (non-central F); with one task it is the "
+        "two-sided deficit test's.";
+    entry.Example = "power-profile --task 50 10 35 --task 50 10 38 --task 50 10 60 "
+                    "--correlations r3.csv --n 20";
+    AddPowerQuestionOptions(entry, NHelp);
+    TCatalogueGroup task;
+    task.Key = "task";
+    task.Caption = "Task";
+    task.Help = "A task's population mean and SD and the patient's expected score (repeat for "
+                "each)";
+    task.Fields = {
+        MakeField("Mean", "Mean of the population:", "a number", TFieldCheck::AnyNumber, "MEAN"),
+        MakeField("Sd", "Standard deviation of the population:", "a number greater than 0",
+                  TFieldCheck::PositiveSd, "SD"),
+        MakeField("Expected", "Patient's expected score:", "a number", TFieldCheck::AnyNumber,
+                  "EXPECTED_SCORE"),
+    };
+    task.MinimumCount = 1;
+    task.MaximumCount = MatrixCapacity;
+    entry.Groups.push_back(task);
+    TCatalogueMatrix matrix;
+    matrix.Key = "correlations";
+    matrix.Caption = "correlation matrix";
+    matrix.Help = "the population's correlations of the tasks in the order given; an optional "
+                  "first line of names";
+    matrix.ExampleText = "a,b,c\n1,.5,.5\n.5,1,.5\n.5,.5,1\n";
+    entry.Matrices.push_back(matrix);
+    entry.Run = [](const TAnalysisEntry& entry, const TCheckedRequest& request,
+                   const TRunContext& /*context: a closed form*/) {
+        return RunPowerProfile(entry, request);
+    };
+    return entry;
+}
 
 TAnalysisEntry PowerProfileDistanceEntry() {
     TAnalysisEntry entry;

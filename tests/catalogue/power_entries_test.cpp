@@ -84,22 +84,47 @@ double SmallestN(TRun run, double target) {
 }
 
 // With one task the profile test is the two-sided deficit test, so their
-// powers agree at every n, and the searches stop at the same n (the expected
-// score 70 against 100/15 is Delta^2 = ((70 - 100)/15)^2 = 4).
+// powers agree at every n, and the searches stop at the same n; the expected
+// profile and its distance (Delta^2 = ((70 - 100)/15)^2 = 4) give the same.
 TEST(ProfilePowerEntry, OneTaskIsTheTwoSidedDeficitTestsPower) {
     const TRun deficit{"power-deficit",
                        {{"PopulationMean", "100"}, {"PopulationSd", "15"}, {"ExpectedScore", "70"}},
                        {{"alternative", "two-sided"}},
                        {},
                        ""};
+    const TRun profile{"power-profile",
+                       {},
+                       {},
+                       {{{"Mean", "100"}, {"Sd", "15"}, {"Expected", "70"}}},
+                       "1\n"};
     const TRun distance{"power-profile-distance", {{"DeltaSquared", "4"}, {"Tasks", "1"}}, {}, {}, ""};
     for (int n : {3, 5, 12, 40, 500}) {
         const double expected = PowerAt(deficit, n);
+        EXPECT_NEAR(PowerAt(profile, n), expected, 1e-9) << n;
         EXPECT_NEAR(PowerAt(distance, n), expected, 1e-9) << n;
     }
     for (double target : {0.5, 0.8, 0.95}) {
-        EXPECT_EQ(SmallestN(distance, target), SmallestN(deficit, target)) << target;
+        EXPECT_EQ(SmallestN(profile, target), SmallestN(deficit, target)) << target;
     }
+}
+
+// The expected profile's Delta^2 is the published sample D^2 of the same
+// numbers (means 50, SDs 10, all r .5; scores 35, 38, 60): 7.935; the
+// distance entry gives the same power.
+TEST(ProfilePowerEntry, ExpectedProfileGivesItsDistancesPower) {
+    const TRun profile{"power-profile",
+                       {},
+                       {{"n", "20"}},
+                       {{{"Mean", "50"}, {"Sd", "10"}, {"Expected", "35"}},
+                        {{"Mean", "50"}, {"Sd", "10"}, {"Expected", "38"}},
+                        {{"Mean", "50"}, {"Sd", "10"}, {"Expected", "60"}}},
+                       "1,.5,.5\n.5,1,.5\n.5,.5,1\n"};
+    const TAnalysisOutcome o = RunEntry(profile);
+    ASSERT_EQ(o.Status, TOutcomeStatus::Done) << o.Message;
+    EXPECT_NEAR(Number(o, "DeltaSquared"), 7.935, 1e-12);
+    const TRun distance{"power-profile-distance",
+                        {{"DeltaSquared", "7.935"}, {"Tasks", "3"}}, {}, {}, ""};
+    EXPECT_NEAR(Number(o, "Power"), PowerAt(distance, 20), 1e-12);
 }
 
 // As n grows the profile test becomes the chi-square test with the

@@ -156,8 +156,13 @@ private Q_SLOTS:
             QVERIFY(!control->accessibleName().isEmpty());
         }
 
-        // The fields are checked as the worksheet's: a letter is refused.
-        QLineEdit* first = form->InputFields().front();
+        // The fields are checked as the worksheet's: a letter is refused. An
+        // entry whose inputs are all a group's (an expected profile's tasks)
+        // is checked on its first instance's first field.
+        QLineEdit* first = entry.Fields.empty()
+                               ? form->GroupEditor(entry.Groups.front().Key)->Field(0, 0)
+                               : form->InputFields().front();
+        QVERIFY(first != nullptr);
         first->setFocus();
         QTest::keyClicks(first, "1a");
         QCOMPARE(first->text(), QStringLiteral("1"));
