@@ -13,58 +13,11 @@
 #include <vector>
 
 #include "catalogue/analysis_catalogue.h"
+#include "tests/support/entry_run.h"
 
 namespace {
 
-using TInstances = std::vector<std::map<std::string, std::string>>;
-
-struct TRun {
-    std::string Entry;
-    std::map<std::string, std::string> Fields;
-    std::map<std::string, std::string> Options;
-    TInstances Group; // the entry's first group
-    std::string Matrix;
-};
-
-TAnalysisOutcome RunEntry(const TRun& run) {
-    const TAnalysisEntry& entry = *FindAnalysis(run.Entry);
-    TAnalysisRequest request;
-    request.FieldTexts = run.Fields;
-    request.OptionTexts = run.Options;
-    if (!run.Group.empty()) {
-        request.GroupTexts[entry.Groups.front().Key] = run.Group;
-    }
-    if (!run.Matrix.empty()) {
-        request.MatrixTexts["correlations"] = run.Matrix;
-        request.MatrixNames["correlations"] = "r.csv";
-    }
-    return RunAnalysis(entry, request);
-}
-
-const TResultValue& Result(const TAnalysisOutcome& outcome, const std::string& path) {
-    const std::vector<TResultValue>* values = &outcome.Values;
-    const TResultValue* found = nullptr;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t dot = path.find('.', start);
-        const std::string key = path.substr(start, dot - start);
-        found = FindResult(*values, key);
-        if (found == nullptr) {
-            ADD_FAILURE() << "no result " << path;
-            static const TResultValue none;
-            return none;
-        }
-        if (dot == std::string::npos) {
-            return *found;
-        }
-        values = &found->Members;
-        start = dot + 1;
-    }
-}
-
-double Number(const TAnalysisOutcome& outcome, const std::string& path) {
-    return Result(outcome, path).Number;
-}
+using TRun = TEntryRun;
 
 // Two visits of 30 controls (visit 1: mean 50, SD 10; visit 2: mean 53, SD
 // 10.5; r .80), a patient with 55 then 40, tested for a fall.

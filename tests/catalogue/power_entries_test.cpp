@@ -17,44 +17,13 @@
 
 #include "analysis/shared/test_alternative.h"
 #include "catalogue/analysis_catalogue.h"
+#include "tests/support/entry_run.h"
 #include "distrib/t_distribution.h"
 
 namespace {
 
-using TTexts = std::map<std::string, std::string>;
-
-struct TRun {
-    std::string Entry;
-    TTexts Fields;
-    TTexts Options;
-    std::vector<TTexts> Group; // the entry's first group
-    std::string Matrix;
-};
-
-TAnalysisOutcome RunEntry(const TRun& run) {
-    const TAnalysisEntry& entry = *FindAnalysis(run.Entry);
-    TAnalysisRequest request;
-    request.FieldTexts = run.Fields;
-    request.OptionTexts = run.Options;
-    if (!run.Group.empty()) {
-        request.GroupTexts[entry.Groups.front().Key] = run.Group;
-    }
-    if (!run.Matrix.empty()) {
-        request.MatrixTexts["correlations"] = run.Matrix;
-        request.MatrixNames["correlations"] = "r.csv";
-    }
-    return RunAnalysis(entry, request);
-}
-
-double Number(const TAnalysisOutcome& outcome, const std::string& key) {
-    const TResultValue* found = FindResult(outcome.Values, key);
-    if (found == nullptr) {
-        ADD_FAILURE() << "no result " << key;
-        return std::nan("");
-    }
-    return found->Kind == TResultKind::Integer ? static_cast<double>(found->Integer)
-                                               : found->Number;
-}
+using TTexts = TEntryTexts;
+using TRun = TEntryRun;
 
 std::string Text(double value) {
     char buffer[64];
