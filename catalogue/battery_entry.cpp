@@ -182,13 +182,11 @@ TAnalysisEntry BatteryEntry() {
     score.MinimumCount = 0;
     score.MaximumCount = MatrixCapacity;
     entry.Groups.push_back(score);
-    TCatalogueMatrix matrix;
-    matrix.Key = "correlations";
-    matrix.Caption = "correlation matrix";
-    matrix.Help = "the battery's correlations, one row per test; an optional first line of names";
+    TCatalogueMatrix matrix =
+        CorrelationsMatrix("the battery's correlations, one row per test",
+                           "1,.61,.64,.45\n.61,1,.62,.52\n.64,.62,1,.51\n.45,.52,.51,1\n");
     matrix.Required = true;
     matrix.OrderFromText = true;
-    matrix.ExampleText = "1,.61,.64,.45\n.61,1,.62,.52\n.64,.62,1,.51\n.45,.52,.51,1\n";
     entry.Matrices.push_back(matrix);
     entry.Run = [](const TAnalysisEntry& entry, const TCheckedRequest& request,
            const TRunContext& context) {

@@ -315,14 +315,10 @@ TCatalogueGroup CovariateGroup() {
     return group;
 }
 
-TCatalogueMatrix CorrelationsMatrix(const std::string& order, const std::string& example) {
-    TCatalogueMatrix matrix;
-    matrix.Key = "correlations";
-    matrix.Caption = "correlation matrix";
-    matrix.Help = "the controls' correlations: " + order +
-                  ", then the covariates in the order given; an optional first line of names";
-    matrix.ExampleText = example;
-    return matrix;
+TCatalogueMatrix CovariateMatrix(const std::string& order, const std::string& example) {
+    return CorrelationsMatrix("the controls' correlations: " + order +
+                                  ", then the covariates in the order given",
+                              example);
 }
 
 } // namespace
@@ -347,7 +343,7 @@ TAnalysisEntry DeficitCovariatesEntry() {
     entry.Groups.push_back(CovariateGroup());
     // The example's r.csv: the task and years of education.
     entry.Matrices.push_back(
-        CorrelationsMatrix("the task first", "score,education\n1,0.5\n0.5,1\n"));
+        CovariateMatrix("the task first", "score,education\n1,0.5\n0.5,1\n"));
     entry.ControlColumnCount = 1;
     entry.Run = [](const TAnalysisEntry& entry, const TCheckedRequest& request,
            const TRunContext& context) {
@@ -386,7 +382,7 @@ TAnalysisEntry DifferenceCovariatesEntry() {
     entry.Options.push_back(SeedOption({}));
     entry.Groups.push_back(CovariateGroup());
     // The example's r2.csv: the two tasks and age.
-    entry.Matrices.push_back(CorrelationsMatrix(
+    entry.Matrices.push_back(CovariateMatrix(
         "task X, task Y", "x,y,age\n1,0.6,-0.3\n0.6,1,-0.2\n-0.3,-0.2,1\n"));
     entry.ControlColumnCount = 2;
     entry.Run = [](const TAnalysisEntry& entry, const TCheckedRequest& request,

@@ -80,6 +80,15 @@ TCatalogueOption MakeNumeric(const char* key, const char* caption, const char* h
     return option;
 }
 
+TCatalogueMatrix CorrelationsMatrix(const std::string& contents, const std::string& example_text) {
+    TCatalogueMatrix matrix;
+    matrix.Key = "correlations";
+    matrix.Caption = "correlation matrix";
+    matrix.Help = contents + "; an optional first line of names";
+    matrix.ExampleText = example_text;
+    return matrix;
+}
+
 TResultValue MatrixValue(const std::string& key, const std::vector<double>& values,
                          const std::vector<std::string>& names) {
     const std::size_t size = names.size();

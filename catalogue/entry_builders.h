@@ -30,6 +30,12 @@ TCatalogueOption MakeNumeric(const char* key, const char* caption, const char* h
                              double maximum, const char* value_name,
                              std::vector<TOptionCondition> only_when);
 
+// The "correlations" matrix input: what it holds (e.g. "the controls'
+// correlations of the tasks in the order given"), to which its help adds that
+// a first line of names may come first, and the text of the file its
+// entry's example names.
+TCatalogueMatrix CorrelationsMatrix(const std::string& contents, const std::string& example_text);
+
 // A square matrix (row-major values, one name per row) as a group of rows,
 // each a group of numbers keyed by the column's name.
 TResultValue MatrixValue(const std::string& key, const std::vector<double>& values,

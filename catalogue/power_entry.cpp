@@ -66,12 +66,9 @@ void AddCovariates(TAnalysisEntry& entry, const std::string& order) {
     };
     group.MaximumCount = MaxCovariates;
     entry.Groups.push_back(group);
-    TCatalogueMatrix matrix;
-    matrix.Key = "correlations";
-    matrix.Caption = "correlation matrix";
-    matrix.Help = "the population's correlations: " + order +
-                  ", then the covariates in the order given; an optional first line of names";
-    entry.Matrices.push_back(matrix);
+    entry.Matrices.push_back(CorrelationsMatrix(
+        "the population's correlations: " + order + ", then the covariates in the order given",
+        ""));
 }
 
 TAnalysisOutcome Refusal(const std::string& key, const std::string& message) {

@@ -179,13 +179,9 @@ TAnalysisEntry PowerProfileEntry() {
     task.MinimumCount = 1;
     task.MaximumCount = MatrixCapacity;
     entry.Groups.push_back(task);
-    TCatalogueMatrix matrix;
-    matrix.Key = "correlations";
-    matrix.Caption = "correlation matrix";
-    matrix.Help = "the population's correlations of the tasks in the order given; an optional "
-                  "first line of names";
-    matrix.ExampleText = "a,b,c\n1,.5,.5\n.5,1,.5\n.5,.5,1\n";
-    entry.Matrices.push_back(matrix);
+    entry.Matrices.push_back(
+        CorrelationsMatrix("the population's correlations of the tasks in the order given",
+                           "a,b,c\n1,.5,.5\n.5,1,.5\n.5,.5,1\n"));
     entry.Run = [](const TAnalysisEntry& entry, const TCheckedRequest& request,
                    const TRunContext& /*context: a closed form*/) {
         return RunPowerProfile(entry, request);

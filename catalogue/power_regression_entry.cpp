@@ -204,13 +204,8 @@ TAnalysisEntry PowerRegressionEntry() {
     group.MinimumCount = 0;
     group.MaximumCount = MatrixCapacity;
     entry.Groups.push_back(group);
-    TCatalogueMatrix matrix;
-    matrix.Key = "correlations";
-    matrix.Caption = "correlation matrix";
-    matrix.Help = "the population's correlations of the predictors in the order given; an "
-                  "optional first line of names";
-    matrix.ExampleText = "visit1\n1\n";
-    entry.Matrices.push_back(matrix);
+    entry.Matrices.push_back(CorrelationsMatrix(
+        "the population's correlations of the predictors in the order given", "visit1\n1\n"));
     entry.Run = [](const TAnalysisEntry& entry, const TCheckedRequest& request,
                    const TRunContext& context) {
         return RunPowerRegression(entry, request, context);

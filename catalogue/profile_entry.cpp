@@ -195,13 +195,9 @@ TAnalysisEntry ProfileEntry() {
     task.MinimumCount = 1;
     task.MaximumCount = MatrixCapacity;
     entry.Groups.push_back(task);
-    TCatalogueMatrix matrix;
-    matrix.Key = "correlations";
-    matrix.Caption = "correlation matrix";
-    matrix.Help = "the controls' correlations of the tasks in the order given; an optional first "
-                  "line of names";
-    matrix.ExampleText = "a,b,c\n1,.5,.5\n.5,1,.5\n.5,.5,1\n";
-    entry.Matrices.push_back(matrix);
+    entry.Matrices.push_back(
+        CorrelationsMatrix("the controls' correlations of the tasks in the order given",
+                           "a,b,c\n1,.5,.5\n.5,1,.5\n.5,.5,1\n"));
     entry.Run = [](const TAnalysisEntry& entry, const TCheckedRequest& request,
            const TRunContext& context) {
         return RunProfile(entry, request, context);

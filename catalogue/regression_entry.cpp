@@ -178,14 +178,11 @@ TCatalogueGroup PredictorGroup(bool equation) {
 }
 
 TCatalogueMatrix RegressionMatrix(bool equation) {
-    TCatalogueMatrix matrix;
-    matrix.Key = "correlations";
-    matrix.Caption = "correlation matrix";
-    matrix.Help = equation ? "the controls' correlations of the predictors in the order given; an "
-                             "optional first line of names"
-                           : "the controls' correlations: the criterion first, then the "
-                             "predictors in the order given; an optional first line of names";
-    return matrix;
+    return CorrelationsMatrix(equation ? "the controls' correlations of the predictors in the "
+                                         "order given"
+                                       : "the controls' correlations: the criterion first, then "
+                                         "the predictors in the order given",
+                              "");
 }
 
 } // namespace
