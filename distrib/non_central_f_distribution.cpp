@@ -88,7 +88,15 @@ long double Non_central_f_lower(long double f, long double df1, long double df2,
             w = w * c / (j + 1);
             sum += w * beta;
             mass += w;
-            if ((1 - mass) * beta < 1e-18L || beta == 0 || j > j0 + 1e6L) {
+            // The terms still to come are at most w beta r / (1 - r), r =
+            // c / (j + 2): the weights fall at least by r each step and the
+            // incomplete betas do not grow. When the distribution function
+            // lies near 1 (few denominator degrees of freedom, a large
+            // argument) 1 - mass stops falling at the rounding of the sum,
+            // so this bound, relative to the sum, ends the loop instead.
+            const long double r = c / (j + 2);
+            if ((1 - mass) * beta < 1e-18L || beta == 0 || j > j0 + 1e6L ||
+                (r < 1 && w * beta * r / (1 - r) < 1e-20L * sum)) {
                 break;
             }
         }

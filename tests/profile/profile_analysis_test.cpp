@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "analysis/deficit/deficit_analysis.h"
@@ -118,22 +119,45 @@ TEST(ProfileAnalysis, ProfileAtTheMeanCollapsesTheInterval) {
     EXPECT_TRUE(said);
 }
 
-// A million controls: the searches on the non-central F go to a
-// non-centrality of about n D^2 = 7.9e6. Reference: scipy 1.10's
+// Far-out profiles and a million controls: the searches on the non-central
+// F go to a non-centrality of millions. Reference: scipy 1.10's
 // stats.ncf.cdf (an independent implementation of the non-central F) solved
-// for lambda by brentq to 1e-6 in lambda, i.e. 1e-12 in delta^2. Further out
-// the searches stop, and the refusal says how far they reach.
-TEST(ProfileAnalysis, AMillionControlsReachTheMedianAndTheInterval) {
+// for lambda by brentq to 1e-9 in lambda, i.e. 1e-12 or better in delta^2.
+// With 17 denominator degrees of freedom the distribution function lies near
+// 1 over a long stretch of the Poisson mixture, where the sum must stop on
+// the bound of its remaining terms. Further out the searches stop, and the
+// refusal says how far they reach.
+TEST(ProfileAnalysis, FarOutProfilesAndAMillionControlsReachTheirIntervals) {
+    struct TCase {
+        double D2;
+        std::int32_t N;
+        double Median, Lower, Upper; // NaN: not checked
+    };
+    const double none = std::nan("");
+    const TCase cases[] = {
+        {7.935, 1'000'000, 7.934977106210042, 7.9103897628054565, 7.959610729774667},
+        {50, 1'000'000, none, 49.85866073138757, 50.14133056063238},
+        {1e4, 20, none, 3980.6290142777425, 15890.61432981033},
+    };
+    for (const TCase& c : cases) {
+        TProfileInputs in;
+        in.DistanceOnly = true;
+        in.Tasks = 3;
+        in.SquaredDistance = c.D2;
+        in.ControlN = c.N;
+        const TProfileAnalysisResult r = RunProfileAnalysis(in);
+        const double tolerance = 1e-9 * c.D2;
+        if (!std::isnan(c.Median)) {
+            EXPECT_NEAR(static_cast<double>(r.Median.DeltaSquared), c.Median, tolerance) << c.D2;
+        }
+        EXPECT_NEAR(static_cast<double>(r.DeltaSquaredLower), c.Lower, tolerance) << c.D2;
+        EXPECT_NEAR(static_cast<double>(r.DeltaSquaredUpper), c.Upper, tolerance) << c.D2;
+    }
+
     TProfileInputs in;
     in.DistanceOnly = true;
     in.Tasks = 3;
-    in.SquaredDistance = 7.935;
     in.ControlN = 1'000'000;
-    const TProfileAnalysisResult r = RunProfileAnalysis(in);
-    EXPECT_NEAR(static_cast<double>(r.Median.DeltaSquared), 7.934977106210042, 1e-8);
-    EXPECT_NEAR(static_cast<double>(r.DeltaSquaredLower), 7.9103897628054565, 1e-8);
-    EXPECT_NEAR(static_cast<double>(r.DeltaSquaredUpper), 7.959610729774667, 1e-8);
-
     in.SquaredDistance = 200;
     try {
         RunProfileAnalysis(in);
