@@ -7,6 +7,7 @@
 
 #include "analysis/battery/nearest_correlation.h"
 #include "analysis/shared/parallel_runs.h"
+#include "analysis/shared/standard_normal_cdf.h"
 #include "distrib/argument_checks.h"
 #include "distrib/normal_distribution.h"
 #include "distrib/random_stream.h"
@@ -105,8 +106,7 @@ double PercentileCutZ(double percentile) {
     if (!(percentile > 0 && percentile < 100)) {
         Refuse("The cut-off percentile must lie between 0 and 100.");
     }
-    const tNormal_distribution normal(0, 1);
-    return static_cast<double>(normal.Quantile(percentile / 100));
+    return StandardNormalQuantile(percentile / 100);
 }
 
 TBatteryResult RunBatteryAnalysis(const TBatteryInputs& in, const TRunContext& context) {

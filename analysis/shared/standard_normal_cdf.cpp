@@ -11,6 +11,24 @@ double StandardNormalCdf(double z) {
     return static_cast<double>(0.5L * std::erfc(-static_cast<long double>(z) * Inverse_sqrt_2));
 }
 
+double StandardNormalQuantile(double q) {
+    double low = -40;
+    double high = 40;
+    while (true) {
+        const double middle = low + (high - low) / 2;
+        if (middle <= low || middle >= high) {
+            break;
+        }
+        if (StandardNormalCdf(middle) < q) {
+            low = middle;
+        } else {
+            high = middle;
+        }
+    }
+    // The end whose probability lies nearer q.
+    return q - StandardNormalCdf(low) <= StandardNormalCdf(high) - q ? low : high;
+}
+
 double LibraryNormalCdfOfDraw(const tNormal_distribution& normal, double z) {
     if (std::fabs(z) > 65536) {
         return z < 0 ? 0.0 : 1.0;

@@ -11,6 +11,13 @@
 // dissociation analysis keeps.
 double StandardNormalCdf(double z);
 
+// The z with StandardNormalCdf(z) = q, 0 < q < 1, by bisection on
+// StandardNormalCdf over [-40, 40] until the bracket holds no double between
+// its ends: as accurate as the distribution function itself (a few units in
+// the last place) in either tail, down to q of the smallest doubles, where
+// the library's quantile search stops near q = 1e-15.
+double StandardNormalQuantile(double q);
+
 class tNormal_distribution;
 
 // The distribution library's standard normal distribution function at a

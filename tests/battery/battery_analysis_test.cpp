@@ -2,6 +2,8 @@
 // equal-correlation integral; determinism across threads; refusals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <atomic>
 #include <cmath>
 
@@ -124,7 +126,18 @@ TEST(BatteryAnalysis, IndependentTestsFollowTheBinomial) {
 
 TEST(BatteryAnalysis, CutOffConversions) {
     EXPECT_DOUBLE_EQ(IntegerScoreCutZ(4, 10, 3), (4.5 - 10) / 3);
-    EXPECT_NEAR(PercentileCutZ(5), -1.6448536269514722, 5e-11); // the quantile search's accuracy
+    // Percentiles to z against the normal quantile found by bisection in
+    // 60-digit arithmetic (mpmath 1.2.1, ncdf), out to the smallest
+    // percentiles a double holds.
+    const struct {
+        double Percentile, Z;
+    } percentiles[] = {{5, -1.6448536269514727149},   {1e-4, -4.7534243088228989482},
+                       {1e-18, -9.2623400897984075737}, {1e-298, -37.047096299361199237},
+                       {99.9, 3.0902323061678135415},  {50, 0}};
+    for (const auto& c : percentiles) {
+        EXPECT_NEAR(PercentileCutZ(c.Percentile), c.Z, 1e-14 * std::max(1.0, std::fabs(c.Z)))
+            << c.Percentile;
+    }
     EXPECT_THROW(PercentileCutZ(100), EArgumentError);
     EXPECT_THROW(IntegerScoreCutZ(4, 10, 0), EArgumentError);
 }
