@@ -37,8 +37,8 @@ std::vector<std::string> WrapReportLine(const std::string& line, std::size_t wid
     const std::string indent(indent_size, ' ');
 
     std::vector<std::string> lines;
-    std::string prefix;   // "" for the first line, the indent after it
-    std::size_t pos = 0;  // where the current line's text starts in line
+    std::string prefix;         // "" for the first line, the indent after it
+    std::size_t pos = 0;        // where the current line's text starts in line
     std::size_t min_end = lead; // a break leaves at least one word on the line
     while (pos < line.size()) {
         const std::size_t prefix_count = CharacterCount(prefix, 0, prefix.size());

@@ -6,9 +6,8 @@
 #include "platform_services.h"
 
 void SayWhenInputRefused(QLineEdit* edit, const std::string& message) {
-    QObject::connect(edit, &QLineEdit::inputRejected, edit, [edit, message] {
-        Platform().Warning(edit->window(), MessageText(message));
-    });
+    QObject::connect(edit, &QLineEdit::inputRejected, edit,
+                     [edit, message] { Platform().Warning(edit->window(), MessageText(message)); });
 }
 
 void SayWhenInputRefused(QAbstractSpinBox* spin, const std::string& message) {

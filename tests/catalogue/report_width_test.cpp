@@ -111,8 +111,7 @@ TEST(ReportWidth, EveryChoiceOfEveryEntryFitsTheReportView) {
                      probe.BadKey == "covariate")) {
                     continue;
                 }
-                ExpectReportFits(entry, request,
-                                 entry.Example + " --" + option.Key + " " + value);
+                ExpectReportFits(entry, request, entry.Example + " --" + option.Key + " " + value);
             }
         }
     }
@@ -137,7 +136,10 @@ TEST(ReportWidth, ReportsOfOtherInputsFitTheReportView) {
          {{"bayesian", "true"}},
          {},
          nullptr},
-        {"deficit", {{"ControlMean", "123456789.125"}, {"PatientScore", "123456700.5"}}, {}, {},
+        {"deficit",
+         {{"ControlMean", "123456789.125"}, {"PatientScore", "123456700.5"}},
+         {},
+         {},
          nullptr},
         {"difference",
          {{"ControlMeanX", "1000000000000"}, {"ControlMeanY", "-2000000000000"}},
@@ -175,7 +177,11 @@ TEST(ReportWidth, ReportsOfOtherInputsFitTheReportView) {
          {{"test", "deficit-cov"}},
          {covariate},
          "1,.4\n.4,1\n"},
-        {"power-difference", {}, {{"test", "bsdt-cov"}}, {covariate}, "1,.6,.3\n.6,1,.2\n.3,.2,1\n"},
+        {"power-difference",
+         {},
+         {{"test", "bsdt-cov"}},
+         {covariate},
+         "1,.6,.3\n.6,1,.2\n.3,.2,1\n"},
     };
     for (const TOtherInputCase& c : cases) {
         const TAnalysisEntry* entry = FindAnalysis(c.Entry);
