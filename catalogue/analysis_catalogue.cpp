@@ -7,6 +7,7 @@
 
 #include "analysis/case_too_extreme.h"
 #include "analysis/negative_zero.h"
+#include "analysis/report_line_wrap.h"
 #include "analysis/shared/control_data.h"
 #include "catalogue_entries.h"
 #include "distrib/argument_checks.h"
@@ -378,15 +379,18 @@ TAnalysisOutcome RunChecked(const TAnalysisEntry& entry, const TAnalysisRequest&
     }
 
     try {
-#if TARVELIN_FP_FLAGS
-        return entry.Run(entry, checked, context);
-#else
+        TAnalysisOutcome outcome = entry.Run(entry, checked, context);
+#if !TARVELIN_FP_FLAGS
         // Without fault flags (see fp_faults.h) a fault that the flags would
         // have ended the run with shows as a result that is not finite.
-        TAnalysisOutcome outcome = entry.Run(entry, checked, context);
         RaiseForNonFiniteResults(outcome.Values);
-        return outcome;
 #endif
+        // Every front end shows the same lines: broken here, once, to the
+        // report width.
+        if (!entry.KeepsReportLines) {
+            outcome.ReportLines = WrapReportLines(outcome.ReportLines);
+        }
+        return outcome;
     } catch (const EDomainError& e) {
         return LibraryFault(entry, checked, e.what());
     } catch (const EArgumentError& e) {

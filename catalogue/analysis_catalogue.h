@@ -176,8 +176,13 @@ struct TAnalysisEntry {
     std::vector<TCatalogueGroup> Groups;     // after the fields
     std::vector<TCatalogueMatrix> Matrices;
     int ControlColumnCount = 0;            // 0: no task column (see TakesControlData); 1 or 2
+    // The report's lines as Run writes them, not broken at the report width
+    // (see report_line_wrap.h): the worksheet's report, laid out line by line
+    // as the worksheet prints it, every line of which fits the report view.
+    bool KeepsReportLines = false;
     // Runs the analysis on a checked request, given the entry itself (for its
-    // captions and options); fills ReportLines and Values,
+    // captions and options); fills ReportLines (RunAnalysis breaks the long
+    // ones at the report width) and Values,
     // or raises EArgumentError / EMathError, or ERunCancelled when the context
     // asks it to stop.
     std::function<TAnalysisOutcome(const TAnalysisEntry&, const TCheckedRequest&, const TRunContext&)>

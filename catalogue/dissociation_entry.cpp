@@ -113,6 +113,7 @@ TAnalysisEntry DissociationEntry() {
     combined.Default = "false";
     entry.Options.push_back(combined);
     entry.ControlColumnCount = 2;
+    entry.KeepsReportLines = true;
     entry.Run = [](const TAnalysisEntry& entry, const TCheckedRequest& request,
                    const TRunContext& context) { return RunDissociation(entry, request, context); };
     return entry;

@@ -22,12 +22,12 @@
 
 #include "analysis/report.h"
 #include "analysis_run.h"
+#include "case_analysis_picture.h"
 #include "case_commands.h"
 #include "case_recompute.h"
 #include "case_picture_view.h"
 #include "case_session.h"
 #include "decimal_separator.h"
-#include "picture/analysis_picture.h"
 #include "help_menu.h"
 #include "platform_services.h"
 #include "print_text.h"
@@ -413,8 +413,7 @@ void TfrmTemplateResults::ShowCase() {
     // the reports, the picture of the last analysis that draws one.
     for (const TCaseAnalysis& analysis : shown.Analyses) {
         AppendReport(analysis.Header, analysis.Report);
-        if (const std::optional<TDisplayList> picture =
-                AnalysisPicture(analysis.Entry, analysis.Results)) {
+        if (const std::optional<TDisplayList> picture = CaseAnalysisPicture(analysis)) {
             const TDisplayList shown =
                 WithDecimalSeparator(*picture, analysis.Inputs.DecimalSeparator);
             pictureView->SetPicture(shown);

@@ -38,6 +38,7 @@
 #include "numeric_field.h"
 #include "picture/analysis_picture.h"
 #include "platform_services.h"
+#include "refused_input_message.h"
 #include "program_icon.h"
 #include "run_progress_panel.h"
 
@@ -163,6 +164,11 @@ void TAnalysisForm::CreateControls() {
                 // The ends are excluded: the nearest values the box shows.
                 spin->setRange(option.Minimum + 0.001, option.Maximum - 0.001);
                 spin->setValue(std::stod(option.Default.empty() ? "0" : option.Default));
+                SayWhenInputRefused(spin, "INPUT ERROR\r\rEnter a number from " +
+                                              spin->textFromValue(spin->minimum()).toStdString() +
+                                              " to " +
+                                              spin->textFromValue(spin->maximum()).toStdString() +
+                                              ".");
                 control = spin;
                 break;
             }
@@ -173,6 +179,10 @@ void TAnalysisForm::CreateControls() {
                                    static_cast<int>(option.Maximum));
                     spin->setValue(std::stoi(option.Default));
                     spin->setGroupSeparatorShown(false);
+                    SayWhenInputRefused(spin, "INPUT ERROR\r\rEnter a whole number from " +
+                                                  std::to_string(spin->minimum()) + " to " +
+                                                  std::to_string(spin->maximum()) +
+                                                  " (digits only).");
                     control = spin;
                 } else {
                     // No default (a seed left unset) or beyond a spin box:
@@ -186,12 +196,9 @@ void TAnalysisForm::CreateControls() {
                         EmptyOptionText(option).startsWith(QStringLiteral("default"))
                             ? "the default"
                             : "none";
-                    connect(field, &QLineEdit::inputRejected, field, [field, empty] {
-                        Platform().Warning(field->window(),
-                                           MessageText("INPUT ERROR\r\rEnter a whole number "
-                                                       "(digits only), or nothing for " +
-                                                       empty + "."));
-                    });
+                    SayWhenInputRefused(field, "INPUT ERROR\r\rEnter a whole number "
+                                               "(digits only), or nothing for " +
+                                                   empty + ".");
                     control = field;
                 }
                 break;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <map>
 
+#include "analysis/report_line_wrap.h"
 #include "analysis/shared/run_context.h"
 #include "case/case_header.h"
 #include "catalogue/analysis_catalogue.h"
@@ -82,8 +83,13 @@ std::vector<TRecomputed> RecomputeCase(const TPatientCase& patient_case,
             const TAnalysisOutcome outcome = RunAnalysis(*entry, analysis.Inputs, context);
             switch (outcome.Status) {
             case TOutcomeStatus::Done:
+                // A report kept before long lines were broken at the report
+                // width compares as broken: a new line break changes no number.
                 one.Changed = !SameResults(analysis.Results, outcome.Values) ||
-                              (analysis.Source != "worksheet" && analysis.Report != outcome.ReportLines);
+                              (analysis.Source != "worksheet" &&
+                               (entry->KeepsReportLines ? analysis.Report
+                                                        : WrapReportLines(analysis.Report)) !=
+                                   outcome.ReportLines);
                 break;
             case TOutcomeStatus::Cancelled:
                 throw ERunCancelled();

@@ -123,7 +123,7 @@ QPushButton* BoldButton(const QString& caption, QWidget* parent) {
 
 // The worksheet's analysis as the case keeps it: the catalogue's
 // dissociation entry with the eight texts, the criteria, the notes, and the
-// results a table of the case lists. Its report is written by the caller.
+// results a table of the case lists and its picture is drawn again from. Its report is written by the caller.
 TCaseAnalysis WorksheetAnalysis(const TCaseInputs& inputs, const TCaseResults& results,
                                 const TReportTexts& texts) {
     const bool combined = inputs.Option == coCombined;
@@ -144,7 +144,10 @@ TCaseAnalysis WorksheetAnalysis(const TCaseInputs& inputs, const TCaseResults& r
     const auto deficit = [](const char* key, const TDeficitResult& result) {
         return GroupValue(key, {NumberValue("T", static_cast<double>(result.T)),
                                 NumberValue("PValue", static_cast<double>(result.POneTailed)),
-                                NumberValue("Percent", static_cast<double>(result.PercentBelow))});
+                                NumberValue("Percent", static_cast<double>(result.PercentBelow)),
+                                IntervalValue("PercentInterval",
+                                              static_cast<double>(result.PercentLower),
+                                              static_cast<double>(result.PercentUpper))});
     };
     std::vector<TResultValue>& v = analysis.Results;
     v.push_back(NumberValue("ZX", results.ZX));

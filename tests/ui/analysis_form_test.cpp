@@ -307,6 +307,51 @@ private Q_SLOTS:
         }
     }
 
+    // Every spin box of every form (the iterations, the n, the level ...)
+    // refuses a letter with a message in its own words, the range it takes,
+    // instead of dropping it in silence, and keeps its value; digits go in.
+    void spinBoxSaysWhyItRefuses() {
+        int spins = 0;
+        // Every entry but the first, the worksheet's, has a form.
+        for (std::size_t k = 1; k < AnalysisCatalogue().size(); ++k) {
+            const TAnalysisEntry& entry = AnalysisCatalogue()[k];
+            TProgram p;
+            TAnalysisForm* form = Open(p, entry);
+            QVERIFY(form != nullptr);
+            for (const TCatalogueOption& option : entry.Options) {
+                auto* spin = qobject_cast<QAbstractSpinBox*>(form->OptionControl(option.Key));
+                if (spin == nullptr) {
+                    continue;
+                }
+                ++spins;
+                const QString what = QString::fromStdString(entry.Name + " " + option.Key);
+                spin->setEnabled(true); // as when its condition holds
+                const QString before = spin->text();
+                recorder.Warnings.clear();
+                spin->selectAll();
+                QTest::keyClicks(spin, QStringLiteral("x"));
+                QCOMPARE(spin->text(), before);
+                QVERIFY2(recorder.Warnings.size() == 1, qPrintable(what));
+                const QString range =
+                    option.Kind == TOptionKind::Integer
+                        ? QStringLiteral("Enter a whole number from %1 to %2 (digits only).")
+                              .arg(static_cast<qlonglong>(option.Minimum))
+                              .arg(static_cast<qlonglong>(option.Maximum))
+                        : QStringLiteral("Enter a number from ");
+                QVERIFY2(recorder.Warnings[0].startsWith(QStringLiteral("INPUT ERROR\n\n") + range),
+                         qPrintable(what + ": " + recorder.Warnings[0]));
+                if (auto* whole = qobject_cast<QSpinBox*>(spin)) {
+                    recorder.Warnings.clear();
+                    spin->selectAll();
+                    QTest::keyClicks(spin, QString::number(whole->minimum()));
+                    QCOMPARE(whole->value(), whole->minimum());
+                    QVERIFY2(recorder.Warnings.isEmpty(), qPrintable(what));
+                }
+            }
+        }
+        QVERIFY(spins > 0);
+    }
+
     // A form's Compute draws its case beside the report: rendered offscreen,
     // the deficit form's red patient mark stands where the scale's printed
     // ticks put the patient's score, and the greater-than alternative shades

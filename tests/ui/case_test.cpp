@@ -33,7 +33,10 @@
 #include "case_session.h"
 #include "dialog_folder.h"
 #include "catalogue/analysis_catalogue.h"
+#include "catalogue/example_request.h"
+#include "analysis/report_line_wrap.h"
 #include "input_checks/worksheet_texts.h"
+#include "picture/svg_writer.h"
 #include "tarvelin_version.h"
 #include "ui_test_support.h"
 
@@ -68,6 +71,34 @@ QStringList PdfPages(const QString& pdf) {
         }
         pages << text;
     }
+}
+
+// The report as a version that did not break long lines would have kept it:
+// each run of lines that WrapReportLine makes of one line, joined back.
+std::vector<std::string> Unbroken(const std::vector<std::string>& lines) {
+    std::vector<std::string> joined;
+    std::size_t i = 0;
+    while (i < lines.size()) {
+        std::string line = lines[i];
+        std::size_t end = i + 1;
+        std::string merged = lines[i];
+        for (std::size_t j = i + 1; j < lines.size(); ++j) {
+            const std::size_t text = lines[j].find_first_not_of(' ');
+            if (text == std::string::npos) {
+                break;
+            }
+            merged += " " + lines[j].substr(text);
+            const auto first = lines.begin() + static_cast<std::ptrdiff_t>(i);
+            const auto last = lines.begin() + static_cast<std::ptrdiff_t>(j + 1);
+            if (WrapReportLine(merged) == std::vector<std::string>(first, last)) {
+                line = merged;
+                end = j + 1;
+            }
+        }
+        joined.push_back(line);
+        i = end;
+    }
+    return joined;
 }
 
 QString ViewerText(TProgram& p) {
@@ -253,6 +284,49 @@ private Q_SLOTS:
         QCOMPARE(recorder.SaveCaptions.size(), 1); // its own file: no dialog
     }
 
+    // An opened case's worksheet analysis shows the picture it showed when
+    // it was computed, drawn again from the case file without a run, and
+    // prints it under its report; its percentages and intervals come back.
+    void openedWorksheetAnalysisShowsItsPicture() {
+        TProgram& p = Start();
+        p.worksheet.RunAnalysis = [](const TCaseInputs&, const TRunContext&) {
+            TCaseResults results;
+            results.ZX = -2.2;
+            results.ZY = -0.1666;
+            results.DeficitX = {-2.156L, 0.0206L, 2.06L, 0.27L, 7.93L, true};
+            results.DeficitY = {-0.163L, 0.436L, 43.6L, 28.2L, 59.8L, false};
+            results.Bsdt.PValue = 0.03539;
+            return results;
+        };
+        Fill(p.worksheet, WorksheetCase);
+        QVERIFY(Compute(p.worksheet));
+        QVERIFY(p.results.PictureView()->HasPicture());
+        const std::string computed = PictureSvg(p.results.PictureView()->DisplayList());
+        QVERIFY(computed.find("7.9") != std::string::npos); // the kept interval is drawn
+
+        const QString path = folder->filePath("worksheet.json");
+        recorder.ChosenName = path;
+        NamedChild<QAction>(p.worksheet, "mnuSaveCase")->trigger();
+        QVERIFY(recorder.Errors.isEmpty());
+        NamedChild<QAction>(p.worksheet, "mnuNewCase")->trigger();
+        QVERIFY(!p.results.PictureView()->HasPicture());
+        int runs = 0;
+        p.worksheet.RunAnalysis = [&runs](const TCaseInputs&, const TRunContext&) {
+            ++runs;
+            return TCaseResults();
+        };
+        recorder.OpenName = path;
+        NamedChild<QAction>(p.results, "mnuOpenCase")->trigger();
+        QVERIFY(recorder.Errors.isEmpty());
+        QCOMPARE(runs, 0);
+        QVERIFY(p.results.PictureView()->HasPicture());
+        QCOMPARE(PictureSvg(p.results.PictureView()->DisplayList()), computed);
+        const std::vector<TPrintedReport> reports = p.results.PrintedReports();
+        QCOMPARE(reports.size(), std::size_t{1});
+        QVERIFY(reports[0].Picture);
+        QCOMPARE(PictureSvg(*reports[0].Picture), computed);
+    }
+
     // Export PDF of a case with two analyses: asked "this report" or "the
     // whole case"; each report on pages of its own, every page headed by the
     // case, the session and "page n of m", and each report followed by its
@@ -333,6 +407,28 @@ private Q_SLOTS:
         NamedChild<QAction>(p.results, "mnuExportPdf")->trigger();
         QVERIFY(!QFile::exists(recorder.ChosenName));
         QCOMPARE(recorder.SaveCaptions.size(), dialogs);
+    }
+
+    // A case kept by a version that did not break long report lines: run
+    // again, its report differs only in where long lines break, and no number
+    // is said to have changed; a changed report line still counts.
+    void recomputeIgnoresOnlyLineBreaks() {
+        const TAnalysisEntry& entry = *FindAnalysis("difference");
+        TCaseAnalysis analysis;
+        analysis.Entry = entry.Name;
+        analysis.Source = "form";
+        analysis.Inputs = ExampleRequest(entry);
+        analysis.Inputs.OptionTexts["iterations"] = "1000";
+        const TAnalysisOutcome outcome = RunAnalysis(entry, analysis.Inputs, TRunContext{});
+        QVERIFY(outcome.Status == TOutcomeStatus::Done);
+        analysis.Results = outcome.Values;
+        analysis.Report = Unbroken(outcome.ReportLines);
+        QVERIFY(analysis.Report.size() < outcome.ReportLines.size()); // a long line was broken
+        TPatientCase kept;
+        kept.Analyses = {analysis};
+        QVERIFY(!RecomputeCase(kept, TRunContext{}).at(0).Changed);
+        kept.Analyses[0].Report.back() += " (edited)";
+        QVERIFY(RecomputeCase(kept, TRunContext{}).at(0).Changed);
     }
 
     // Recompute Case runs every analysis again and says whether any number
