@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "case/case_header.h"
+
 namespace {
 
 // The rule the results viewer draws between two reports (the report writer's
@@ -79,7 +81,8 @@ std::vector<std::string> CaseReportLines(const TPatientCase& patient_case) {
         if (!lines.empty()) {
             lines.push_back(CaseReportRule);
         }
-        lines.push_back(analysis.Header);
+        const std::vector<std::string> header = CaseHeaderLines(analysis.Header);
+        lines.insert(lines.end(), header.begin(), header.end());
         lines.insert(lines.end(), analysis.Report.begin(), analysis.Report.end());
     }
     return lines;

@@ -1,5 +1,7 @@
 #include "case/case_header.h"
 
+#include "analysis/report_line_wrap.h"
+
 std::string TimeOfDay(const std::string& time) {
     const std::size_t t = time.find('T');
     if (t == std::string::npos || time.size() < t + 6) {
@@ -32,4 +34,8 @@ std::string CaseHeaderLine(const std::string& identifier, const std::string& ses
     line += " | " + description;
     line += " | Tarvelin " + version;
     return OneLine(line);
+}
+
+std::vector<std::string> CaseHeaderLines(const std::string& header) {
+    return WrapReportLine(header);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // "Case ID | session 2026-12-16 | analysed 17:42 | DESCRIPTION | Tarvelin 1.2.3";
 // time is "YYYY-MM-DDTHH:MM:SS" (its hours and minutes are shown). A case
@@ -10,6 +11,10 @@
 std::string CaseHeaderLine(const std::string& identifier, const std::string& session_date,
                            const std::string& time, const std::string& description,
                            const std::string& version);
+
+// The header as the viewer shows it and the case's text exports it: broken
+// at a word to the report width, as every report line is.
+std::vector<std::string> CaseHeaderLines(const std::string& header);
 
 // The hours and minutes of time ("17:42"), or time itself when it is not of
 // the form "YYYY-MM-DDTHH:MM:SS".

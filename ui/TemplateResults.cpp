@@ -21,6 +21,7 @@
 #include <utility>
 
 #include "analysis/report.h"
+#include "case/case_header.h"
 #include "analysis_run.h"
 #include "case_analysis_picture.h"
 #include "case_commands.h"
@@ -323,7 +324,8 @@ void TfrmTemplateResults::AppendReport(const std::string& header,
         shown.push_back(ReportRule);
     }
     if (!header.empty()) {
-        shown.push_back(header);
+        const std::vector<std::string> header_lines = CaseHeaderLines(header);
+        shown.insert(shown.end(), header_lines.begin(), header_lines.end());
     }
     shown.insert(shown.end(), lines.begin(), lines.end());
     if (shown.empty()) {

@@ -20,6 +20,27 @@ TEST(CaseExport, ReportsFollowTheirHeadersWithTheRuleBetween) {
     EXPECT_TRUE(CaseReportLines(TPatientCase{}).empty());
 }
 
+// A header longer than the report width (a long identifier, the combined
+// criteria's description) is broken at a word as the report's own lines are,
+// and nothing of it is lost.
+TEST(CaseExport, ALongHeaderIsBrokenAtAWord) {
+    TPatientCase c = SmallCase();
+    c.Analyses.resize(1);
+    c.Analyses[0].Header = CaseHeaderLine(
+        "Memory clinic referral 2026/4471, second visit", "2026-12-16", "2026-12-16T09:05:41",
+        "Dissociation, combined criteria: deficit tests, BSDT with the standard prior and RSDT",
+        "1.2.3");
+    ASSERT_GT(c.Analyses[0].Header.size(), 108u);
+    const std::vector<std::string> lines = CaseReportLines(c);
+    std::string joined;
+    for (std::size_t k = 0; k + c.Analyses[0].Report.size() < lines.size(); ++k) {
+        EXPECT_LE(lines[k].size(), 100u) << lines[k];
+        const std::size_t text = lines[k].find_first_not_of(' ');
+        joined += (joined.empty() ? "" : " ") + lines[k].substr(text);
+    }
+    EXPECT_EQ(joined, c.Analyses[0].Header);
+}
+
 TEST(CaseExport, CsvHasOneRowPerAnalysisWithItsKeyResults) {
     const std::string csv = CaseCsv(SmallCase());
     const std::string expected =
