@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <exception>
 
+#include "catalogue/group_checks.h"
+
 namespace {
 
 std::string Trimmed(const std::string& text) {
@@ -39,9 +41,103 @@ TRefusal FirstRefusedField(const TAnalysisRequest& request) {
     return {};
 }
 
+// The header of a batch of the plan's entry: each column's target, every
+// value either a column or given once.
+TBatchLayout ReadEntryLayout(const TCsvRecord& header, char delimiter,
+                             std::shared_ptr<const TBatchPlan> plan, bool check) {
+    TBatchLayout layout;
+    layout.Names = header.Fields;
+    layout.Delimiter = delimiter;
+    layout.Plan = plan;
+    layout.Targets.resize(layout.Names.size());
+    std::map<std::string, int> columns; // by name
+    std::vector<std::string> names;     // every column with a target, and every given value
+    for (int column = 0; column < static_cast<int>(layout.Names.size()); ++column) {
+        const std::string name = Trimmed(layout.Names[column]);
+        if (name == BatchIdColumn) {
+            if (layout.IdColumn >= 0)
+                throw EBatchFileError(header.Line, "the column " + name + " appears more than once");
+            layout.IdColumn = column;
+            continue;
+        }
+        TBatchTarget target;
+        if (!BatchTargetOf(*plan, name, target))
+            continue;
+        if (!columns.emplace(name, column).second)
+            throw EBatchFileError(header.Line, "the column " + name + " appears more than once");
+        if (check && plan->Values.count(name) > 0)
+            throw EBatchFileError(header.Line, name + " is both a column of the file and given "
+                                                      "with --value; give it one way");
+        layout.Targets[column] = target;
+        names.push_back(name);
+    }
+    for (const auto& given : plan->Values)
+        names.push_back(given.first);
+    for (const std::string& name : names) {
+        TBatchTarget target;
+        BatchTargetOf(*plan, name, target);
+        if (!target.Group.empty()) {
+            std::size_t& count = layout.GroupCounts[target.Group];
+            count = std::max(count, target.Index + 1);
+        }
+    }
+    if (!check)
+        return layout;
+    std::string missing;
+    for (const std::string& name : RequiredBatchNames(*plan, names))
+        if (columns.count(name) == 0 && plan->Values.count(name) == 0)
+            missing += (missing.empty() ? "" : ", ") + name;
+    if (!missing.empty()) {
+        std::string message = "the header lacks the column(s) " + missing +
+                              " (a value the same for every row may be given once with --value "
+                              "NAME=TEXT instead)";
+        const bool semicolons =
+            std::any_of(layout.Names.begin(), layout.Names.end(), [](const std::string& name) {
+                return name.find(';') != std::string::npos;
+            });
+        if (delimiter != ';' && semicolons)
+            message += "; the header holds ';': for a file separated by semicolons, use "
+                       "--delimiter ';'";
+        throw EBatchFileError(header.Line, message);
+    }
+    return layout;
+}
+
+// The request of a row of the plan's entry.
+void FillEntryRequest(const TBatchLayout& layout, TBatchCase& row) {
+    const TBatchPlan& plan = *layout.Plan;
+    TAnalysisRequest& request = row.Request;
+    request = plan.Given;
+    for (const auto& [group, count] : layout.GroupCounts)
+        request.GroupTexts[group].resize(count);
+    auto put = [&request](const TBatchTarget& target, std::string text) {
+        if (target.Group.empty())
+            request.FieldTexts[target.Key] = std::move(text);
+        else
+            request.GroupTexts[target.Group][target.Index][target.Key] = std::move(text);
+    };
+    for (const auto& [name, text] : plan.Values) {
+        TBatchTarget target;
+        if (BatchTargetOf(plan, name, target))
+            put(target, text);
+    }
+    for (std::size_t column = 0; column < layout.Targets.size(); ++column) {
+        if (layout.Targets[column].Key.empty())
+            continue;
+        // The spaces around a cell are the file's layout, not the number's.
+        std::string text = Trimmed(row.Fields[column]);
+        if (layout.Delimiter == ';' && layout.Targets[column].Key != GroupColumnKey)
+            std::replace(text.begin(), text.end(), ',', '.');
+        put(layout.Targets[column], std::move(text));
+    }
+}
+
 } // namespace
 
-TBatchLayout ReadBatchLayout(const TCsvRecord& header, char delimiter) {
+TBatchLayout ReadBatchLayout(const TCsvRecord& header, char delimiter,
+                             std::shared_ptr<const TBatchPlan> plan, bool check) {
+    if (plan != nullptr)
+        return ReadEntryLayout(header, delimiter, std::move(plan), check);
     TBatchLayout layout;
     layout.Names = header.Fields;
     layout.Delimiter = delimiter;
@@ -86,6 +182,7 @@ void CheckBatchRow(const TBatchLayout& layout, TCsvRecord&& record, bool combine
     row.Line = record.Line;
     row.EndOffset = record.EndOffset;
     row.Fields = std::move(record.Fields);
+    row.Entry = layout.Plan != nullptr ? layout.Plan->Entry : &BatchEntry();
     const std::size_t width = layout.Names.size();
     if (row.Fields.size() != width) {
         row.Error = "The row has " + std::to_string(row.Fields.size()) +
@@ -99,6 +196,10 @@ void CheckBatchRow(const TBatchLayout& layout, TCsvRecord&& record, bool combine
             row.Error += " Beyond the header: " + extra;
         }
         row.Fields.resize(width);
+        return;
+    }
+    if (layout.Plan != nullptr) {
+        FillEntryRequest(layout, row);
         return;
     }
     TAnalysisRequest& request = row.Request;
@@ -137,7 +238,8 @@ void AnalyseBatchRow(TBatchCase& row) {
     const TRunContext context(
         {}, [&warnings](const std::string& text) { warnings.push_back(text); }, nullptr);
     try {
-        row.Outcome = RunAnalysis(BatchEntry(), row.Request, context);
+        row.Outcome =
+            RunAnalysis(row.Entry != nullptr ? *row.Entry : BatchEntry(), row.Request, context);
     } catch (const std::exception& e) {
         row.Error = e.what();
         return;
