@@ -58,6 +58,8 @@ void TBatchEntryOptions::Add(CLI::App& app) {
                    "A value the same for every row instead of a column of FILE, e.g. "
                    "ControlMean=100 (repeat for each)")
         ->option_text("NAME=TEXT")
+        ->type_size(1)
+        ->allow_extra_args(false)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
 }
 
