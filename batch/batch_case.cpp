@@ -136,11 +136,13 @@ void FillEntryRequest(const TBatchLayout& layout, TBatchCase& row) {
 
 TBatchLayout ReadBatchLayout(const TCsvRecord& header, char delimiter,
                              std::shared_ptr<const TBatchPlan> plan, bool check) {
-    if (plan != nullptr)
+    if (plan != nullptr && plan->Entry != &BatchEntry())
         return ReadEntryLayout(header, delimiter, std::move(plan), check);
     TBatchLayout layout;
     layout.Names = header.Fields;
     layout.Delimiter = delimiter;
+    if (plan != nullptr)
+        layout.Given = plan->Values;
     for (int& column : layout.ValueColumn)
         column = -1;
     auto claim = [&](int& slot, int column) {
@@ -160,11 +162,20 @@ TBatchLayout ReadBatchLayout(const TCsvRecord& header, char delimiter,
             claim(layout.IdColumn, column);
     }
     std::string missing;
-    for (int field = 0; field < 8; ++field)
-        if (layout.ValueColumn[field] < 0)
+    for (int field = 0; field < 8; ++field) {
+        const bool given = layout.Given.count(BatchValueColumns[field]) > 0;
+        if (check && given && layout.ValueColumn[field] >= 0)
+            throw EBatchFileError(header.Line, std::string(BatchValueColumns[field]) +
+                                                   " is both a column of the file and given "
+                                                   "with --value; give it one way");
+        if (check && !given && layout.ValueColumn[field] < 0)
             missing += (missing.empty() ? "" : ", ") + std::string(BatchValueColumns[field]);
+    }
     if (!missing.empty()) {
         std::string message = "the header lacks the column(s) " + missing;
+        if (plan != nullptr)
+            message += " (a value the same for every row may be given once with --value "
+                       "NAME=TEXT instead)";
         const bool semicolons =
             std::any_of(layout.Names.begin(), layout.Names.end(), [](const std::string& name) {
                 return name.find(';') != std::string::npos;
@@ -204,6 +215,13 @@ void CheckBatchRow(const TBatchLayout& layout, TCsvRecord&& record, bool combine
     }
     TAnalysisRequest& request = row.Request;
     for (int field = 0; field < 8; ++field) {
+        if (layout.ValueColumn[field] < 0) {
+            // Given once on the command line, where a number has a decimal point.
+            const auto given = layout.Given.find(BatchValueColumns[field]);
+            row.FieldTexts[field] = given == layout.Given.end() ? "" : given->second;
+            request.FieldTexts[BatchValueColumns[field]] = row.FieldTexts[field];
+            continue;
+        }
         row.FieldTexts[field] = row.Fields[layout.ValueColumn[field]];
         // The spaces around a cell are the file's layout, not the number's.
         std::string text = Trimmed(row.FieldTexts[field]);

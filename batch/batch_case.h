@@ -37,6 +37,9 @@ struct TBatchLayout {
     std::shared_ptr<const TBatchPlan> Plan;
     std::vector<TBatchTarget> Targets;
     std::map<std::string, std::size_t> GroupCounts; // instances of each group
+    // The dissociation's values given once rather than as columns (their
+    // ValueColumn is -1), by column name.
+    std::map<std::string, std::string> Given;
 };
 
 // Reads the header row of a file whose fields are separated by delimiter.
@@ -44,7 +47,9 @@ struct TBatchLayout {
 // (saying so when the header looks separated by ';' but was read with ',') or
 // a known column appears twice. With a plan, the columns are its entry's
 // (see batch_plan.h); a value missing both as a column and from the plan's
-// given values, or given both ways, is refused by name. check false reads
+// given values, or given both ways, is refused by name. A plan of the
+// dissociation keeps the eight columns and the Option column, any of the
+// eight values may be given once instead. check false reads
 // the columns without these checks (a part file's header, checked when the
 // part was written).
 TBatchLayout ReadBatchLayout(const TCsvRecord& header, char delimiter = ',',

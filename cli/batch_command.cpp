@@ -97,7 +97,7 @@ int RunBatchCommand(int argc, char** argv) {
     // must know before it parses.
     std::string analysis = AnalysisArgument(argc, argv);
     const TAnalysisEntry* entry = nullptr;
-    if (!analysis.empty() && analysis != BatchAnalysis) {
+    if (!analysis.empty()) {
         entry = FindAnalysis(analysis);
         if (entry == nullptr || !BatchRunsEntry(*entry)) {
             std::string names;
@@ -175,7 +175,7 @@ int RunBatchCommand(int argc, char** argv) {
     std::vector<std::string> plan_files;
     if (entry_options != nullptr) {
         std::string error;
-        if (combined) {
+        if (combined && entry->Name != BatchAnalysis) {
             std::cerr << "tarvelin-cli batch: --combined belongs to the dissociation; "
                       << entry->Name << " takes its own options\n";
             return 2;
@@ -183,6 +183,12 @@ int RunBatchCommand(int argc, char** argv) {
         if (!entry_options->Build(app, *plan, plan_command, plan_files, error)) {
             std::cerr << "tarvelin-cli batch: " << error << '\n';
             return 2;
+        }
+        // The dissociation with every value a column is the batch without
+        // --analysis, parts included.
+        if (entry->Name == BatchAnalysis && plan->Values.empty()) {
+            entry_options.reset();
+            plan_command.clear();
         }
     }
 

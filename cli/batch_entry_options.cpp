@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "batch/batch_case.h"
 #include "catalogue/group_checks.h"
 #include "cli/input_file.h"
 
@@ -19,7 +20,12 @@ std::string AnalysisArgument(int argc, char** argv) {
 }
 
 void TBatchEntryOptions::Add(CLI::App& app) {
+    // The dissociation's batch has its own options (--combined, the Option
+    // column); only its values may be given once.
+    const bool dissociation = entry_.Name == BatchAnalysis;
     for (const TCatalogueOption& option : entry_.Options) {
+        if (dissociation)
+            break;
         if (option.Kind == TOptionKind::Flag) {
             app.add_flag("--" + option.Key, flags_[option.Key], option.Help);
             continue;
@@ -37,20 +43,21 @@ void TBatchEntryOptions::Add(CLI::App& app) {
             ->option_text(value_name);
     }
     for (const TCatalogueMatrix& matrix : entry_.Matrices)
+        if (!dissociation)
         app.add_option("--" + matrix.Key, matrix_files_[matrix.Key],
                        "A CSV file of the " + matrix.Caption + " (" + matrix.Help +
                            "), the same for every row")
             ->option_text("FILE");
-    if (TakesControlData(entry_))
+    if (TakesControlData(entry_) && !dissociation)
         app.add_option("--controls", controls_file_,
                        "A CSV file of the controls' raw scores with a header line; their "
                        "summaries replace the control values of every row")
             ->option_text("FILE");
-    if (entry_.ControlColumnCount == 1)
+    if (entry_.ControlColumnCount == 1 && !dissociation)
         app.add_option("--task", columns_, "The column of --controls that holds the task")
             ->expected(1)
             ->option_text("COLUMN");
-    if (entry_.ControlColumnCount == 2)
+    if (entry_.ControlColumnCount == 2 && !dissociation)
         app.add_option("--tasks", columns_, "The columns of --controls that hold tasks X and Y")
             ->expected(2)
             ->option_text("COLUMN_X COLUMN_Y");
@@ -71,7 +78,9 @@ bool TBatchEntryOptions::Build(const CLI::App& app, TBatchPlan& plan,
     command.push_back("--analysis");
     command.push_back(entry_.Name);
     for (const TCatalogueOption& option : entry_.Options) {
-        if (option.Kind == TOptionKind::Flag) {
+        if (entry_.Name == BatchAnalysis) {
+            break;
+        } else if (option.Kind == TOptionKind::Flag) {
             if (flags_[option.Key]) {
                 given.OptionTexts[option.Key] = "true";
                 command.push_back("--" + option.Key);

@@ -26,6 +26,13 @@ struct TEntryBatch {
 
 const std::vector<TEntryBatch>& EntryBatches() {
     static const std::vector<TEntryBatch> batches = {
+        {"dissociation",
+         "--combined",
+         {{"ControlMeanX", "100"}, {"ControlSdX", "15"}, {"ControlMeanY", "50"},
+          {"ControlSdY", "10"}, {"ControlCorrelation", "0.5"}, {"ControlN", "20"}},
+         {"Id", "PatientX", "PatientY"},
+         {{"p", "70", "50"}, {"q", "101", "31.5"}},
+         {"100 15 50 10 0.5 20 70 50", "100 15 50 10 0.5 20 101 31.5"}},
         {"deficit",
          "--alternative two-sided --level 0.9",
          {{"ControlSd", "15"}, {"ControlN", "28"}},
@@ -272,6 +279,11 @@ TEST_F(BatchEntryCli, MissingOrDoubledValuesAreRefusedByName) {
          "--combined belongs to the dissociation"},
         {"--analysis deficit --controls absent.csv --task t", "absent.csv"},
         {"--analysis deficit --task t", "the task column needs --controls"},
+        {"--analysis dissociation --value ControlSdX=15",
+         "the header lacks the column(s) ControlMeanX, ControlMeanY, ControlSdY, ControlCorrelation, "
+         "ControlN, "
+         "PatientX, PatientY "},
+        {"--analysis dissociation --value ControlMean=15", "dissociation takes no value named"},
     };
     for (const auto& refusal : refusals) {
         SCOPED_TRACE(refusal.args);
