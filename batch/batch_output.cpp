@@ -210,8 +210,11 @@ void TCsvBatchOutput::Row(const TBatchCase& row) {
             waiting_.emplace_back(row.Fields, row.Error);
             return;
         }
+        // A result that repeats an input column (the patient's score) is
+        // that column.
         for (const auto& column : FlatResults(row.Outcome.Values))
-            results_.push_back(column.first);
+            if (std::find(names_.begin(), names_.end(), column.first) == names_.end())
+                results_.push_back(column.first);
         WriteHeader();
         for (auto& [fields, error] : waiting_)
             WriteRow(std::move(fields), nullptr, error);

@@ -51,8 +51,9 @@ std::vector<std::pair<std::string, std::string>> FlatResults(const std::vector<T
 // point). A row with an error has empty result columns.
 //
 // For an entry other than the dissociation the result columns are
-// FlatResults of the first analysed row: every row of a batch shares the
-// options, matrices and groups, so every row has the same results. The
+// FlatResults of the first analysed row, but for those named as an input
+// column is (the patient's score): every row of a batch shares the options,
+// matrices and groups, so every row has the same results. The
 // header waits for that row (the rows with errors before it wait with it); a
 // batch without an analysed row has no result columns.
 class TCsvBatchOutput : public TBatchOutput {
