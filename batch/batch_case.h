@@ -57,13 +57,13 @@ TBatchLayout ReadBatchLayout(const TCsvRecord& header, char delimiter = ',',
 
 // One row, from its record to its outcome.
 struct TBatchCase {
-    long Line = 0;                   // line of the input on which the row starts
-    std::uint64_t EndOffset = 0;     // bytes of input up to the end of the row
-    std::vector<std::string> Fields; // the row's fields, one per header column
-    std::string FieldTexts[8];       // the eight values as typed, field order
+    long Line = 0;                         // line of the input on which the row starts
+    std::uint64_t EndOffset = 0;           // bytes of input up to the end of the row
+    std::vector<std::string> Fields;       // the row's fields, one per header column
+    std::string FieldTexts[8];             // the eight values as typed, field order
     const TAnalysisEntry* Entry = nullptr; // the entry the row runs (set by CheckBatchRow)
-    TAnalysisRequest Request;        // the entry's request (decimal commas as points)
-    bool Analysed = false;           // Outcome holds the report and the results
+    TAnalysisRequest Request;              // the entry's request (decimal commas as points)
+    bool Analysed = false;                 // Outcome holds the report and the results
     TAnalysisOutcome Outcome;
     std::string Error;                 // why the row has no results; empty when Analysed
     std::vector<std::string> Warnings; // warnings of the analysis ("Too many steps")
@@ -72,8 +72,8 @@ struct TBatchCase {
 // Takes the row's fields and makes the request of the dissociation entry: the
 // eight values by key and the Option column as the combined criteria (else
 // combined_by_default). With a plan, the request is the plan's given part
-// with the values given once and each column's text at its target. When the file is separated by ';', a decimal comma in
-// a value is read as a decimal point (FieldTexts keep the value as typed).
+// with the values given once and each column's text at its target. When the file is separated by
+// ';', a decimal comma in a value is read as a decimal point (FieldTexts keep the value as typed).
 // A row with more or fewer fields than the header gets an error; its fields
 // are cut or padded to the header's width, and the error quotes any field
 // beyond it. An Option that is neither "bayesian" nor "combined" gets an

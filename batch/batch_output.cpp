@@ -103,7 +103,8 @@ void Flatten(const std::vector<TResultValue>& values, const std::string& prefix,
 
 } // namespace
 
-std::vector<std::pair<std::string, std::string>> FlatResults(const std::vector<TResultValue>& values) {
+std::vector<std::pair<std::string, std::string>>
+FlatResults(const std::vector<TResultValue>& values) {
     std::vector<std::pair<std::string, std::string>> columns;
     std::vector<TResultValue> shown;
     for (const TResultValue& value : values)

@@ -37,17 +37,17 @@ void TBatchEntryOptions::Add(CLI::App& app) {
                 value_name += (value_name.empty() ? "" : "|") + choice.Value;
         }
         app.add_option("--" + option.Key, option_texts_[option.Key],
-                       option.Help +
-                           (option.Kind == TOptionKind::Choice ? " (default " + option.Default + ")"
-                                                               : std::string()))
+                       option.Help + (option.Kind == TOptionKind::Choice
+                                          ? " (default " + option.Default + ")"
+                                          : std::string()))
             ->option_text(value_name);
     }
     for (const TCatalogueMatrix& matrix : entry_.Matrices)
         if (!dissociation)
-        app.add_option("--" + matrix.Key, matrix_files_[matrix.Key],
-                       "A CSV file of the " + matrix.Caption + " (" + matrix.Help +
-                           "), the same for every row")
-            ->option_text("FILE");
+            app.add_option("--" + matrix.Key, matrix_files_[matrix.Key],
+                           "A CSV file of the " + matrix.Caption + " (" + matrix.Help +
+                               "), the same for every row")
+                ->option_text("FILE");
     if (TakesControlData(entry_) && !dissociation)
         app.add_option("--controls", controls_file_,
                        "A CSV file of the controls' raw scores with a header line; their "

@@ -28,8 +28,12 @@ const std::vector<TEntryBatch>& EntryBatches() {
     static const std::vector<TEntryBatch> batches = {
         {"dissociation",
          "--combined",
-         {{"ControlMeanX", "100"}, {"ControlSdX", "15"}, {"ControlMeanY", "50"},
-          {"ControlSdY", "10"}, {"ControlCorrelation", "0.5"}, {"ControlN", "20"}},
+         {{"ControlMeanX", "100"},
+          {"ControlSdX", "15"},
+          {"ControlMeanY", "50"},
+          {"ControlSdY", "10"},
+          {"ControlCorrelation", "0.5"},
+          {"ControlN", "20"}},
          {"Id", "PatientX", "PatientY"},
          {{"p", "70", "50"}, {"q", "101", "31.5"}},
          {"100 15 50 10 0.5 20 70 50", "100 15 50 10 0.5 20 101 31.5"}},
@@ -47,15 +51,23 @@ const std::vector<TEntryBatch>& EntryBatches() {
          {"100 15 12 70", "100 15 12 88"}},
         {"regression",
          "--correlations r.csv",
-         {{"CriterionMean", "53"}, {"CriterionSd", "10.5"}, {"ControlN", "30"},
-          {"Predictor1Mean", "50"}, {"Predictor1Sd", "10"}},
+         {{"CriterionMean", "53"},
+          {"CriterionSd", "10.5"},
+          {"ControlN", "30"},
+          {"Predictor1Mean", "50"},
+          {"Predictor1Sd", "10"}},
          {"Id", "Predictor1Value", "PatientScore"},
          {{"A", "55", "40"}, {"B", "44", "52"}},
          {"--predictor 50 10 55 53 10.5 30 40", "--predictor 50 10 44 53 10.5 30 52"}},
         {"profile",
          "--correlations r3.csv --alpha 0.1",
-         {{"ControlN", "20"}, {"Task1Mean", "50"}, {"Task1Sd", "10"}, {"Task2Mean", "50"},
-          {"Task2Sd", "10"}, {"Task3Mean", "50"}, {"Task3Sd", "10"}},
+         {{"ControlN", "20"},
+          {"Task1Mean", "50"},
+          {"Task1Sd", "10"},
+          {"Task2Mean", "50"},
+          {"Task2Sd", "10"},
+          {"Task3Mean", "50"},
+          {"Task3Sd", "10"}},
          {"Id", "Task1Score", "Task2Score", "Task3Score"},
          {{"P", "35", "38", "60"}, {"Q", "50", "51", "49"}},
          {"--task 50 10 35 --task 50 10 38 --task 50 10 60 20",
@@ -144,9 +156,9 @@ TEST_F(BatchEntryCli, EachRowEqualsTheEntrysOwnRun) {
             EXPECT_EQ(EntryObject(rows[r]), nlohmann::json::parse(single_json.Out)) << "row " << r;
             EXPECT_TRUE(rows[r]["Error"].is_null());
             const bool has_id = batch.Columns.front() == "Id";
-            reports += (r == 0 ? "" : std::string(96, '_') + "\n") + " CASE: " +
-                       (has_id ? "Id " + batch.Rows[r].front() + ", " : std::string()) + "line " +
-                       std::to_string(r + 2) + "\n" + single_report.Out;
+            reports += (r == 0 ? "" : std::string(96, '_') + "\n") +
+                       " CASE: " + (has_id ? "Id " + batch.Rows[r].front() + ", " : std::string()) +
+                       "line " + std::to_string(r + 2) + "\n" + single_report.Out;
         }
         EXPECT_EQ(report.Out, reports);
     }
@@ -190,8 +202,8 @@ TEST_F(BatchEntryCli, ThreadsAndShardsWriteTheSameBytes) {
             ASSERT_EQ(one.Status, 0) << one.Err;
             EXPECT_EQ(two.Out, one.Out);
             for (int i = 2; i >= 1; --i) {
-                const TCliRun shard = Cli(args + " --shard " + std::to_string(i) + "/2 -o part" +
-                                          std::to_string(i));
+                const TCliRun shard =
+                    Cli(args + " --shard " + std::to_string(i) + "/2 -o part" + std::to_string(i));
                 ASSERT_EQ(shard.Status, 0) << shard.Err;
             }
             const TCliRun merged = Cli("merge part2 part1");
@@ -280,7 +292,8 @@ TEST_F(BatchEntryCli, MissingOrDoubledValuesAreRefusedByName) {
         {"--analysis deficit --controls absent.csv --task t", "absent.csv"},
         {"--analysis deficit --task t", "the task column needs --controls"},
         {"--analysis dissociation --value ControlSdX=15",
-         "the header lacks the column(s) ControlMeanX, ControlMeanY, ControlSdY, ControlCorrelation, "
+         "the header lacks the column(s) ControlMeanX, ControlMeanY, ControlSdY, "
+         "ControlCorrelation, "
          "ControlN, "
          "PatientX, PatientY "},
         {"--analysis dissociation --value ControlMean=15", "dissociation takes no value named"},
@@ -311,7 +324,8 @@ TEST_F(BatchEntryCli, ControlsGivenOnceServeEveryRow) {
         EXPECT_EQ(EntryObject(rows[r]), nlohmann::json::parse(single.Out));
     }
     const TCliRun twice = Cli("batch --analysis deficit --controls controls.csv --task score "
-                              "--value ControlN=5 " + cases);
+                              "--value ControlN=5 " +
+                              cases);
     EXPECT_EQ(twice.Status, 2);
     EXPECT_NE(twice.Err.find("no value named \"ControlN\""), std::string::npos) << twice.Err;
 }

@@ -22,9 +22,15 @@ TEST(FlatResults, NamesEveryKindOfResult) {
         TextValue("Version", "1"),
     };
     const std::vector<std::pair<std::string, std::string>> expected = {
-        {"Analysis", "x"},          {"T", "-0.5"},          {"Df", "27"},
-        {"Collapsed", "true"},      {"PercentLower", "1.25"}, {"PercentUpper", "2.5"},
-        {"RangeLower", "-1"},       {"RangeUpper", "1"},    {"Tests.a.Z", "0.25"},
+        {"Analysis", "x"},
+        {"T", "-0.5"},
+        {"Df", "27"},
+        {"Collapsed", "true"},
+        {"PercentLower", "1.25"},
+        {"PercentUpper", "2.5"},
+        {"RangeLower", "-1"},
+        {"RangeUpper", "1"},
+        {"Tests.a.Z", "0.25"},
         {"Tests.N", "3"},
     };
     EXPECT_EQ(FlatResults(values), expected);
