@@ -126,9 +126,45 @@ void FillEntryRequest(const TBatchLayout& layout, TBatchCase& row) {
             continue;
         // The spaces around a cell are the file's layout, not the number's.
         std::string text = Trimmed(row.Fields[column]);
-        if (layout.Delimiter == ';' && layout.Targets[column].Key != GroupColumnKey)
+        const TBatchTarget& target = layout.Targets[column];
+        if (layout.Delimiter == ';' && target.Key != GroupColumnKey &&
+            text.find(',') != std::string::npos) {
+            if (target.Group.empty())
+                row.TypedTexts.emplace_back(target.Key, row.Fields[column]);
             std::replace(text.begin(), text.end(), ',', '.');
-        put(layout.Targets[column], std::move(text));
+        }
+        put(target, std::move(text));
+    }
+}
+
+// The report's input line of a field: " " + its caption before the last
+// colon + "= " + the text.
+std::string InputLine(const std::string& caption, const std::string& text) {
+    std::string name = Trimmed(caption);
+    const std::size_t colon = name.rfind(':');
+    if (colon != std::string::npos)
+        name = Trimmed(name.substr(0, colon));
+    return " " + name + "= " + text;
+}
+
+// The input lines of the row's report with the values read with a decimal
+// comma shown as typed ("= 0,5" where the analysis read 0.5), as the
+// dissociation's batch shows them.
+void QuoteTypedTexts(TBatchCase& row) {
+    for (const auto& [key, typed] : row.TypedTexts) {
+        for (const TCatalogueField& field : row.Entry->Fields) {
+            if (field.Key != key)
+                continue;
+            const std::string read = InputLine(field.Caption, row.Request.FieldTexts[key]);
+            for (std::string& line : row.Outcome.ReportLines) {
+                if (line == " OUTPUTS:")
+                    break;
+                if (line == read) {
+                    line = InputLine(field.Caption, typed);
+                    break;
+                }
+            }
+        }
     }
 }
 
@@ -267,6 +303,7 @@ void AnalyseBatchRow(TBatchCase& row) {
     }
     if (row.Outcome.Status == TOutcomeStatus::Done) {
         row.Analysed = true;
+        QuoteTypedTexts(row);
     } else {
         row.Error = row.Outcome.Message.empty() ? "The analysis failed." : row.Outcome.Message;
     }

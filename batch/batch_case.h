@@ -67,6 +67,10 @@ struct TBatchCase {
     TAnalysisOutcome Outcome;
     std::string Error;                 // why the row has no results; empty when Analysed
     std::vector<std::string> Warnings; // warnings of the analysis ("Too many steps")
+    // An entry's field (other than the dissociation's) read with a decimal
+    // comma: its key and its text as typed, which its report's input line
+    // shows.
+    std::vector<std::pair<std::string, std::string>> TypedTexts;
 };
 
 // Takes the row's fields and makes the request of the dissociation entry: the
@@ -84,7 +88,8 @@ void CheckBatchRow(const TBatchLayout& layout, TCsvRecord&& record, bool combine
 // Runs the row's request through the catalogue on the calling thread: the
 // fields' checks in order (the first refusal's message goes to Error), then
 // the analysis; an error of the analysis goes to Error and leaves Analysed
-// false. Warnings of the run go to Warnings.
+// false. Warnings of the run go to Warnings. The report's input lines quote
+// the TypedTexts as typed.
 void AnalyseBatchRow(TBatchCase& row);
 
 // A message of the checks as one line: its line breaks ("\r") become single

@@ -264,6 +264,29 @@ TEST_F(BatchEntryCli, BadRowGetsItsErrorWhileTheOthersCompute) {
     EXPECT_EQ(report.Out.rfind(" CASE: Id good, line 3\n", 0), 0u);
 }
 
+// A file separated by ';' may write a decimal comma: the row is analysed with
+// the decimal point, and its report's input line shows the value as typed.
+TEST_F(BatchEntryCli, DecimalCommaIsReadAndShownAsTyped) {
+    const std::string cases = File("cases.csv", "Id;ControlMean;PatientScore\na;100,5;70,25\n");
+    const std::string args = "batch --analysis deficit --value ControlSd=15 --value ControlN=28 ";
+    const TCliRun report = Cli(args + "--format report " + cases);
+    const TCliRun json = Cli(args + "--format json " + cases);
+    const TCliRun single = Cli("deficit 100.5 15 28 70.25");
+    const TCliRun single_json = Cli("deficit --json 100.5 15 28 70.25");
+    ASSERT_EQ(report.Status, 0) << report.Err;
+    ASSERT_EQ(single.Status, 0) << single.Err;
+    EXPECT_EQ(EntryObject(nlohmann::json::parse(json.Out)[0]),
+              nlohmann::json::parse(single_json.Out));
+    std::string expected = single.Out;
+    for (const auto& [read, typed] : {std::pair<std::string, std::string>{"= 100.5\n", "= 100,5\n"},
+                                      {"= 70.25\n", "= 70,25\n"}}) {
+        const std::size_t at = expected.find(read);
+        ASSERT_NE(at, std::string::npos) << read;
+        expected.replace(at, read.size(), typed);
+    }
+    EXPECT_EQ(report.Out, " CASE: Id a, line 2\n" + expected);
+}
+
 // What the batch cannot run is refused by name before any row runs.
 TEST_F(BatchEntryCli, MissingOrDoubledValuesAreRefusedByName) {
     const std::string cases = File("cases.csv", "Id,ControlMean,PatientScore\na,100,70\n");
