@@ -61,6 +61,10 @@ TBatchLayout ReadEntryLayout(const TCsvRecord& header, char delimiter,
             continue;
         }
         TBatchTarget target;
+        if (check && GivenByControls(*plan, name))
+            throw EBatchFileError(header.Line, "the column " + name +
+                                                   " is a value that the summaries of --controls "
+                                                   "give; leave it out or leave out --controls");
         if (!BatchTargetOf(*plan, name, target))
             continue;
         if (!columns.emplace(name, column).second)

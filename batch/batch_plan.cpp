@@ -13,11 +13,11 @@ bool Controlled(const TBatchPlan& plan) {
 // The keys of a group instance typed per row or given once: with raw control
 // data those the summaries do not give, and the instance's column when some
 // are given so.
-std::vector<std::string> InstanceKeys(const TBatchPlan& plan, const TCatalogueGroup& group) {
+std::vector<std::string> InstanceKeys(bool controlled, const TCatalogueGroup& group) {
     std::vector<std::string> keys;
     bool summarized = false;
     for (const TCatalogueField& field : group.Fields) {
-        if (Controlled(plan) && field.FromControls)
+        if (controlled && field.FromControls)
             summarized = true;
         else
             keys.push_back(field.Key);
@@ -46,6 +46,32 @@ std::string Capitalized(std::string text) {
     return text;
 }
 
+// The target of name in entry, with raw control data or without.
+bool TargetOf(const TAnalysisEntry& entry, bool controlled, const std::string& name,
+              TBatchTarget& target) {
+    for (const TCatalogueField& field : entry.Fields) {
+        if (field.Key == name && !(controlled && field.FromControls)) {
+            target = {"", 0, field.Key};
+            return true;
+        }
+    }
+    for (const TCatalogueGroup& group : entry.Groups) {
+        const std::string prefix = Capitalized(group.Key);
+        if (name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        std::size_t number = 0;
+        std::string key;
+        if (!LeadingNumber(name.substr(prefix.size()), number, key))
+            continue;
+        const std::vector<std::string> keys = InstanceKeys(controlled, group);
+        if (std::find(keys.begin(), keys.end(), key) != keys.end()) {
+            target = {group.Key, number - 1, key};
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 std::string GroupColumnName(const TCatalogueGroup& group, std::size_t index,
@@ -54,27 +80,13 @@ std::string GroupColumnName(const TCatalogueGroup& group, std::size_t index,
 }
 
 bool BatchTargetOf(const TBatchPlan& plan, const std::string& name, TBatchTarget& target) {
-    for (const TCatalogueField& field : plan.Entry->Fields) {
-        if (field.Key == name && !(Controlled(plan) && field.FromControls)) {
-            target = {"", 0, field.Key};
-            return true;
-        }
-    }
-    for (const TCatalogueGroup& group : plan.Entry->Groups) {
-        const std::string prefix = Capitalized(group.Key);
-        if (name.compare(0, prefix.size(), prefix) != 0)
-            continue;
-        std::size_t number = 0;
-        std::string key;
-        if (!LeadingNumber(name.substr(prefix.size()), number, key))
-            continue;
-        const std::vector<std::string> keys = InstanceKeys(plan, group);
-        if (std::find(keys.begin(), keys.end(), key) != keys.end()) {
-            target = {group.Key, number - 1, key};
-            return true;
-        }
-    }
-    return false;
+    return TargetOf(*plan.Entry, Controlled(plan), name, target);
+}
+
+bool GivenByControls(const TBatchPlan& plan, const std::string& name) {
+    TBatchTarget target;
+    return Controlled(plan) && !TargetOf(*plan.Entry, true, name, target) &&
+           TargetOf(*plan.Entry, false, name, target);
 }
 
 std::vector<std::string> RequiredBatchNames(const TBatchPlan& plan,
@@ -91,7 +103,7 @@ std::vector<std::string> RequiredBatchNames(const TBatchPlan& plan,
                 count = std::max(count, target.Index + 1);
         }
         for (std::size_t index = 0; index < count; ++index)
-            for (const std::string& key : InstanceKeys(plan, group))
+            for (const std::string& key : InstanceKeys(Controlled(plan), group))
                 required.push_back(GroupColumnName(group, index, key));
     }
     return required;

@@ -44,6 +44,10 @@ std::string GroupColumnName(const TCatalogueGroup& group, std::size_t index,
 // GroupColumnKey; the fields that the controls' summaries give are no target.
 bool BatchTargetOf(const TBatchPlan& plan, const std::string& name, TBatchTarget& target);
 
+// Whether name is a value that the plan's raw control data give (a control
+// mean with --controls), so that the file or --value may not give it.
+bool GivenByControls(const TBatchPlan& plan, const std::string& name);
+
 // The names a plan requires as columns or given values, every group with
 // instances numbered 1 to count (the highest number that names has for it).
 // Every name in names must be a target (see BatchTargetOf). Returns the

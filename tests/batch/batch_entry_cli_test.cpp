@@ -351,6 +351,12 @@ TEST_F(BatchEntryCli, ControlsGivenOnceServeEveryRow) {
                               cases);
     EXPECT_EQ(twice.Status, 2);
     EXPECT_NE(twice.Err.find("no value named \"ControlN\""), std::string::npos) << twice.Err;
+    const TCliRun column = Cli("batch --analysis deficit --controls controls.csv --task score " +
+                               File("column.csv", "ControlSd,PatientScore\n15,80\n"));
+    EXPECT_EQ(column.Status, 2);
+    EXPECT_NE(column.Err.find("the column ControlSd is a value that the summaries of --controls"),
+              std::string::npos)
+        << column.Err;
 }
 
 // --analysis dissociation is the batch without --analysis, byte for byte; a
