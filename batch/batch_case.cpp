@@ -112,6 +112,8 @@ void FillEntryRequest(const TBatchLayout& layout, TBatchCase& row) {
     const TBatchPlan& plan = *layout.Plan;
     TAnalysisRequest& request = row.Request;
     request = plan.Given;
+    request.ControlsCsv.clear(); // see AnalyseBatchRow
+    row.Plan = layout.Plan;
     for (const auto& [group, count] : layout.GroupCounts)
         request.GroupTexts[group].resize(count);
     auto put = [&request](const TBatchTarget& target, std::string text) {
@@ -295,16 +297,19 @@ void AnalyseBatchRow(TBatchCase& row) {
     std::vector<std::string>& warnings = row.Warnings;
     const TRunContext context(
         {}, [&warnings](const std::string& text) { warnings.push_back(text); }, nullptr);
+    if (row.Plan != nullptr && row.Plan->Given.UseControls)
+        row.Request.ControlsCsv = row.Plan->Given.ControlsCsv;
     try {
         row.Outcome =
             RunAnalysis(row.Entry != nullptr ? *row.Entry : BatchEntry(), row.Request, context);
     } catch (const std::exception& e) {
         row.Error = e.what();
-        return;
     } catch (...) {
         row.Error = "The analysis failed.";
-        return;
     }
+    std::string().swap(row.Request.ControlsCsv);
+    if (!row.Error.empty())
+        return;
     if (row.Outcome.Status == TOutcomeStatus::Done) {
         row.Analysed = true;
         QuoteTypedTexts(row);

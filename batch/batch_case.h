@@ -62,6 +62,10 @@ struct TBatchCase {
     std::vector<std::string> Fields;       // the row's fields, one per header column
     std::string FieldTexts[8];             // the eight values as typed, field order
     const TAnalysisEntry* Entry = nullptr; // the entry the row runs (set by CheckBatchRow)
+    // The plan of an entry other than the dissociation; its raw control data
+    // join the row's request only while the row is analysed, so that the rows
+    // waiting in a batch do not each hold a copy of the controls file.
+    std::shared_ptr<const TBatchPlan> Plan;
     TAnalysisRequest Request;              // the entry's request (decimal commas as points)
     bool Analysed = false;                 // Outcome holds the report and the results
     TAnalysisOutcome Outcome;
