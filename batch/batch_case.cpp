@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <exception>
 
+#include "catalogue/group_checks.h"
+
 namespace {
 
 std::string Trimmed(const std::string& text) {
@@ -39,12 +41,150 @@ TRefusal FirstRefusedField(const TAnalysisRequest& request) {
     return {};
 }
 
-} // namespace
-
-TBatchLayout ReadBatchLayout(const TCsvRecord& header, char delimiter) {
+// The header of a batch of the plan's entry: each column's target, every
+// value either a column or given once.
+TBatchLayout ReadEntryLayout(const TCsvRecord& header, char delimiter,
+                             std::shared_ptr<const TBatchPlan> plan, bool check) {
     TBatchLayout layout;
     layout.Names = header.Fields;
     layout.Delimiter = delimiter;
+    layout.Plan = plan;
+    layout.Targets.resize(layout.Names.size());
+    std::map<std::string, int> columns; // by name
+    std::vector<std::string> names;     // every column with a target, and every given value
+    for (int column = 0; column < static_cast<int>(layout.Names.size()); ++column) {
+        const std::string name = Trimmed(layout.Names[column]);
+        if (name == BatchIdColumn) {
+            if (layout.IdColumn >= 0)
+                throw EBatchFileError(header.Line, "the column " + name + " appears more than once");
+            layout.IdColumn = column;
+            continue;
+        }
+        TBatchTarget target;
+        if (check && GivenByControls(*plan, name))
+            throw EBatchFileError(header.Line, "the column " + name +
+                                                   " is a value that the summaries of --controls "
+                                                   "give; leave it out or leave out --controls");
+        if (!BatchTargetOf(*plan, name, target))
+            continue;
+        if (!columns.emplace(name, column).second)
+            throw EBatchFileError(header.Line, "the column " + name + " appears more than once");
+        if (check && plan->Values.count(name) > 0)
+            throw EBatchFileError(header.Line, name + " is both a column of the file and given "
+                                                      "with --value; give it one way");
+        layout.Targets[column] = target;
+        names.push_back(name);
+    }
+    for (const auto& given : plan->Values)
+        names.push_back(given.first);
+    for (const std::string& name : names) {
+        TBatchTarget target;
+        BatchTargetOf(*plan, name, target);
+        if (!target.Group.empty()) {
+            std::size_t& count = layout.GroupCounts[target.Group];
+            count = std::max(count, target.Index + 1);
+        }
+    }
+    if (!check)
+        return layout;
+    std::string missing;
+    for (const std::string& name : RequiredBatchNames(*plan, names))
+        if (columns.count(name) == 0 && plan->Values.count(name) == 0)
+            missing += (missing.empty() ? "" : ", ") + name;
+    if (!missing.empty()) {
+        std::string message = "the header lacks the column(s) " + missing +
+                              " (a value the same for every row may be given once with --value "
+                              "NAME=TEXT instead)";
+        const bool semicolons =
+            std::any_of(layout.Names.begin(), layout.Names.end(), [](const std::string& name) {
+                return name.find(';') != std::string::npos;
+            });
+        if (delimiter != ';' && semicolons)
+            message += "; the header holds ';': for a file separated by semicolons, use "
+                       "--delimiter ';'";
+        throw EBatchFileError(header.Line, message);
+    }
+    return layout;
+}
+
+// The request of a row of the plan's entry.
+void FillEntryRequest(const TBatchLayout& layout, TBatchCase& row) {
+    const TBatchPlan& plan = *layout.Plan;
+    TAnalysisRequest& request = row.Request;
+    request = plan.Given;
+    request.ControlsCsv.clear(); // see AnalyseBatchRow
+    row.Plan = layout.Plan;
+    for (const auto& [group, count] : layout.GroupCounts)
+        request.GroupTexts[group].resize(count);
+    auto put = [&request](const TBatchTarget& target, std::string text) {
+        if (target.Group.empty())
+            request.FieldTexts[target.Key] = std::move(text);
+        else
+            request.GroupTexts[target.Group][target.Index][target.Key] = std::move(text);
+    };
+    for (const auto& [name, text] : plan.Values) {
+        TBatchTarget target;
+        if (BatchTargetOf(plan, name, target))
+            put(target, text);
+    }
+    for (std::size_t column = 0; column < layout.Targets.size(); ++column) {
+        if (layout.Targets[column].Key.empty())
+            continue;
+        // The spaces around a cell are the file's layout, not the number's.
+        std::string text = Trimmed(row.Fields[column]);
+        const TBatchTarget& target = layout.Targets[column];
+        if (layout.Delimiter == ';' && target.Key != GroupColumnKey &&
+            text.find(',') != std::string::npos) {
+            if (target.Group.empty())
+                row.TypedTexts.emplace_back(target.Key, row.Fields[column]);
+            std::replace(text.begin(), text.end(), ',', '.');
+        }
+        put(target, std::move(text));
+    }
+}
+
+// The report's input line of a field: " " + its caption before the last
+// colon + "= " + the text.
+std::string InputLine(const std::string& caption, const std::string& text) {
+    std::string name = Trimmed(caption);
+    const std::size_t colon = name.rfind(':');
+    if (colon != std::string::npos)
+        name = Trimmed(name.substr(0, colon));
+    return " " + name + "= " + text;
+}
+
+// The input lines of the row's report with the values read with a decimal
+// comma shown as typed ("= 0,5" where the analysis read 0.5), as the
+// dissociation's batch shows them.
+void QuoteTypedTexts(TBatchCase& row) {
+    for (const auto& [key, typed] : row.TypedTexts) {
+        for (const TCatalogueField& field : row.Entry->Fields) {
+            if (field.Key != key)
+                continue;
+            const std::string read = InputLine(field.Caption, row.Request.FieldTexts[key]);
+            for (std::string& line : row.Outcome.ReportLines) {
+                if (line == " OUTPUTS:")
+                    break;
+                if (line == read) {
+                    line = InputLine(field.Caption, typed);
+                    break;
+                }
+            }
+        }
+    }
+}
+
+} // namespace
+
+TBatchLayout ReadBatchLayout(const TCsvRecord& header, char delimiter,
+                             std::shared_ptr<const TBatchPlan> plan, bool check) {
+    if (plan != nullptr && plan->Entry != &BatchEntry())
+        return ReadEntryLayout(header, delimiter, std::move(plan), check);
+    TBatchLayout layout;
+    layout.Names = header.Fields;
+    layout.Delimiter = delimiter;
+    if (plan != nullptr)
+        layout.Given = plan->Values;
     for (int& column : layout.ValueColumn)
         column = -1;
     auto claim = [&](int& slot, int column) {
@@ -64,11 +204,20 @@ TBatchLayout ReadBatchLayout(const TCsvRecord& header, char delimiter) {
             claim(layout.IdColumn, column);
     }
     std::string missing;
-    for (int field = 0; field < 8; ++field)
-        if (layout.ValueColumn[field] < 0)
+    for (int field = 0; field < 8; ++field) {
+        const bool given = layout.Given.count(BatchValueColumns[field]) > 0;
+        if (check && given && layout.ValueColumn[field] >= 0)
+            throw EBatchFileError(header.Line, std::string(BatchValueColumns[field]) +
+                                                   " is both a column of the file and given "
+                                                   "with --value; give it one way");
+        if (check && !given && layout.ValueColumn[field] < 0)
             missing += (missing.empty() ? "" : ", ") + std::string(BatchValueColumns[field]);
+    }
     if (!missing.empty()) {
         std::string message = "the header lacks the column(s) " + missing;
+        if (plan != nullptr)
+            message += " (a value the same for every row may be given once with --value "
+                       "NAME=TEXT instead)";
         const bool semicolons =
             std::any_of(layout.Names.begin(), layout.Names.end(), [](const std::string& name) {
                 return name.find(';') != std::string::npos;
@@ -86,6 +235,7 @@ void CheckBatchRow(const TBatchLayout& layout, TCsvRecord&& record, bool combine
     row.Line = record.Line;
     row.EndOffset = record.EndOffset;
     row.Fields = std::move(record.Fields);
+    row.Entry = layout.Plan != nullptr ? layout.Plan->Entry : &BatchEntry();
     const std::size_t width = layout.Names.size();
     if (row.Fields.size() != width) {
         row.Error = "The row has " + std::to_string(row.Fields.size()) +
@@ -101,8 +251,19 @@ void CheckBatchRow(const TBatchLayout& layout, TCsvRecord&& record, bool combine
         row.Fields.resize(width);
         return;
     }
+    if (layout.Plan != nullptr) {
+        FillEntryRequest(layout, row);
+        return;
+    }
     TAnalysisRequest& request = row.Request;
     for (int field = 0; field < 8; ++field) {
+        if (layout.ValueColumn[field] < 0) {
+            // Given once on the command line, where a number has a decimal point.
+            const auto given = layout.Given.find(BatchValueColumns[field]);
+            row.FieldTexts[field] = given == layout.Given.end() ? "" : given->second;
+            request.FieldTexts[BatchValueColumns[field]] = row.FieldTexts[field];
+            continue;
+        }
         row.FieldTexts[field] = row.Fields[layout.ValueColumn[field]];
         // The spaces around a cell are the file's layout, not the number's.
         std::string text = Trimmed(row.FieldTexts[field]);
@@ -136,17 +297,22 @@ void AnalyseBatchRow(TBatchCase& row) {
     std::vector<std::string>& warnings = row.Warnings;
     const TRunContext context(
         {}, [&warnings](const std::string& text) { warnings.push_back(text); }, nullptr);
+    if (row.Plan != nullptr && row.Plan->Given.UseControls)
+        row.Request.ControlsCsv = row.Plan->Given.ControlsCsv;
     try {
-        row.Outcome = RunAnalysis(BatchEntry(), row.Request, context);
+        row.Outcome =
+            RunAnalysis(row.Entry != nullptr ? *row.Entry : BatchEntry(), row.Request, context);
     } catch (const std::exception& e) {
         row.Error = e.what();
-        return;
     } catch (...) {
         row.Error = "The analysis failed.";
-        return;
     }
+    std::string().swap(row.Request.ControlsCsv);
+    if (!row.Error.empty())
+        return;
     if (row.Outcome.Status == TOutcomeStatus::Done) {
         row.Analysed = true;
+        QuoteTypedTexts(row);
     } else {
         row.Error = row.Outcome.Message.empty() ? "The analysis failed." : row.Outcome.Message;
     }

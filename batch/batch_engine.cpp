@@ -116,7 +116,7 @@ TBatchSummary RunBatch(std::istream& in, const TBatchSettings& settings, TBatchO
     try {
         if (!reader.Next(record))
             throw EBatchFileError(0, "the file is empty: it has no header row");
-        layout = ReadBatchLayout(record, reader.Delimiter());
+        layout = ReadBatchLayout(record, reader.Delimiter(), settings.Plan);
     } catch (const EBatchFileError& e) {
         summary.FileError = e.what();
         return summary;

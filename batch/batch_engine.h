@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <istream>
+#include <memory>
 #include <string>
 
 #include "batch/batch_case.h"
@@ -46,6 +47,9 @@ struct TBatchSettings {
     // form only. ShardCount 1 is the whole file.
     std::size_t ShardIndex = 0;
     std::size_t ShardCount = 1;
+    // The entry every row runs, with what is given once; empty: the
+    // dissociation of the eight columns (see batch_case.h).
+    std::shared_ptr<const TBatchPlan> Plan;
 };
 
 struct TBatchSummary {

@@ -1,5 +1,6 @@
 #include "batch/batch_output.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace {
@@ -63,7 +64,55 @@ void QuoteAsTyped(const TBatchCase& row, std::vector<std::string>& lines) {
     }
 }
 
+std::string ValueText(const TResultValue& value) {
+    switch (value.Kind) {
+    case TResultKind::Number:
+        return Digits17(value.Number);
+    case TResultKind::Integer:
+        return std::to_string(value.Integer);
+    case TResultKind::Text:
+        return value.Text;
+    case TResultKind::Flag:
+        return value.Flag ? "true" : "false";
+    case TResultKind::Interval:
+    case TResultKind::Group:
+        break;
+    }
+    return "";
+}
+
+void Flatten(const std::vector<TResultValue>& values, const std::string& prefix,
+             std::vector<std::pair<std::string, std::string>>& columns) {
+    static const std::string interval = "Interval";
+    for (const TResultValue& value : values) {
+        const std::string name = prefix + value.Key;
+        if (value.Kind == TResultKind::Group) {
+            Flatten(value.Members, name + ".", columns);
+        } else if (value.Kind == TResultKind::Interval) {
+            std::string base = name;
+            if (base.size() >= interval.size() &&
+                base.compare(base.size() - interval.size(), interval.size(), interval) == 0)
+                base.resize(base.size() - interval.size());
+            columns.emplace_back(base + "Lower", Digits17(value.Number));
+            columns.emplace_back(base + "Upper", Digits17(value.Upper));
+        } else {
+            columns.emplace_back(name, ValueText(value));
+        }
+    }
+}
+
 } // namespace
+
+std::vector<std::pair<std::string, std::string>>
+FlatResults(const std::vector<TResultValue>& values) {
+    std::vector<std::pair<std::string, std::string>> columns;
+    std::vector<TResultValue> shown;
+    for (const TResultValue& value : values)
+        if (value.Key != "Inputs" && value.Key != "Version")
+            shown.push_back(value);
+    Flatten(shown, "", columns);
+    return columns;
+}
 
 std::string FullPrecision(double value) {
     return Digits17(value);
@@ -117,40 +166,85 @@ std::vector<std::string> BatchResultFields(const std::vector<TResultValue>& valu
 }
 
 void TCsvBatchOutput::Begin(const TBatchLayout& layout) {
-    std::vector<std::string> header = layout.Names;
-    width_ = header.size();
+    names_ = layout.Names;
+    width_ = names_.size();
     delimiter_ = layout.Delimiter;
-    header.insert(header.end(), BatchResultColumns().begin(), BatchResultColumns().end());
-    header.push_back("Error");
-    out_ << CsvLine(header, delimiter_);
+    entry_ = layout.Plan != nullptr;
+    if (!entry_) {
+        results_ = BatchResultColumns();
+        WriteHeader();
+    }
 }
 
-void TCsvBatchOutput::Row(const TBatchCase& row) {
-    std::vector<std::string> fields = row.Fields;
+void TCsvBatchOutput::WriteHeader() {
+    std::vector<std::string> header = names_;
+    header.insert(header.end(), results_.begin(), results_.end());
+    header.push_back("Error");
+    out_ << CsvLine(header, delimiter_);
+    header_written_ = true;
+}
+
+void TCsvBatchOutput::WriteRow(std::vector<std::string> fields, const TBatchCase* row,
+                               const std::string& error) {
     fields.resize(width_);
-    if (row.Analysed) {
-        const auto results = BatchResultFields(row.Outcome.Values);
+    if (row == nullptr) {
+        fields.resize(fields.size() + results_.size());
+    } else if (!entry_) {
+        const auto results = BatchResultFields(row->Outcome.Values);
         fields.insert(fields.end(), results.begin(), results.end());
     } else {
-        fields.resize(fields.size() + BatchResultColumns().size());
+        std::vector<std::string> cells(results_.size());
+        for (const auto& [column, text] : FlatResults(row->Outcome.Values)) {
+            const auto at = std::find(results_.begin(), results_.end(), column);
+            if (at != results_.end())
+                cells[static_cast<std::size_t>(at - results_.begin())] = text;
+        }
+        fields.insert(fields.end(), cells.begin(), cells.end());
     }
-    fields.push_back(OneLineMessage(row.Error));
+    fields.push_back(OneLineMessage(error));
     out_ << CsvLine(fields, delimiter_);
 }
 
+void TCsvBatchOutput::Row(const TBatchCase& row) {
+    if (!header_written_) {
+        if (!row.Analysed) {
+            waiting_.emplace_back(row.Fields, row.Error);
+            return;
+        }
+        // A result that repeats an input column (the patient's score) is
+        // that column.
+        for (const auto& column : FlatResults(row.Outcome.Values))
+            if (std::find(names_.begin(), names_.end(), column.first) == names_.end())
+                results_.push_back(column.first);
+        WriteHeader();
+        for (auto& [fields, error] : waiting_)
+            WriteRow(std::move(fields), nullptr, error);
+        waiting_.clear();
+    }
+    WriteRow(row.Fields, row.Analysed ? &row : nullptr, row.Error);
+}
+
 void TCsvBatchOutput::End() {
+    if (!header_written_) {
+        WriteHeader();
+        for (auto& [fields, error] : waiting_)
+            WriteRow(std::move(fields), nullptr, error);
+        waiting_.clear();
+    }
     out_.flush();
 }
 
 void TReportBatchOutput::Begin(const TBatchLayout& layout) {
     id_column_ = layout.IdColumn;
+    quote_as_typed_ = layout.Plan == nullptr;
 }
 
 void TReportBatchOutput::Row(const TBatchCase& row) {
     if (!row.Analysed)
         return;
     std::vector<std::string> lines = row.Outcome.ReportLines;
-    QuoteAsTyped(row, lines);
+    if (quote_as_typed_)
+        QuoteAsTyped(row, lines);
     // Whose report it is: the row's Id and line, first (after the rule).
     std::string whose = " CASE: ";
     if (id_column_ >= 0 && static_cast<std::size_t>(id_column_) < row.Fields.size()) {

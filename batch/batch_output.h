@@ -4,6 +4,7 @@
 
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "batch/batch_engine.h"
@@ -36,9 +37,25 @@ const std::vector<TBatchColumnSource>& BatchColumnSources();
 // the Bayesian criteria) is empty.
 std::vector<std::string> BatchResultFields(const std::vector<TResultValue>& values);
 
+// The results of an entry other than the dissociation as CSV columns, in
+// the order of the results: a number, whole number, text or yes/no under its
+// key; an interval as two columns, its key with "Interval" (when it ends so)
+// replaced by "Lower" and "Upper" ("PercentInterval": "PercentLower",
+// "PercentUpper"); a group's members under "Group.Member", nested groups
+// likewise. The "Inputs" group (the file's columns and the values given
+// once) and "Version" are left out.
+std::vector<std::pair<std::string, std::string>> FlatResults(const std::vector<TResultValue>& values);
+
 // CSV: the input columns as read, then the result columns, then "Error",
 // separated as the input was (',' or ';'; the numbers always have a decimal
 // point). A row with an error has empty result columns.
+//
+// For an entry other than the dissociation the result columns are
+// FlatResults of the first analysed row, but for those named as an input
+// column is (the patient's score): every row of a batch shares the options,
+// matrices and groups, so every row has the same results. The
+// header waits for that row (the rows with errors before it wait with it); a
+// batch without an analysed row has no result columns.
 class TCsvBatchOutput : public TBatchOutput {
 public:
     explicit TCsvBatchOutput(std::ostream& out) : out_(out) {}
@@ -47,9 +64,18 @@ public:
     void End() override;
 
 private:
+    void WriteHeader();
+    void WriteRow(std::vector<std::string> fields, const TBatchCase* row, const std::string& error);
+
     std::ostream& out_;
+    std::vector<std::string> names_; // of the input's columns
     std::size_t width_ = 0;
     char delimiter_ = ',';
+    bool entry_ = false; // an entry other than the dissociation
+    bool header_written_ = false;
+    std::vector<std::string> results_; // the result columns (entry_)
+    // Rows with errors before the first analysed row (entry_): fields, error.
+    std::vector<std::pair<std::vector<std::string>, std::string>> waiting_;
 };
 
 // The reports one after another, as repeated runs of Compute append them to
@@ -69,4 +95,5 @@ private:
     std::ostream& out_;
     int id_column_ = -1;
     bool any_report_ = false;
+    bool quote_as_typed_ = true; // the dissociation's eight values
 };

@@ -13,6 +13,7 @@
 #include "batch/batch_engine.h"
 #include "batch/batch_output.h"
 #include "cli/batch_console.h"
+#include "cli/batch_entry_options.h"
 #include "cli/batch_interrupt.h"
 #include "cli/batch_json.h"
 #include "cli/batch_output_file.h"
@@ -89,8 +90,34 @@ int RunBatchCommand(int argc, char** argv) {
     app.add_option("FILE", file,
                    "CSV file with the columns ControlMeanX, ControlSdX, ControlMeanY, ControlSdY, "
                    "ControlCorrelation, ControlN, PatientX, PatientY, and optionally Option "
-                   "(bayesian or combined) and Id; - reads standard input")
+                   "(bayesian or combined) and Id (with --analysis: that entry's columns, see "
+                   "below); - reads standard input")
         ->required();
+    // Another entry than the dissociation brings its own options, which CLI11
+    // must know before it parses.
+    std::string analysis = AnalysisArgument(argc, argv);
+    const TAnalysisEntry* entry = nullptr;
+    if (!analysis.empty()) {
+        entry = FindAnalysis(analysis);
+        if (entry == nullptr || !BatchRunsEntry(*entry)) {
+            std::string names;
+            for (const TAnalysisEntry& known : AnalysisCatalogue())
+                if (BatchRunsEntry(known))
+                    names += (names.empty() ? "" : ", ") + known.Name;
+            std::cerr << "tarvelin-cli batch: --analysis: \"" << analysis
+                      << "\" is not an analysis a batch runs; it runs " << names << '\n';
+            return 2;
+        }
+    }
+    app.add_option("--analysis", analysis,
+                   "The catalogue entry every row runs (default dissociation); its options, "
+                   "--value, matrices and --controls apply to every row (see below)")
+        ->option_text("NAME");
+    std::unique_ptr<TBatchEntryOptions> entry_options;
+    if (entry != nullptr) {
+        entry_options = std::make_unique<TBatchEntryOptions>(*entry);
+        entry_options->Add(app);
+    }
     app.add_flag("--combined", combined,
                  "Apply the combined Bayesian / frequentist criteria to rows without an Option");
     app.add_option("--format", format, "Output format")
@@ -128,9 +155,12 @@ int RunBatchCommand(int argc, char** argv) {
                    "a part file for tarvelin-cli merge instead of the results; 'slurm' takes I "
                    "and N from the Slurm job array's task")
         ->option_text("I/N|slurm");
-    app.footer(
-        "Exit status: 0 every row analysed, 1 some rows carry an error, 2 the file could not "
-        "be read, or a usage error.");
+    app.footer(BatchColumnsHelp() +
+               "\nExample:\n  tarvelin-cli batch --analysis deficit --value ControlMean=100 "
+               "--value ControlSd=15 --value ControlN=28 patients.csv\n  (patients.csv: the "
+               "columns Id,PatientScore)\n\n"
+               "Exit status: 0 every row analysed, 1 some rows carry an error, 2 the file could "
+               "not be read, or a usage error.");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -138,6 +168,28 @@ int RunBatchCommand(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         std::cerr << "tarvelin-cli batch: " << e.what() << "\nRun with --help for more information.\n";
         return 2;
+    }
+
+    auto plan = std::make_shared<TBatchPlan>();
+    std::vector<std::string> plan_command;
+    std::vector<std::string> plan_files;
+    if (entry_options != nullptr) {
+        std::string error;
+        if (combined && entry->Name != BatchAnalysis) {
+            std::cerr << "tarvelin-cli batch: --combined belongs to the dissociation; "
+                      << entry->Name << " takes its own options\n";
+            return 2;
+        }
+        if (!entry_options->Build(app, *plan, plan_command, plan_files, error)) {
+            std::cerr << "tarvelin-cli batch: " << error << '\n';
+            return 2;
+        }
+        // The dissociation with every value a column is the batch without
+        // --analysis, parts included.
+        if (entry->Name == BatchAnalysis && plan->Values.empty()) {
+            entry_options.reset();
+            plan_command.clear();
+        }
     }
 
     TShardChoice shard;
@@ -169,6 +221,15 @@ int RunBatchCommand(int argc, char** argv) {
         if (combined)
             part_header.Command.emplace_back("--combined");
         part_header.Inputs = {{file, checksum}};
+        part_header.Command.insert(part_header.Command.end(), plan_command.begin(),
+                                   plan_command.end());
+        for (const std::string& input : plan_files) {
+            if (!FileChecksum(input, checksum, error)) {
+                std::cerr << "tarvelin-cli batch: " << error << '\n';
+                return 2;
+            }
+            part_header.Inputs.emplace_back(input, checksum);
+        }
     }
 
     std::ifstream file_stream;
@@ -218,6 +279,8 @@ int RunBatchCommand(int argc, char** argv) {
     TDiagnosedOutput diagnosed(*output, console, format == "report", report_out);
     TBatchSettings settings;
     settings.DefaultCombined = combined;
+    if (entry_options != nullptr)
+        settings.Plan = plan;
     settings.Delimiter = delimiter == "auto" ? '\0' : delimiter[0];
     settings.ShardIndex = static_cast<std::size_t>(shard.Index - 1);
     settings.ShardCount = static_cast<std::size_t>(shard.Count);

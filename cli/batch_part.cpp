@@ -102,7 +102,7 @@ void TPartBatchOutput::Finish(std::size_t rows_read) {
     out_.flush();
 }
 
-TPartBatchStart ReadPartBatchStart(TPartReader& reader) {
+TPartBatchStart ReadPartBatchStart(TPartReader& reader, std::shared_ptr<const TBatchPlan> plan) {
     TPartBatchStart start;
     start.Format = reader.Field();
     if (start.Format != "csv" && start.Format != "json" && start.Format != "report")
@@ -116,7 +116,7 @@ TPartBatchStart ReadPartBatchStart(TPartReader& reader) {
     if (delimiter != "," && delimiter != ";")
         throw EPartFileError("it is damaged (no known separator)");
     try {
-        start.Layout = ReadBatchLayout(header, delimiter[0]);
+        start.Layout = ReadBatchLayout(header, delimiter[0], plan, plan == nullptr);
     } catch (const EBatchFileError&) {
         throw EPartFileError("it is damaged (its header row is not a batch's)");
     }

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "batch/batch_engine.h"
 #include "cli/part_file.h"
@@ -44,7 +45,10 @@ struct TPartBatchStart {
     std::string Format;
     TBatchLayout Layout;
 };
-TPartBatchStart ReadPartBatchStart(TPartReader& reader);
+// plan: the entry the batch ran (its given values unread), or nullptr for
+// the dissociation.
+TPartBatchStart ReadPartBatchStart(TPartReader& reader,
+                                   std::shared_ptr<const TBatchPlan> plan = nullptr);
 
 // The next row of a part in format, or, when the part has none left, false
 // with the closing counts read. Raises EPartFileError when the part is

@@ -29,13 +29,25 @@ int Refuse(const std::string& message) {
 
 // Puts the rows of the parts back in the file's order: row r (from 0) is
 // the next row of shard r mod N + 1. Returns the exit status.
-int MergeBatchParts(const std::vector<std::string>& names,
+int MergeBatchParts(const TPartHeader& header, const std::vector<std::string>& names,
                     std::vector<std::unique_ptr<TPartReader>>& readers, std::ostream& out) {
     const std::size_t count = readers.size();
+    // The entry the batch ran, when its command names one.
+    std::shared_ptr<TBatchPlan> plan;
+    for (std::size_t i = 0; i + 1 < header.Command.size(); ++i) {
+        if (header.Command[i] != "--analysis")
+            continue;
+        const TAnalysisEntry* entry = FindAnalysis(header.Command[i + 1]);
+        if (entry == nullptr)
+            return Refuse(names.front() + ": a part of a batch of \"" + header.Command[i + 1] +
+                          "\", which this version does not know");
+        plan = std::make_shared<TBatchPlan>();
+        plan->Entry = entry;
+    }
     std::vector<TPartBatchStart> starts;
     for (std::size_t part = 0; part < count; ++part) {
         try {
-            starts.push_back(ReadPartBatchStart(*readers[part]));
+            starts.push_back(ReadPartBatchStart(*readers[part], plan));
         } catch (const EPartFileError& e) {
             return Refuse(names[part] + ": " + e.what());
         }
@@ -175,7 +187,7 @@ int RunMergeCommand(int argc, char** argv) {
     const TPartHeader& header = headers.front();
     int status = ExitBadInput;
     if (header.Kind == "batch")
-        status = MergeBatchParts(ordered_names, ordered, out);
+        status = MergeBatchParts(header, ordered_names, ordered, out);
     else if (header.Kind == "power")
         status = MergePowerParts(header, ordered_names, ordered, out);
     else
