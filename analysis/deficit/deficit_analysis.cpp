@@ -24,13 +24,13 @@ TDeficitAnalysisResult FrequentistDeficitTest(const TDeficitInputs& inputs,
         ObservedNoncentrality(inputs.PatientScore, inputs.ControlMean, inputs.ControlSd, n);
     CheckIntervalReach(
         c, (static_cast<ld>(inputs.PatientScore) - inputs.ControlMean) / inputs.ControlSd, n,
-        100 * inputs.Level, true, DeficitIntervalRefusal, "the patient's z score");
+        inputs.Level, true, DeficitIntervalRefusal, "the patient's z score");
     // t and the smaller tail as the dissociation report has them.
     const TDeficitResult deficit =
         DeficitTest(inputs.PatientScore, inputs.ControlMean, inputs.ControlSd, n);
     Raise_fp_fault();
     const TNoncentralityInterval interval =
-        NoncentralityInterval(c, n, 100 * inputs.Level);
+        NoncentralityInterval(c, n, inputs.Level);
     Raise_fp_fault();
 
     TDeficitAnalysisResult result;

@@ -186,8 +186,7 @@ TRegressionAnalysisResult RunRegressionAnalysis(const TRegressionInputs& in, con
         Refuse("The patient's score lies too far from the prediction (z = " +
                std::to_string(static_cast<double>(r.ZOP)) + ") for the interval to be computed.");
     }
-    const ld level = in.Level;
-    const TNoncentralityLimits limits = NoncentralityLimits(c, df, level, true);
+    const TNoncentralityLimits limits = NoncentralityLimits(c, df, in.Level, true);
     TNoncentralityInterval interval;
     interval.ZLower = limits.Lower * root_h;
     interval.ZUpper = limits.Upper * root_h;

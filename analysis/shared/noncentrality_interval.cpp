@@ -3,8 +3,11 @@
 #include "analysis/shared/noncentrality_interval.h"
 
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <functional>
+#include <string>
+#include <system_error>
 
 #include "analysis/case_too_extreme.h"
 #include "analysis/deficit_interval.h"
@@ -122,9 +125,31 @@ ld Increasing_root(const tFunction& h, ld guess, ld step, ld low, ld high) {
     }
 }
 
+// 1 - level for a level typed as a short decimal. The double nearest 0.9999
+// lies 1.1e-17 above it, so 1 - level taken from the double is 1.1e-13
+// relative off the 1e-4 meant, which the limits, far out in a tail, magnify
+// tenfold. The complement is therefore rounded to the decimals of the
+// level's shortest representation (at most 17; 10^k is exact in the extended
+// type, and 1 - level is exact for a level above one half).
+ld Level_complement(double level) {
+    char text[64];
+    const auto written = std::to_chars(text, text + sizeof text, level);
+    const std::string shortest(text, written.ptr);
+    const std::size_t point = shortest.find('.');
+    const ld complement = 1 - static_cast<ld>(level);
+    if (written.ec != std::errc() || point == std::string::npos ||
+        shortest.find_first_of("eE") != std::string::npos) {
+        return complement;
+    }
+    const int decimals = static_cast<int>(shortest.size() - point - 1);
+    const ld scale = std::pow(10.0L, decimals);
+    return std::round(complement * scale) / scale;
+}
+
 // The tail probability of each limit.
-ld Tail_probability(ld level, bool two_sided) {
-    return two_sided ? (1 - level) / 2 : 1 - level;
+ld Tail_probability(double level, bool two_sided) {
+    const ld alpha = Level_complement(level);
+    return two_sided ? alpha / 2 : alpha;
 }
 
 // The spread of the non-central t about its non-centrality, roughly.
@@ -152,7 +177,7 @@ bool Within_reach(ld c, ld df, ld q) {
 
 } // namespace
 
-TNoncentralityLimits NoncentralityLimits(ld c, ld df, ld level, bool two_sided) {
+TNoncentralityLimits NoncentralityLimits(ld c, ld df, double level, bool two_sided) {
     const ld q = Tail_probability(level, two_sided);
     if (!Within_reach(c, df, q)) {
         throw ECaseTooExtreme(DeficitIntervalRefusal);
@@ -169,21 +194,19 @@ double ObservedNoncentrality(double score, double mean, double sd, double n) {
     return static_cast<double>(root_n * ((static_cast<ld>(score) - mean) / sd));
 }
 
-TNoncentralityInterval NoncentralityInterval(double c, double n, double confidence,
-                                             bool two_sided) {
+TNoncentralityInterval NoncentralityInterval(double c, double n, double level, bool two_sided) {
     const ld root_n = std::sqrt(static_cast<ld>(n));
-    const TNoncentralityLimits limits =
-        NoncentralityLimits(c, static_cast<ld>(n) - 1, static_cast<ld>(confidence) / 100, two_sided);
+    const TNoncentralityLimits limits = NoncentralityLimits(c, static_cast<ld>(n) - 1, level, two_sided);
     TNoncentralityInterval interval;
     interval.ZLower = limits.Lower / root_n;
     interval.ZUpper = limits.Upper / root_n;
     return interval;
 }
 
-void CheckIntervalReach(double c, ld z, double n, double confidence, bool two_sided,
+void CheckIntervalReach(double c, ld z, double n, double level, bool two_sided,
                         const std::string& refusal, const std::string& what) {
     const ld df = static_cast<ld>(n) - 1;
-    const ld q = Tail_probability(static_cast<ld>(confidence) / 100, two_sided);
+    const ld q = Tail_probability(level, two_sided);
     if (!std::isfinite(c) || Within_reach(c, df, q)) {
         return;
     }

@@ -37,15 +37,16 @@ struct TNoncentralityLimits {
 // patient lies thousands of control standard deviations out.
 inline constexpr long double Noncentrality_reach = 8192;
 
-// c observed with df degrees of freedom (df >= 1); level in (0, 1). Throws
+// c observed with df degrees of freedom (df >= 1); level in (0.5, 1), as
+// typed (its complement is taken to the decimals the level has). Throws
 // ECaseTooExtreme with DeficitIntervalRefusal when a limit lies beyond
 // +-Noncentrality_reach.
-TNoncentralityLimits NoncentralityLimits(long double c, long double df, long double level,
+TNoncentralityLimits NoncentralityLimits(long double c, long double df, double level,
                                          bool two_sided);
 
-// c as a double, n the control sample size (whole, >= 3), confidence the
-// level in percent (50 < confidence < 100); two-sided unless asked otherwise.
-TNoncentralityInterval NoncentralityInterval(double c, double n, double confidence,
+// c as a double, n the control sample size (whole, >= 3), the level in
+// (0.5, 1); two-sided unless asked otherwise.
+TNoncentralityInterval NoncentralityInterval(double c, double n, double level,
                                              bool two_sided = true);
 
 // Refuses, before any computation, exactly the cases whose limits
@@ -53,7 +54,7 @@ TNoncentralityInterval NoncentralityInterval(double c, double n, double confiden
 // with the refusal given, followed by the z scores the search reaches with n
 // controls at this level and the case's own z (what names the z). A c that is
 // not finite is left to the caller's test of the case.
-void CheckIntervalReach(double c, long double z, double n, double confidence, bool two_sided,
+void CheckIntervalReach(double c, long double z, double n, double level, bool two_sided,
                         const std::string& refusal, const std::string& what);
 
 // c = sqrt(n) * ((score - mean) / sd), rounded to double, as the dissociation
