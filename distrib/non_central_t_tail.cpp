@@ -258,11 +258,13 @@ long double LogStandardNormalCdf(long double x) {
     if (x > 0) {
         return std::log1p(-0.5L * std::erfc(x * Inverse_sqrt_2));
     }
-    if (x > -140) {
+    if (x > -37) {
         return std::log(0.5L * std::erfc(-x * Inverse_sqrt_2));
     }
     // Far out: Phi(x) = phi(x) / |x| (1 - 1/x^2 + 3/x^4 - 15/x^6 ...), whose
-    // terms fall below 1e-21 by the eighth for |x| >= 140.
+    // ninth term is below 3e-21 for |x| >= 37. (erfc itself would underflow
+    // where long double has only the double's range, as under Emscripten,
+    // from about x = -38.)
     const long double r = 1 / (x * x);
     long double term = 1;
     long double sum = 1;

@@ -67,13 +67,14 @@ TEST(NonCentralTTail, ExactLimitsFarOut) {
 
 // log Phi from mpmath 1.2.1 (log(ncdf(x)), for x > 0 log1p(-ncdf(-x)), at 40
 // digits), across the erfc
-// branches and the asymptotic series beyond -140.
+// branches and the asymptotic series beyond -37.
 TEST(NonCentralTTail, LogNormalDistributionFunction) {
     struct TCase {
         long double x, log_phi;
     } const cases[] = {
         {-1000, -500007.826694812184309806L}, {-141, -9946.36774871654008615L},
-        {-139, -9666.35346421679549274L},     {-6, -20.7367689499747056550L},
+        {-139, -9666.35346421679549274L},     {-38, -726.557216018820130097L},
+        {-36, -652.503227593798396854L},      {-6, -20.7367689499747056550L},
         {0, -0.693147180559945309417L},       {2.5, -0.00622902548586000238099L},
         {30, -4.90671392714818705953e-198L},
     };

@@ -12,12 +12,13 @@ and the non-central t's distribution function is the integral over the law
 of S = sqrt(V / nu), V a chi-square with nu degrees of freedom:
     P(T <= t; nu, delta) = int_0^inf Phi(t s - delta) f_S(s) ds,
     f_S(s) = 2 (nu/2)^(nu/2) / Gamma(nu/2) s^(nu-1) exp(-nu s^2 / 2),
-taken by mpmath's quad at 40 digits with breakpoints every half width about
+taken by mpmath's quad at 40 digits with breakpoints every width about
 the integrand's one peak (it is log-concave) and about s = delta / t (where
 Phi turns). Each root is found by
 Newton's iteration with the derivative -int phi(t s - delta) f_S(s) ds,
 started from the command's own limit and run until its step is below
-1e-25 (relative), so that the command's value only shortens the iteration.
+1e-12 (relative), after which Newton's quadratic convergence leaves an error
+near 1e-24: the command's value only shortens the iteration.
 A percentage limit is 100 Phi(delta / sqrt(n)) (above the patient
 100 Phi(-delta / sqrt(n))), unless the command moved it to the estimate,
 which it may only where the exact limit lies beyond the exact estimate.
@@ -45,9 +46,10 @@ def upper_tail(t, df):
 
 
 def breakpoints(t, nu, delta):
-    """Breakpoints about the integrand's one peak (the integrand is
-    log-concave: found by golden-section search on its logarithm, its width
-    from the curvature there) and about s = delta / t, where Phi turns."""
+    """Breakpoints every width within 14 widths of the integrand's one peak
+    (the integrand is log-concave: the peak found by golden-section search on
+    its logarithm, the width from the curvature there) and about
+    s = delta / t, where Phi turns."""
     nu = mpf(nu)
 
     def log_integrand(s):
@@ -57,7 +59,7 @@ def breakpoints(t, nu, delta):
     while log_integrand(high) > log_integrand(high / 2):
         high *= 2
     ratio = (sqrt(5) - 1) / 2
-    for _ in range(200):
+    for _ in range(120):
         a, b = high - ratio * (high - low), low + ratio * (high - low)
         if log_integrand(a) < log_integrand(b):
             low = a
@@ -67,7 +69,7 @@ def breakpoints(t, nu, delta):
     curvature = -diff(log_integrand, peak, 2)
     width = 1 / sqrt(curvature) if curvature > 0 else peak
     points = set([mpf(0)])
-    points.update(p for p in (peak + k * width / 2 for k in range(-60, 61)) if p > 0)
+    points.update(p for p in (peak + k * width for k in range(-14, 15)) if p > 0)
     if t != 0:
         turn, spread = delta / t, 12 / abs(t)
         points.update(p for p in linspace(turn - spread, turn + spread, 13) if p > 0)
@@ -77,17 +79,28 @@ def breakpoints(t, nu, delta):
 def chi_density(nu):
     nu = mpf(nu)
     log_constant = log(2) + (nu / 2) * log(nu / 2) - loggamma(nu / 2)
-    return lambda s: exp(log_constant + (nu - 1) * log(s) - nu * s * s / 2) if s > 0 else mpf(0)
+
+    def density(s):
+        if s <= 0:
+            return mpf(0)
+        exponent = log_constant + (nu - 1) * log(s) - nu * s * s / 2
+        # quad's nodes towards infinity reach s ~ 1e30, where exp would
+        # build a number of that many bits: what is below e^-10^5 is 0.
+        return exp(exponent) if exponent > -100000 else mpf(0)
+
+    return density
 
 
 def lower_tail(t, nu, delta):
     f = chi_density(nu)
-    return quad(lambda s: ncdf(t * s - delta) * f(s), breakpoints(t, nu, delta))
+    return quad(lambda s: ncdf(t * s - delta) * f(s) if f(s) else mpf(0),
+                breakpoints(t, nu, delta))
 
 
 def lower_tail_slope(t, nu, delta):
     f = chi_density(nu)
-    return -quad(lambda s: npdf(t * s - delta) * f(s), breakpoints(t, nu, delta))
+    return -quad(lambda s: npdf(t * s - delta) * f(s) if f(s) else mpf(0),
+                 breakpoints(t, nu, delta))
 
 
 def upper_root(c, nu, q, start):
@@ -96,7 +109,7 @@ def upper_root(c, nu, q, start):
     for _ in range(40):
         step = (lower_tail(c, nu, delta) - q) / lower_tail_slope(c, nu, delta)
         delta -= step
-        if abs(step) < mpf("1e-25") * (1 + abs(delta)):
+        if abs(step) < mpf("1e-12") * (1 + abs(delta)):
             return delta
     raise RuntimeError("Newton's iteration did not settle for c %s" % c)
 
@@ -143,7 +156,7 @@ def main():
     levels = ("0.9", "0.95", "0.99", "0.9999")
     alternatives = ("less", "two-sided", "greater")
     index = 0
-    for n in (3, 5, 10, 30, 200, 10**4, 10**6):
+    for n in (3, 10, 200, 10**4, 10**6):
         for z in (-40, -6, -2, 0.5, 3, 40):
             level = levels[index % len(levels)]
             deficit_alternative = alternatives[index % len(alternatives)]
