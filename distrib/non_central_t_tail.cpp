@@ -24,7 +24,7 @@ constexpr int Rule_points = 10;
 constexpr long double Log_reach = 50;
 
 struct tGauss_legendre {
-    std::array<long double, Rule_points> Node{};   // on [-1, 1]
+    std::array<long double, Rule_points> Node{}; // on [-1, 1]
     std::array<long double, Rule_points> Weight{};
 };
 

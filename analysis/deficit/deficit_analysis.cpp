@@ -29,8 +29,7 @@ TDeficitAnalysisResult FrequentistDeficitTest(const TDeficitInputs& inputs,
     const TDeficitResult deficit =
         DeficitTest(inputs.PatientScore, inputs.ControlMean, inputs.ControlSd, n);
     Raise_fp_fault();
-    const TNoncentralityInterval interval =
-        NoncentralityInterval(c, n, inputs.Level);
+    const TNoncentralityInterval interval = NoncentralityInterval(c, n, inputs.Level);
     Raise_fp_fault();
 
     TDeficitAnalysisResult result;

@@ -196,7 +196,8 @@ double ObservedNoncentrality(double score, double mean, double sd, double n) {
 
 TNoncentralityInterval NoncentralityInterval(double c, double n, double level, bool two_sided) {
     const ld root_n = std::sqrt(static_cast<ld>(n));
-    const TNoncentralityLimits limits = NoncentralityLimits(c, static_cast<ld>(n) - 1, level, two_sided);
+    const TNoncentralityLimits limits =
+        NoncentralityLimits(c, static_cast<ld>(n) - 1, level, two_sided);
     TNoncentralityInterval interval;
     interval.ZLower = limits.Lower / root_n;
     interval.ZUpper = limits.Upper / root_n;

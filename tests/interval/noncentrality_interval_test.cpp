@@ -33,10 +33,11 @@ TEST(NoncentralityInterval, MeetsHighPrecisionRoots) {
     };
     for (const auto& c : cases) {
         const double observed = static_cast<double>(std::sqrt(static_cast<long double>(c.n)) * c.z);
-        const TNoncentralityInterval interval =
-            NoncentralityInterval(observed, c.n, c.level);
-        EXPECT_LT(std::fabs(interval.ZLower / c.z_lower - 1), 1e-14L) << "n " << c.n << " z " << c.z;
-        EXPECT_LT(std::fabs(interval.ZUpper / c.z_upper - 1), 1e-14L) << "n " << c.n << " z " << c.z;
+        const TNoncentralityInterval interval = NoncentralityInterval(observed, c.n, c.level);
+        EXPECT_LT(std::fabs(interval.ZLower / c.z_lower - 1), 1e-14L)
+            << "n " << c.n << " z " << c.z;
+        EXPECT_LT(std::fabs(interval.ZUpper / c.z_upper - 1), 1e-14L)
+            << "n " << c.n << " z " << c.z;
     }
 }
 
@@ -47,8 +48,10 @@ TEST(NoncentralityInterval, ReflectionAndNesting) {
         for (const double c : {-30.0, -2.5, 0.75, 12.0}) {
             const TNoncentralityInterval here = NoncentralityInterval(c, n, 0.95);
             const TNoncentralityInterval mirrored = NoncentralityInterval(-c, n, 0.95);
-            EXPECT_LT(std::fabs(here.ZLower + mirrored.ZUpper), 1e-15L * std::fabs(here.ZLower) + 1e-18L);
-            EXPECT_LT(std::fabs(here.ZUpper + mirrored.ZLower), 1e-15L * std::fabs(here.ZUpper) + 1e-18L);
+            EXPECT_LT(std::fabs(here.ZLower + mirrored.ZUpper),
+                      1e-15L * std::fabs(here.ZLower) + 1e-18L);
+            EXPECT_LT(std::fabs(here.ZUpper + mirrored.ZLower),
+                      1e-15L * std::fabs(here.ZUpper) + 1e-18L);
             const TNoncentralityInterval wider = NoncentralityInterval(c, n, 0.9999);
             EXPECT_LT(wider.ZLower, here.ZLower);
             EXPECT_GT(wider.ZUpper, here.ZUpper);
@@ -77,11 +80,10 @@ TEST(NoncentralityInterval, ReachCheckRefusesExactlyWhatTheSearchCannotReach) {
         double c;
         double level;
         bool two_sided;
-    } const refused[] = {{8200, 0.95, true}, {-8200, 0.95, true}, {8300, 0.51, false}, {-8300, 0.51, false}};
+    } const refused[] = {
+        {8200, 0.95, true}, {-8200, 0.95, true}, {8300, 0.51, false}, {-8300, 0.51, false}};
     for (const auto& r : refused) {
-        EXPECT_THROW(NoncentralityLimits(r.c, n - 1, r.level, r.two_sided),
-                     ECaseTooExtreme)
-            << r.c;
+        EXPECT_THROW(NoncentralityLimits(r.c, n - 1, r.level, r.two_sided), ECaseTooExtreme) << r.c;
         try {
             CheckIntervalReach(r.c, r.c / std::sqrt(n), n, r.level, r.two_sided, refusal,
                                "the patient's z score");
