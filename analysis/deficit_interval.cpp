@@ -49,7 +49,12 @@ void CheckNoncentralityReach(double c, long double z, double n, const std::strin
     if (!std::isfinite(c) || std::fabs(static_cast<long double>(c)) <= Noncentrality_search_limit) {
         return;
     }
-    const long double reach = Noncentrality_search_limit / std::sqrt(static_cast<long double>(n));
+    RefuseBeyondReach(Noncentrality_search_limit / std::sqrt(static_cast<long double>(n)), z, n,
+                      refusal, what);
+}
+
+void RefuseBeyondReach(long double reach, long double z, double n, const std::string& refusal,
+                       const std::string& what) {
     // The reach to three significant digits, cut (not rounded) above 100 so
     // that the z scores named are all within it.
     char reach_text[32];

@@ -23,12 +23,19 @@ inline constexpr const char* DeficitIntervalRefusal =
     "percentage below the patient.";
 
 // Refuses, before any computation, a case whose observed c = sqrt(n) z lies
-// beyond the reach of the non-centrality search (|c| above 8192, where every
-// percentage prints as 0 or 100): throws ECaseTooExtreme with the refusal
-// given, followed by the z scores the search reaches with n controls and the
-// case's own z (what names the z, e.g. "the patient's z score").
+// beyond the reach of FindNoncentrality, which refuses every |c| above 8192
+// before its first evaluation (where every percentage prints as 0 or 100):
+// throws ECaseTooExtreme with the refusal given, followed by the z scores the
+// search reaches with n controls and the case's own z (what names the z,
+// e.g. "the patient's z score"). The accurate search of the other entries
+// has its own check, CheckIntervalReach, at the level asked.
 void CheckNoncentralityReach(double c, long double z, double n, const std::string& refusal,
                              const std::string& what);
+
+// Throws ECaseTooExtreme with the refusal, followed by "With n controls it is
+// found for z scores from -reach to reach; what is z."
+[[noreturn]] void RefuseBeyondReach(long double reach, long double z, double n,
+                                    const std::string& refusal, const std::string& what);
 
 // The non-centrality at which the p-quantile of the non-central t with df
 // degrees of freedom equals t: bracketing by doubling, then bisection to a

@@ -22,15 +22,14 @@ TDeficitAnalysisResult FrequentistDeficitTest(const TDeficitInputs& inputs,
     // whose series grows with n.
     const double c =
         ObservedNoncentrality(inputs.PatientScore, inputs.ControlMean, inputs.ControlSd, n);
-    CheckNoncentralityReach(
+    CheckIntervalReach(
         c, (static_cast<ld>(inputs.PatientScore) - inputs.ControlMean) / inputs.ControlSd, n,
-        DeficitIntervalRefusal, "the patient's z score");
+        inputs.Level, true, DeficitIntervalRefusal, "the patient's z score");
     // t and the smaller tail as the dissociation report has them.
     const TDeficitResult deficit =
         DeficitTest(inputs.PatientScore, inputs.ControlMean, inputs.ControlSd, n);
     Raise_fp_fault();
-    const TNoncentralityInterval interval =
-        NoncentralityInterval(c, n, 100 * inputs.Level);
+    const TNoncentralityInterval interval = NoncentralityInterval(c, n, inputs.Level);
     Raise_fp_fault();
 
     TDeficitAnalysisResult result;

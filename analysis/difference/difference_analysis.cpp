@@ -41,10 +41,11 @@ TDifferenceAnalysisResult UnstandardizedDifferenceTest(const TDifferenceInputs& 
     const std::string refusal =
         "The patient's difference between the tasks lies too far from the controls' for the "
         "interval estimate of the percentage beyond it.";
-    CheckNoncentralityReach(c, d / sd, n, refusal, "the z of the patient's difference");
+    CheckIntervalReach(c, d / sd, n, inputs.Level, true, refusal,
+                       "the z of the patient's difference");
     TNoncentralityInterval interval;
     try {
-        interval = NoncentralityInterval(c, n, 100 * inputs.Level);
+        interval = NoncentralityInterval(c, n, inputs.Level);
     } catch (const EArgumentError&) {
         throw ECaseTooExtreme(refusal);
     }

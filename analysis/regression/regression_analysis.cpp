@@ -5,6 +5,7 @@
 
 #include "analysis/deficit_interval.h"
 #include "analysis/shared/control_data.h"
+#include "analysis/shared/noncentrality_interval.h"
 #include "distrib/argument_checks.h"
 #include "distrib/fp_faults.h"
 #include "distrib/t_distribution.h"
@@ -185,12 +186,10 @@ TRegressionAnalysisResult RunRegressionAnalysis(const TRegressionInputs& in, con
         Refuse("The patient's score lies too far from the prediction (z = " +
                std::to_string(static_cast<double>(r.ZOP)) + ") for the interval to be computed.");
     }
-    const ld level = in.Level;
-    const ld delta_lower = FindNoncentrality(df, c, (1 - level) / 2 + level);
-    const ld delta_upper = FindNoncentrality(df, c, (1 - level) / 2);
+    const TNoncentralityLimits limits = NoncentralityLimits(c, df, in.Level, true);
     TNoncentralityInterval interval;
-    interval.ZLower = delta_lower * root_h;
-    interval.ZUpper = delta_upper * root_h;
+    interval.ZLower = limits.Lower * root_h;
+    interval.ZUpper = limits.Upper * root_h;
     r.ZLower = interval.ZLower;
     r.ZUpper = interval.ZUpper;
     const TTailSummary tails =

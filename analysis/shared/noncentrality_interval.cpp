@@ -1,29 +1,225 @@
-// The interval on an effect size by a search on the non-centrality of the
-// non-central t distribution; the arithmetic mirrors DeficitInterval step for
-// step so that both give the same bits at the same level.
+// The interval on an effect size by an accurate search on the non-centrality
+// of the non-central t distribution.
 #include "analysis/shared/noncentrality_interval.h"
 
+#include <cfloat>
+#include <charconv>
 #include <cmath>
+#include <functional>
+#include <string>
+#include <system_error>
 
+#include "analysis/case_too_extreme.h"
 #include "analysis/deficit_interval.h"
+#include "distrib/non_central_t_tail.h"
 
-double ObservedNoncentrality(double score, double mean, double sd, double n) {
-    const long double root_n = std::sqrt(static_cast<long double>(n));
-    return static_cast<double>(root_n * ((static_cast<long double>(score) - mean) / sd));
+namespace {
+
+using ld = long double;
+using tFunction = std::function<ld(ld)>;
+
+// The standard normal quantile for 0 < p <= 0.5 by the rational approximation
+// of Abramowitz and Stegun 26.2.23 (error below 4.5e-4): only a starting
+// point for the search.
+ld Rough_normal_quantile(ld p) {
+    const ld t = std::sqrt(-2 * std::log(p));
+    return -(t - (2.515517L + 0.802853L * t + 0.010328L * t * t) /
+                     (1 + 1.432788L * t + 0.189269L * t * t + 0.001308L * t * t * t));
 }
 
-TNoncentralityInterval NoncentralityInterval(double c, double n, double confidence) {
-    const long double root_n = std::sqrt(static_cast<long double>(n));
-    const long double level = static_cast<long double>(confidence) / 100;
-    const double p_lower = static_cast<double>((1 - level) / 2 + level);
-    const double p_upper = static_cast<double>((1 - level) / 2);
+// The root of h in [a, b], h(a) and h(b) of opposite signs (or one 0), by
+// Brent's method (Brent 1973, "Algorithms for minimization without
+// derivatives", ch. 4): inverse quadratic interpolation or secant steps,
+// falling back to bisection, until the bracket is a few units in the last
+// place of the extended type wide.
+ld Brent_root(const tFunction& h, ld a, ld b, ld fa, ld fb) {
+    if (fa == 0) {
+        return a;
+    }
+    ld c = a;
+    ld fc = fa;
+    ld d = b - a;
+    ld e = d;
+    for (int iteration = 0; iteration < 300; ++iteration) {
+        if (std::fabs(fc) < std::fabs(fb)) {
+            a = b;
+            b = c;
+            c = a;
+            fa = fb;
+            fb = fc;
+            fc = fa;
+        }
+        const ld tolerance = 2 * LDBL_EPSILON * std::fabs(b) + 1e-30L;
+        const ld m = (c - b) / 2;
+        if (std::fabs(m) <= tolerance || fb == 0) {
+            break;
+        }
+        if (std::fabs(e) < tolerance || std::fabs(fa) <= std::fabs(fb)) {
+            d = m;
+            e = m;
+        } else {
+            const ld s = fb / fa;
+            ld p = 0;
+            ld q = 0;
+            if (a == c) {
+                p = 2 * m * s;
+                q = 1 - s;
+            } else {
+                const ld qa = fa / fc;
+                const ld r = fb / fc;
+                p = s * (2 * m * qa * (qa - r) - (b - a) * (r - 1));
+                q = (qa - 1) * (r - 1) * (s - 1);
+            }
+            if (p > 0) {
+                q = -q;
+            } else {
+                p = -p;
+            }
+            if (2 * p < 3 * m * q - std::fabs(tolerance * q) && p < std::fabs(e * q / 2)) {
+                e = d;
+                d = p / q;
+            } else {
+                d = m;
+                e = m;
+            }
+        }
+        a = b;
+        fa = fb;
+        b += std::fabs(d) > tolerance ? d : (m > 0 ? tolerance : -tolerance);
+        fb = h(b);
+        if ((fb > 0) == (fc > 0)) {
+            c = a;
+            fc = fa;
+            d = b - a;
+            e = d;
+        }
+    }
+    return b;
+}
 
-    const long double df = static_cast<long double>(n) - 1;
-    const double delta_lower = static_cast<double>(FindNoncentrality(df, c, p_lower));
-    const double delta_upper = static_cast<double>(FindNoncentrality(df, c, p_upper));
+// The root of an increasing h in [low, high] (h(low) <= 0 <= h(high), known
+// without evaluation), bracketed from a guess by steps that double, then
+// found by Brent's method.
+ld Increasing_root(const tFunction& h, ld guess, ld step, ld low, ld high) {
+    guess = std::fmin(std::fmax(guess, low), high);
+    const ld at_guess = h(guess);
+    if (at_guess == 0) {
+        return guess;
+    }
+    ld near = guess;
+    ld at_near = at_guess;
+    const ld direction = at_guess < 0 ? 1 : -1;
+    for (;;) {
+        const ld bound = direction > 0 ? high : low;
+        const ld far = direction > 0 ? std::fmin(near + step, high) : std::fmax(near - step, low);
+        const ld at_far = h(far);
+        if ((at_far > 0) != (at_near > 0) || at_far == 0) {
+            return Brent_root(h, near, far, at_near, at_far);
+        }
+        if (far == bound) {
+            return far; // the sign known at the bound is lost in rounding there
+        }
+        near = far;
+        at_near = at_far;
+        step *= 2;
+    }
+}
 
+// 1 - level for a level typed as a short decimal. The double nearest 0.9999
+// lies 1.1e-17 above it, so 1 - level taken from the double is 1.1e-13
+// relative off the 1e-4 meant, which the limits, far out in a tail, magnify
+// tenfold. The complement is therefore rounded to the decimals of the
+// level's shortest representation (at most 17; 10^k is exact in the extended
+// type, and 1 - level is exact for a level above one half).
+ld Level_complement(double level) {
+    char text[64];
+    const auto written = std::to_chars(text, text + sizeof text, level);
+    const std::string shortest(text, written.ptr);
+    const std::size_t point = shortest.find('.');
+    const ld complement = 1 - static_cast<ld>(level);
+    if (written.ec != std::errc() || point == std::string::npos ||
+        shortest.find_first_of("eE") != std::string::npos) {
+        return complement;
+    }
+    const int decimals = static_cast<int>(shortest.size() - point - 1);
+    const ld scale = std::pow(10.0L, decimals);
+    return std::round(complement * scale) / scale;
+}
+
+// The tail probability of each limit.
+ld Tail_probability(double level, bool two_sided) {
+    const ld alpha = Level_complement(level);
+    return two_sided ? alpha / 2 : alpha;
+}
+
+// The spread of the non-central t about its non-centrality, roughly.
+ld Rough_spread(ld c, ld df) {
+    return std::sqrt(1 + c * c / (2 * df));
+}
+
+// The non-centrality delta <= Noncentrality_reach with P(T <= c; delta) = q,
+// found on log P(T <= c), which is small and keeps its digits there.
+ld Upper_noncentrality(ld c, ld df, ld q) {
+    const ld log_q = std::log(q);
+    // log P(T <= c; delta) decreases in delta: the root of its negative.
+    const tFunction h = [&](ld delta) { return log_q - LogNonCentralTLowerTail(c, df, delta); };
+    const ld spread = Rough_spread(c, df);
+    return Increasing_root(h, c - Rough_normal_quantile(q) * spread, spread / 4,
+                           -Noncentrality_reach, Noncentrality_reach);
+}
+
+// Whether both limits for c lie within +-Noncentrality_reach: the upper one
+// does when P(T <= c; reach) <= q, the lower one when P(T <= -c; reach) <= q
+// (by the reflection T -> -T), and both when the first holds for |c|.
+bool Within_reach(ld c, ld df, ld q) {
+    return LogNonCentralTLowerTail(std::fabs(c), df, Noncentrality_reach) <= std::log(q);
+}
+
+} // namespace
+
+TNoncentralityLimits NoncentralityLimits(ld c, ld df, double level, bool two_sided) {
+    const ld q = Tail_probability(level, two_sided);
+    if (!Within_reach(c, df, q)) {
+        throw ECaseTooExtreme(DeficitIntervalRefusal);
+    }
+    TNoncentralityLimits limits;
+    limits.Upper = Upper_noncentrality(c, df, q);
+    // P(T > c; delta) = P(-T <= -c; -delta), -T the non-central t at -delta.
+    limits.Lower = -Upper_noncentrality(-c, df, q);
+    return limits;
+}
+
+double ObservedNoncentrality(double score, double mean, double sd, double n) {
+    const ld root_n = std::sqrt(static_cast<ld>(n));
+    return static_cast<double>(root_n * ((static_cast<ld>(score) - mean) / sd));
+}
+
+TNoncentralityInterval NoncentralityInterval(double c, double n, double level, bool two_sided) {
+    const ld root_n = std::sqrt(static_cast<ld>(n));
+    const TNoncentralityLimits limits =
+        NoncentralityLimits(c, static_cast<ld>(n) - 1, level, two_sided);
     TNoncentralityInterval interval;
-    interval.ZLower = delta_lower / root_n;
-    interval.ZUpper = delta_upper / root_n;
+    interval.ZLower = limits.Lower / root_n;
+    interval.ZUpper = limits.Upper / root_n;
     return interval;
+}
+
+void CheckIntervalReach(double c, ld z, double n, double level, bool two_sided,
+                        const std::string& refusal, const std::string& what) {
+    const ld df = static_cast<ld>(n) - 1;
+    const ld q = Tail_probability(level, two_sided);
+    if (!std::isfinite(c) || Within_reach(c, df, q)) {
+        return;
+    }
+    // The largest |c| within reach: the q-quantile of the non-central t at
+    // the reach, where log P(T <= t) - log q (increasing in t) is 0. It lies
+    // below the reach for every level (the quantile of a tail below one half)
+    // and above 0.
+    const tFunction h = [&](ld t) {
+        return LogNonCentralTLowerTail(t, df, Noncentrality_reach) - std::log(q);
+    };
+    const ld spread = Rough_spread(Noncentrality_reach, df);
+    const ld reach_c = Increasing_root(h, Noncentrality_reach + Rough_normal_quantile(q) * spread,
+                                       spread / 4, 0, std::fabs(static_cast<ld>(c)));
+    RefuseBeyondReach(reach_c / std::sqrt(static_cast<ld>(n)), z, n, refusal, what);
 }

@@ -81,14 +81,20 @@ TEST(DeficitAnalysis, EqualsTheDissociationReportsDeficitTestAtNinetyFivePercent
         EXPECT_TRUE(SameBits(expected.T, r.T));
         EXPECT_NEAR(static_cast<double>(expected.PercentBelow), static_cast<double>(r.Percent),
                     1e-7);
-        // The same limits on Z; the report's percentages come from its
-        // Simpson's-rule normal distribution function (absolute accuracy
-        // about 3e-8, 3e-6 in percent), these from the complementary error
-        // function; both print the same four decimals but at a rounding edge.
+        // The report's limits come from its bisection, which leaves the
+        // non-centrality within 1e-6 (Z within 1e-6 / sqrt(n), the percentage
+        // within 100 phi(Z) times that), and its Simpson's-rule normal
+        // distribution function (about 3e-8 absolute, 3e-6 in percent); these
+        // are the accurate limits, so the two agree within those widths.
+        const auto width = [&](long double z) {
+            return static_cast<double>(100 * std::exp(-z * z / 2) / std::sqrt(2 * M_PIl) * 1e-6L /
+                                       std::sqrt(static_cast<long double>(c.n))) +
+                   5e-6;
+        };
         EXPECT_NEAR(static_cast<double>(expected.PercentLower), static_cast<double>(r.PercentLower),
-                    5e-6);
+                    width(r.ZLower));
         EXPECT_NEAR(static_cast<double>(expected.PercentUpper), static_cast<double>(r.PercentUpper),
-                    5e-6);
+                    width(r.ZUpper));
         if (expected.T < 0) {
             EXPECT_NEAR(static_cast<double>(expected.POneTailed), static_cast<double>(r.PValue),
                         1e-9);

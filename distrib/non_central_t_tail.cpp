@@ -1,0 +1,294 @@
+// Tails of the non-central t distribution as an integral over the law of
+// S = sqrt(V / nu), taken by Gauss-Legendre quadrature about the integrand's
+// one peak. See the header for the formula.
+#include "non_central_t_tail.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "argument_checks.h"
+
+namespace {
+
+constexpr long double Pi = 3.141592653589793238462643383279502884L;
+constexpr long double Inverse_sqrt_2 = 0.707106781186547524400844362104849039L;
+constexpr long double Half_log_2_pi = 0.918938533204672741780329736405617640L;
+
+// Points of the Gauss-Legendre rule on each panel.
+constexpr int Rule_points = 10;
+
+// The integrand is taken where it exceeds e^-Log_reach of its peak: what lies
+// beyond is below 1e-21 of the integral (the integrand is log-concave, so its
+// tails fall off at least exponentially).
+constexpr long double Log_reach = 50;
+
+struct tGauss_legendre {
+    std::array<long double, Rule_points> Node{}; // on [-1, 1]
+    std::array<long double, Rule_points> Weight{};
+};
+
+// The nodes are the roots of the Legendre polynomial P_N, found by Newton's
+// iteration from Chebyshev-like starting points, with the weights
+// 2 / ((1 - x^2) P_N'(x)^2).
+const tGauss_legendre& Rule() {
+    static const tGauss_legendre rule = [] {
+        tGauss_legendre r;
+        constexpr int n = Rule_points;
+        for (int i = 0; i < (n + 1) / 2; ++i) {
+            long double x = std::cos(Pi * (i + 0.75L) / (n + 0.5L));
+            long double derivative = 0;
+            for (int iteration = 0; iteration < 100; ++iteration) {
+                long double p1 = 1;
+                long double p2 = 0;
+                for (int j = 1; j <= n; ++j) {
+                    const long double p3 = p2;
+                    p2 = p1;
+                    p1 = ((2 * j - 1) * x * p2 - (j - 1) * p3) / j;
+                }
+                derivative = n * (x * p1 - p2) / (x * x - 1);
+                const long double previous = x;
+                x = previous - p1 / derivative;
+                if (std::fabs(x - previous) <= 1e-19L) {
+                    break;
+                }
+            }
+            const long double weight = 2 / ((1 - x * x) * derivative * derivative);
+            r.Node[i] = -x;
+            r.Node[n - 1 - i] = x;
+            r.Weight[i] = weight;
+            r.Weight[n - 1 - i] = weight;
+        }
+        return r;
+    }();
+    return rule;
+}
+
+// log(1 + u) - u without the cancellation of the two near s = 1, where the
+// chi law of a large sample lies.
+long double Log_one_plus_less(long double u) {
+    if (std::fabs(u) >= 0.125L) {
+        return std::log1p(u) - u;
+    }
+    long double power = u * u;
+    long double sum = 0;
+    for (int k = 2; k < 60; ++k) {
+        const long double term = power / k;
+        sum += (k % 2 == 0) ? -term : term;
+        if (std::fabs(term) <= 1e-22L * std::fabs(sum)) {
+            break;
+        }
+        power *= u;
+    }
+    return sum;
+}
+
+// The ratio phi(x) / Phi(x).
+long double Mills_inverse(long double x) {
+    return std::exp(-0.5L * x * x - Half_log_2_pi - LogStandardNormalCdf(x));
+}
+
+// log of the integrand, up to a constant: log f_S(s) + log Phi(t s - delta),
+// the second term left out for the chi law alone. log f_S is written about
+// s = 1 as nu (log s - (s^2 - 1) / 2) - log s, so that its terms stay small
+// where the law has its mass.
+struct tIntegrand {
+    long double Nu;
+    long double T;
+    long double Delta;
+    bool With_normal;
+
+    long double Log(long double s) const {
+        const long double u = s - 1;
+        long double value = Nu * (Log_one_plus_less(u) - 0.5L * u * u) - std::log(s);
+        if (With_normal) {
+            value += LogStandardNormalCdf(T * s - Delta);
+        }
+        return value;
+    }
+
+    // First and second derivative of Log at s.
+    void Slopes(long double s, long double& first, long double& second) const {
+        first = (Nu - 1) / s - Nu * s;
+        second = -(Nu - 1) / (s * s) - Nu;
+        if (With_normal) {
+            const long double x = T * s - Delta;
+            const long double m = Mills_inverse(x);
+            first += T * m;
+            second -= T * T * m * (m + x);
+        }
+    }
+};
+
+// Integral of exp(Log(s) - Log(peak)) over s > 0, with log of the peak value
+// in log_peak.
+long double Integral_about_peak(const tIntegrand& f, long double& log_peak) {
+    // The peak: the derivative falls from positive to negative. A bracket
+    // [lower, upper] by doubling, then Newton steps kept inside it.
+    long double first = 0;
+    long double second = 0;
+    long double lower = 0;
+    long double upper = 1;
+    for (int i = 0; i < 16000; ++i) {
+        f.Slopes(upper, first, second);
+        if (!(first > 0)) {
+            break;
+        }
+        lower = upper;
+        upper *= 2;
+    }
+    long double s = lower > 0 ? lower : upper / 2;
+    for (int i = 0; i < 400; ++i) {
+        f.Slopes(s, first, second);
+        if (first > 0) {
+            lower = s;
+        } else {
+            upper = s;
+        }
+        long double next = s - first / second;
+        if (!(next > lower && next < upper)) {
+            next = lower + (upper - lower) / 2;
+        }
+        const bool settled = std::fabs(next - s) <= 1e-13L * s || upper - lower <= 1e-13L * upper;
+        s = next;
+        if (settled) {
+            break;
+        }
+    }
+    f.Slopes(s, first, second);
+    const long double width = 1 / std::sqrt(-second);
+    log_peak = f.Log(s);
+    const long double floor_value = log_peak - Log_reach;
+
+    // The range where the integrand exceeds e^-Log_reach of its peak, in
+    // steps of the curvature's width (doubled after eight steps, for a tail
+    // that falls slowly).
+    long double right = s;
+    long double step = width;
+    for (int i = 0; i < 200; ++i) {
+        right += step;
+        if (i >= 8) {
+            step *= 2;
+        }
+        if (f.Log(right) < floor_value) {
+            break;
+        }
+    }
+    long double left = s;
+    step = width;
+    for (int i = 0; i < 200; ++i) {
+        left -= step;
+        if (i >= 8) {
+            step *= 2;
+        }
+        if (left <= 0) {
+            left = 0;
+            break;
+        }
+        if (f.Log(left) < floor_value) {
+            break;
+        }
+    }
+
+    // Panels of at most 1.5 widths, split at the peak. Where t s - delta
+    // crosses [-10, 10], Phi turns from its quadratic logarithm to 1 over a
+    // stretch of s that may be far narrower than the peak's width (a large t),
+    // so there the panels are at most 0.5 / |t| wide.
+    std::array<long double, 5> cuts{left, s, right, right, right};
+    long double zone_low = 1;
+    long double zone_high = 0; // an empty zone unless the normal factor has one
+    if (f.With_normal && f.T != 0) {
+        zone_low = (f.Delta - 10) / f.T;
+        zone_high = (f.Delta + 10) / f.T;
+        if (zone_low > zone_high) {
+            std::swap(zone_low, zone_high);
+        }
+        cuts[3] = std::clamp(zone_low, left, right);
+        cuts[4] = std::clamp(zone_high, left, right);
+    }
+    std::sort(cuts.begin(), cuts.end());
+    const tGauss_legendre& rule = Rule();
+    long double sum = 0;
+    for (std::size_t piece = 0; piece + 1 < cuts.size(); ++piece) {
+        const long double start = cuts[piece];
+        const long double length = cuts[piece + 1] - start;
+        if (!(length > 0)) {
+            continue;
+        }
+        const long double centre = start + length / 2;
+        long double panel_width = 1.5L * width;
+        if (centre > zone_low && centre < zone_high) {
+            panel_width = std::fmin(panel_width, 0.5L / std::fabs(f.T));
+        }
+        const long double count = std::fmin(4000.0L, std::ceil(length / panel_width));
+        const int panels = count < 1 ? 1 : static_cast<int>(count);
+        const long double h = length / panels;
+        for (int panel = 0; panel < panels; ++panel) {
+            const long double middle = start + (panel + 0.5L) * h;
+            long double panel_sum = 0;
+            for (int k = 0; k < Rule_points; ++k) {
+                const long double x = middle + 0.5L * h * rule.Node[k];
+                if (x > 0) {
+                    panel_sum += rule.Weight[k] * std::exp(f.Log(x) - log_peak);
+                }
+            }
+            sum += 0.5L * h * panel_sum;
+        }
+    }
+    return sum;
+}
+
+// log of the integral of f_S's unnormalized density, for the last nu asked
+// (per thread: a search asks at one nu many times).
+long double Log_chi_normalizer(long double nu) {
+    thread_local long double cached_nu = -1;
+    thread_local long double cached_value = 0;
+    if (nu != cached_nu) {
+        long double log_peak = 0;
+        const long double integral = Integral_about_peak(tIntegrand{nu, 0, 0, false}, log_peak);
+        cached_value = log_peak + std::log(integral);
+        cached_nu = nu;
+    }
+    return cached_value;
+}
+
+} // namespace
+
+long double LogStandardNormalCdf(long double x) {
+    if (x > 0) {
+        return std::log1p(-0.5L * std::erfc(x * Inverse_sqrt_2));
+    }
+    if (x > -37) {
+        return std::log(0.5L * std::erfc(-x * Inverse_sqrt_2));
+    }
+    // Far out: Phi(x) = phi(x) / |x| (1 - 1/x^2 + 3/x^4 - 15/x^6 ...), whose
+    // ninth term is below 3e-21 for |x| >= 37. (erfc itself would underflow
+    // where long double has only the double's range, as under Emscripten,
+    // from about x = -38.)
+    const long double r = 1 / (x * x);
+    long double term = 1;
+    long double sum = 1;
+    for (int k = 1; k <= 8; ++k) {
+        term *= -(2 * k - 1) * r;
+        sum += term;
+    }
+    return -0.5L * x * x - Half_log_2_pi - std::log(-x) + std::log(sum);
+}
+
+long double LogNonCentralTLowerTail(long double t, long double nu, long double delta) {
+    if (!std::isfinite(t) || !std::isfinite(delta) || !(nu >= 1) || !std::isfinite(nu)) {
+        throw EArgumentError("The non-central t tail needs a finite t and non-centrality and at "
+                             "least one degree of freedom");
+    }
+    long double log_peak = 0;
+    const long double integral = Integral_about_peak(tIntegrand{nu, t, delta, true}, log_peak);
+    return log_peak + std::log(integral) - Log_chi_normalizer(nu);
+}
+
+long double NonCentralTLowerTail(long double t, long double nu, long double delta) {
+    return std::exp(LogNonCentralTLowerTail(t, nu, delta));
+}
+
+long double NonCentralTUpperTail(long double t, long double nu, long double delta) {
+    return std::exp(LogNonCentralTLowerTail(-t, nu, -delta));
+}
