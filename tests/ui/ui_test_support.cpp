@@ -97,8 +97,14 @@ bool Compute(TAnalysisForm& form) {
 
 QString WithoutCaseHeaders(const QString& text) {
     QStringList kept;
+    bool in_header = false;
     for (const QString& line : text.split(QLatin1Char('\n'))) {
-        if (!(line.startsWith(QStringLiteral("Case ")) && line.contains(QStringLiteral(" | session ")))) {
+        // A header line, and the continuations (indented 4) that a header
+        // longer than the report width is broken into.
+        if (line.startsWith(QStringLiteral("Case ")) && line.contains(QStringLiteral(" | session "))) {
+            in_header = true;
+        } else if (!(in_header && line.startsWith(QStringLiteral("    ")))) {
+            in_header = false;
             kept << line;
         }
     }
