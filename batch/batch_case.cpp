@@ -43,6 +43,26 @@ TRefusal FirstRefusedField(const TAnalysisRequest& request) {
 
 // The header of a batch of the plan's entry: each column's target, every
 // value either a column or given once.
+// The refusal of a header that lacks the columns missing (names separated by
+// ", "): with the hint of --value where the batch takes one, and of
+// --delimiter when the header looks separated by semicolons.
+[[noreturn]] void ThrowMissingColumns(const TCsvRecord& header, const TBatchLayout& layout,
+                                      const std::string& missing, char delimiter,
+                                      bool takes_values) {
+    std::string message = "the header lacks the column(s) " + missing;
+    if (takes_values)
+        message += " (a value the same for every row may be given once with --value "
+                   "NAME=TEXT instead)";
+    const bool semicolons =
+        std::any_of(layout.Names.begin(), layout.Names.end(), [](const std::string& name) {
+            return name.find(';') != std::string::npos;
+        });
+    if (delimiter != ';' && semicolons)
+        message += "; the header holds ';': for a file separated by semicolons, use "
+                   "--delimiter ';'";
+    throw EBatchFileError(header.Line, message);
+}
+
 TBatchLayout ReadEntryLayout(const TCsvRecord& header, char delimiter,
                              std::shared_ptr<const TBatchPlan> plan, bool check) {
     TBatchLayout layout;
@@ -91,19 +111,8 @@ TBatchLayout ReadEntryLayout(const TCsvRecord& header, char delimiter,
     for (const std::string& name : RequiredBatchNames(*plan, names))
         if (columns.count(name) == 0 && plan->Values.count(name) == 0)
             missing += (missing.empty() ? "" : ", ") + name;
-    if (!missing.empty()) {
-        std::string message = "the header lacks the column(s) " + missing +
-                              " (a value the same for every row may be given once with --value "
-                              "NAME=TEXT instead)";
-        const bool semicolons =
-            std::any_of(layout.Names.begin(), layout.Names.end(), [](const std::string& name) {
-                return name.find(';') != std::string::npos;
-            });
-        if (delimiter != ';' && semicolons)
-            message += "; the header holds ';': for a file separated by semicolons, use "
-                       "--delimiter ';'";
-        throw EBatchFileError(header.Line, message);
-    }
+    if (!missing.empty())
+        ThrowMissingColumns(header, layout, missing, delimiter, true);
     return layout;
 }
 
@@ -213,20 +222,8 @@ TBatchLayout ReadBatchLayout(const TCsvRecord& header, char delimiter,
         if (check && !given && layout.ValueColumn[field] < 0)
             missing += (missing.empty() ? "" : ", ") + std::string(BatchValueColumns[field]);
     }
-    if (!missing.empty()) {
-        std::string message = "the header lacks the column(s) " + missing;
-        if (plan != nullptr)
-            message += " (a value the same for every row may be given once with --value "
-                       "NAME=TEXT instead)";
-        const bool semicolons =
-            std::any_of(layout.Names.begin(), layout.Names.end(), [](const std::string& name) {
-                return name.find(';') != std::string::npos;
-            });
-        if (delimiter != ';' && semicolons)
-            message += "; the header holds ';': for a file separated by semicolons, use "
-                       "--delimiter ';'";
-        throw EBatchFileError(header.Line, message);
-    }
+    if (!missing.empty())
+        ThrowMissingColumns(header, layout, missing, delimiter, plan != nullptr);
     return layout;
 }
 
