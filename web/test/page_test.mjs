@@ -297,7 +297,11 @@ try {
       }
       const areas = await p.locator('#matrices-box textarea').count();
       const fields = await p.locator('#fields input').count();
-      check(`${name}: the form shows its fields`, fields > 0, `fields ${fields}, matrices ${areas}`);
+      // An analysis whose inputs are all a group's (an expected profile's
+      // tasks) has no field of its own: its first instance shows them.
+      const groupFields = await p.locator('#groups-box .group-instance input').count();
+      check(`${name}: the form shows its fields`, fields + groupFields > 0,
+        `fields ${fields}, group fields ${groupFields}, matrices ${areas}`);
     }
     await p.close();
   }
