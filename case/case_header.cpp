@@ -1,6 +1,6 @@
 #include "case/case_header.h"
 
-#include "analysis/report_line_wrap.h"
+#include "catalogue/report_line_wrap.h"
 
 std::string TimeOfDay(const std::string& time) {
     const std::size_t t = time.find('T');

@@ -7,7 +7,6 @@
 
 #include "analysis/case_too_extreme.h"
 #include "analysis/negative_zero.h"
-#include "analysis/report_line_wrap.h"
 #include "analysis/shared/control_data.h"
 #include "catalogue_entries.h"
 #include "distrib/argument_checks.h"
@@ -16,6 +15,7 @@
 #include "input_checks/input_checks.h"
 #include "input_checks/number_text.h"
 #include "input_checks/option_checks.h"
+#include "report_line_wrap.h"
 #include "tarvelin_version.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <map>
 
-#include "analysis/report_line_wrap.h"
+#include "catalogue/report_line_wrap.h"
 #include "analysis/shared/run_context.h"
 #include "case/case_header.h"
 #include "catalogue/analysis_catalogue.h"

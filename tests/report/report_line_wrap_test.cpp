@@ -1,6 +1,6 @@
 // Breaking report lines at the report width: at the last space that fits,
 // continuations indented past the line's own indent, words kept whole.
-#include "analysis/report_line_wrap.h"
+#include "catalogue/report_line_wrap.h"
 
 #include <gtest/gtest.h>
 

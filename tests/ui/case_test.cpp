@@ -34,7 +34,7 @@
 #include "dialog_folder.h"
 #include "catalogue/analysis_catalogue.h"
 #include "catalogue/example_request.h"
-#include "analysis/report_line_wrap.h"
+#include "catalogue/report_line_wrap.h"
 #include "input_checks/worksheet_texts.h"
 #include "picture/svg_writer.h"
 #include "tarvelin_version.h"
