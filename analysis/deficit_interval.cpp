@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "analysis/case_too_extreme.h"
+#include "analysis/shared/noncentrality_interval.h"
 #include "distrib/argument_checks.h"
 #include "distrib/non_central_t_distribution.h"
 
@@ -26,16 +27,15 @@ namespace {
 thread_local int Stage_points = 0;
 thread_local double Stage_estimate = 0;
 
-// The bracketing stops with an error beyond this non-centrality. A
-// distribution function of the non-central t costs about 18 sqrt(delta^2 / 2)
-// series steps, and the search evaluates it thousands of times: at this bound
-// one interval takes a few seconds. It is reached only when the patient's
-// score lies thousands of control standard deviations from the mean (for
-// n = 20, |z| above about 1800), where every percentage prints as 0 or 100.
-constexpr long double Noncentrality_search_limit = 8192;
-
+// The bracketing stops with an error beyond the non-centrality the accurate
+// search also reaches (Noncentrality_reach). A distribution function of the
+// non-central t costs about 18 sqrt(delta^2 / 2) series steps, and the search
+// evaluates it thousands of times: at this bound one interval takes a few
+// seconds. It is reached only when the patient's score lies thousands of
+// control standard deviations from the mean (for n = 20, |z| above about
+// 1800), where every percentage prints as 0 or 100.
 void Check_search_limit(long double delta) {
-    if (std::fabs(delta) > Noncentrality_search_limit) {
+    if (std::fabs(delta) > Noncentrality_reach) {
         throw ECaseTooExtreme(DeficitIntervalRefusal);
     }
 }
@@ -46,10 +46,10 @@ void CheckNoncentralityReach(double c, long double z, double n, const std::strin
                              const std::string& what) {
     // A c that is not finite is left to the caller's test of the case, whose
     // floating-point fault names the values.
-    if (!std::isfinite(c) || std::fabs(static_cast<long double>(c)) <= Noncentrality_search_limit) {
+    if (!std::isfinite(c) || std::fabs(static_cast<long double>(c)) <= Noncentrality_reach) {
         return;
     }
-    RefuseBeyondReach(Noncentrality_search_limit / std::sqrt(static_cast<long double>(n)), z, n,
+    RefuseBeyondReach(Noncentrality_reach / std::sqrt(static_cast<long double>(n)), z, n,
                       refusal, what);
 }
 

@@ -20,6 +20,15 @@
 
 namespace {
 
+// An outcome that ends the run without results: an error the analysis
+// describes itself, or a cancelled run.
+TAnalysisOutcome Ended(TOutcomeStatus status, const std::string& message) {
+    TAnalysisOutcome outcome;
+    outcome.Status = status;
+    outcome.Message = message;
+    return outcome;
+}
+
 // An error of the numerical library that no check of the analysis foresaw (a
 // floating-point fault, an argument outside a function's domain): its message
 // speaks of the library's functions, so a first line in the user's terms goes
@@ -38,12 +47,10 @@ TAnalysisOutcome LibraryFault(const TAnalysisEntry& entry, const TCheckedRequest
         }
         values += (values.empty() ? "" : "; ") + caption + " " + text->second;
     }
-    TAnalysisOutcome outcome;
-    outcome.Status = TOutcomeStatus::AnalysisError;
-    outcome.Message = "The values are too extreme for the analysis \"" + entry.Title + "\"" +
-                      (values.empty() ? std::string() : " (" + values + ")") + ".\n" +
-                      library_message;
-    return outcome;
+    return Ended(TOutcomeStatus::AnalysisError,
+                 "The values are too extreme for the analysis \"" + entry.Title + "\"" +
+                     (values.empty() ? std::string() : " (" + values + ")") + ".\n" +
+                     library_message);
 }
 
 // Whether every condition of option holds for the checked options.
@@ -394,22 +401,13 @@ TAnalysisOutcome RunChecked(const TAnalysisEntry& entry, const TAnalysisRequest&
     } catch (const EDomainError& e) {
         return LibraryFault(entry, checked, e.what());
     } catch (const EArgumentError& e) {
-        TAnalysisOutcome outcome;
-        outcome.Status = TOutcomeStatus::AnalysisError;
-        outcome.Message = e.what();
-        return outcome;
+        return Ended(TOutcomeStatus::AnalysisError, e.what());
     } catch (const ECaseMathError& e) {
-        TAnalysisOutcome outcome;
-        outcome.Status = TOutcomeStatus::AnalysisError;
-        outcome.Message = e.what();
-        return outcome;
+        return Ended(TOutcomeStatus::AnalysisError, e.what());
     } catch (const EMathError& e) {
         return LibraryFault(entry, checked, e.what());
     } catch (const ERunCancelled& e) {
-        TAnalysisOutcome outcome;
-        outcome.Status = TOutcomeStatus::Cancelled;
-        outcome.Message = e.what();
-        return outcome;
+        return Ended(TOutcomeStatus::Cancelled, e.what());
     }
 }
 
