@@ -292,7 +292,8 @@ private Q_SLOTS:
         const std::size_t pictureBefore =
             program->results.PictureView()->DisplayList().Items.size();
         TAnalysisForm power(*entry, &program->results, &program->worksheet);
-        // The simulated Bayesian test at a few hundred runs: some seconds.
+        // The simulated Bayesian test at 100000 runs: minutes on any machine,
+        // so that it is still running when Cancel is clicked.
         const QStringList values{"100", "15", "100", "15", "0.6", "70", "100"};
         QCOMPARE(power.InputFields().size(), static_cast<std::size_t>(values.size()));
         for (std::size_t k = 0; k < power.InputFields().size(); ++k) {
@@ -303,7 +304,7 @@ private Q_SLOTS:
         bsdt->setChecked(true);
         auto* runs = qobject_cast<QLineEdit*>(power.OptionControl("runs"));
         QVERIFY(runs != nullptr);
-        runs->setText(QStringLiteral("300"));
+        runs->setText(QStringLiteral("100000"));
         power.show();
         bool progressed = false;
         connect(&power.Run(), &TAnalysisRun::Progressed, [&progressed] { progressed = true; });
