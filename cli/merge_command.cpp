@@ -142,6 +142,10 @@ int RunMergeCommand(int argc, char** argv) {
         } catch (const EPartFileError& e) {
             return Refuse(names[i] + ": " + e.what());
         }
+        if (headers[i].Kind == "search-state")
+            return Refuse(names[i] +
+                          ": it is the state of a search between rounds, which the "
+                          "next round's shards take with --after STATE; merge their parts");
         if (headers[i].Version != TARVELIN_VERSION)
             return Refuse(names[i] + ": it was written by tarvelin-cli " + headers[i].Version +
                           "; this is " + TARVELIN_VERSION + ", merge with the version that "
@@ -195,10 +199,6 @@ int RunMergeCommand(int argc, char** argv) {
         status = MergePowerParts(header, ordered_names, ordered, out);
     else if (header.Kind == "search")
         status = MergeSearchRound(header, ordered_names, ordered, out, output_file);
-    else if (header.Kind == "search-state")
-        return Refuse(names.front() +
-                      ": it is the state of a search between rounds, which the "
-                      "next round's shards take with --after STATE; merge their parts");
     else
         return Refuse(names.front() + ": a part of a \"" + header.Kind +
                       "\" run, which this version cannot merge");
