@@ -15,6 +15,7 @@
 #include "cli/part_file.h"
 #include "cli/power_part.h"
 #include "cli/report_line_ends.h"
+#include "cli/search_round.h"
 #include "tarvelin_version.h"
 
 namespace {
@@ -116,7 +117,9 @@ int RunMergeCommand(int argc, char** argv) {
     app.add_option("PARTS", names, "The part files, one per shard, in any order")->required();
     app.add_option("-o,--output", output_file, "Write to this file instead of standard output");
     app.footer("Exit status: as the merged command's (a batch: 1 when some rows carry an "
-               "error), 2 when a part is missing, given twice, damaged or of another run.");
+               "error), 2 when a part is missing, given twice, damaged or of another run, 3 when "
+               "the parts are a round of a search for the smallest n that does not end it: the "
+               "output is then the state the next round's shards take with --after.");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -139,6 +142,10 @@ int RunMergeCommand(int argc, char** argv) {
         } catch (const EPartFileError& e) {
             return Refuse(names[i] + ": " + e.what());
         }
+        if (headers[i].Kind == "search-state")
+            return Refuse(names[i] +
+                          ": it is the state of a search between rounds, which the "
+                          "next round's shards take with --after STATE; merge their parts");
         if (headers[i].Version != TARVELIN_VERSION)
             return Refuse(names[i] + ": it was written by tarvelin-cli " + headers[i].Version +
                           "; this is " + TARVELIN_VERSION + ", merge with the version that "
@@ -190,12 +197,15 @@ int RunMergeCommand(int argc, char** argv) {
         status = MergeBatchParts(header, ordered_names, ordered, out);
     else if (header.Kind == "power")
         status = MergePowerParts(header, ordered_names, ordered, out);
+    else if (header.Kind == "search")
+        status = MergeSearchRound(header, ordered_names, ordered, out, output_file);
     else
         return Refuse(names.front() + ": a part of a \"" + header.Kind +
                       "\" run, which this version cannot merge");
     // A refusal, or a power simulation's error, leaves no output: the
     // temporary file goes with output_file_stream.
-    if (status == ExitBadInput || (header.Kind == "power" && status != 0))
+    if (status == ExitBadInput ||
+        (header.Kind != "batch" && status != 0 && status != ExitAnotherRound))
         return status;
     if (!out.flush())
         return Refuse("the output could not be written");

@@ -40,11 +40,15 @@ void TPartWriter::Header(const TPartHeader& header) {
 }
 
 std::string TPartReader::Field() {
+    // Straight from the stream's buffer: a merge reads millions of fields,
+    // and the stream's own get and read check its state on every call.
+    std::streambuf& in = *in_.rdbuf();
+    using traits = std::char_traits<char>;
     std::int64_t size = 0;
     int digits = 0;
     for (;;) {
-        const int c = in_.get();
-        if (c == std::char_traits<char>::eof())
+        const traits::int_type c = in.sbumpc();
+        if (traits::eq_int_type(c, traits::eof()))
             throw EPartFileError(digits == 0 ? "it ends too soon (the shard did not finish?)"
                                              : "it is damaged (cut inside a field)");
         if (c == ':' && digits > 0)
@@ -56,8 +60,9 @@ std::string TPartReader::Field() {
     if (size > MaxFieldBytes)
         throw EPartFileError("it is damaged (a field is too long)");
     std::string text(static_cast<std::size_t>(size), '\0');
-    in_.read(text.data(), static_cast<std::streamsize>(size));
-    if (in_.gcount() != static_cast<std::streamsize>(size) || in_.get() != '\n')
+    if (in.sgetn(text.data(), static_cast<std::streamsize>(size)) !=
+            static_cast<std::streamsize>(size) ||
+        !traits::eq_int_type(in.sbumpc(), traits::to_int_type('\n')))
         throw EPartFileError("it is damaged (cut inside a field)");
     return text;
 }

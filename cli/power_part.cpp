@@ -63,8 +63,10 @@ public:
     std::string Unknown; // a simulation the parts do not hold; its result is void
 };
 
-int RunWithArgs(const TAnalysisEntry& entry, std::vector<std::string> args,
-                const TCommandShare& share) {
+} // namespace
+
+int RunPowerWithShare(const TAnalysisEntry& entry, std::vector<std::string> args,
+                      const TCommandShare& share) {
     std::vector<char*> argv;
     for (std::string& arg : args)
         argv.push_back(arg.data());
@@ -72,7 +74,38 @@ int RunWithArgs(const TAnalysisEntry& entry, std::vector<std::string> args,
     return RunCatalogueCommand(entry, static_cast<int>(args.size()), argv.data(), "power", share);
 }
 
-} // namespace
+bool AddPowerPartInputs(const std::vector<std::string>& args, TPartHeader& header,
+                        std::string& error) {
+    for (std::size_t i = 0; i + 1 < args.size() && args[i] != "--"; ++i) {
+        std::string path;
+        if (args[i] == "--correlations")
+            path = args[i + 1];
+        else if (args[i].rfind("--correlations=", 0) == 0)
+            path = args[i].substr(15);
+        if (path.empty())
+            continue;
+        std::string checksum;
+        if (!FileChecksum(path, checksum, error))
+            return false;
+        header.Inputs.emplace_back(path, checksum);
+    }
+    return true;
+}
+
+bool CheckPowerPartInputs(const TPartHeader& header, std::string& error) {
+    for (const auto& [path, checksum] : header.Inputs) {
+        std::string now;
+        if (!FileChecksum(path, now, error)) {
+            error = "the run's input is needed again to write its report: " + error;
+            return false;
+        }
+        if (now != checksum) {
+            error = path + " has changed since the shards read it";
+            return false;
+        }
+    }
+    return true;
+}
 
 std::vector<std::string> PowerPartCommand(const std::vector<std::string>& args) {
     std::vector<std::string> command;
@@ -99,20 +132,10 @@ int RunPowerShard(const TAnalysisEntry& entry, const std::vector<std::string>& a
     header.Count = choice.Count;
     header.Command = PowerPartCommand(args);
     // The files the command reads: the matrices.
-    for (std::size_t i = 0; i + 1 < args.size() && args[i] != "--"; ++i) {
-        std::string path;
-        if (args[i] == "--correlations")
-            path = args[i + 1];
-        else if (args[i].rfind("--correlations=", 0) == 0)
-            path = args[i].substr(15);
-        if (path.empty())
-            continue;
-        std::string checksum, error;
-        if (!FileChecksum(path, checksum, error)) {
-            std::cerr << Prefix << error << '\n';
-            return ExitBadInput;
-        }
-        header.Inputs.emplace_back(path, checksum);
+    std::string input_error;
+    if (!AddPowerPartInputs(args, header, input_error)) {
+        std::cerr << Prefix << input_error << '\n';
+        return ExitBadInput;
     }
 
     TBatchOutputFile file;
@@ -127,7 +150,7 @@ int RunPowerShard(const TAnalysisEntry& entry, const std::vector<std::string>& a
     TCommandShare command_share;
     command_share.Share = &share;
     command_share.Out = nullptr;
-    const int status = RunWithArgs(entry, args, command_share);
+    const int status = RunPowerWithShare(entry, args, command_share);
     if (status != 0)
         return status;
 
@@ -161,17 +184,10 @@ int MergePowerParts(const TPartHeader& header, const std::vector<std::string>& n
         return ExitBadInput;
     }
     // The merge runs the command again: it reads the same files.
-    for (const auto& [path, checksum] : header.Inputs) {
-        std::string now, error;
-        if (!FileChecksum(path, now, error)) {
-            std::cerr << prefix << "the run's input is needed again to write its report: "
-                      << error << '\n';
-            return ExitBadInput;
-        }
-        if (now != checksum) {
-            std::cerr << prefix << path << " has changed since the shards read it\n";
-            return ExitBadInput;
-        }
+    std::string input_error;
+    if (!CheckPowerPartInputs(header, input_error)) {
+        std::cerr << prefix << input_error << '\n';
+        return ExitBadInput;
     }
     TMergedRunShare merged;
     for (std::size_t part = 0; part < readers.size(); ++part) {
@@ -214,7 +230,7 @@ int MergePowerParts(const TPartHeader& header, const std::vector<std::string>& n
     TCommandShare share;
     share.Share = &merged;
     share.Out = &report;
-    const int status = RunWithArgs(*entry, header.Command, share);
+    const int status = RunPowerWithShare(*entry, header.Command, share);
     if (!merged.Unknown.empty()) {
         std::cerr << prefix << names.front() << ": the parts hold no simulation at "
                   << merged.Unknown << '\n';

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "catalogue/analysis_catalogue.h"
+#include "cli/catalogue_command.h"
 #include "cli/part_file.h"
 #include "cli/shard_choice.h"
 
@@ -27,6 +28,19 @@ int RunPowerShard(const TAnalysisEntry& entry, const std::vector<std::string>& a
 // The command of a power part's header: args without the threads, which do
 // not change the result.
 std::vector<std::string> PowerPartCommand(const std::vector<std::string>& args);
+
+// Runs the power entry with args (args[0] its name; messages start with
+// "tarvelin-cli power: ") with share's split of the runs and output.
+int RunPowerWithShare(const TAnalysisEntry& entry, std::vector<std::string> args,
+                      const TCommandShare& share);
+
+// The files a power command reads (its matrices) and their checksums, added
+// to header.Inputs; false with error when one cannot be read.
+bool AddPowerPartInputs(const std::vector<std::string>& args, TPartHeader& header,
+                        std::string& error);
+// Whether the files of header.Inputs still hold what the shards read, as the
+// merge runs the command again; false with error when not.
+bool CheckPowerPartInputs(const TPartHeader& header, std::string& error);
 
 // Merges the parts whose headers have been read and checked: readers[i]
 // stands after the header of shard i + 1, names[i] is its file. Writes to

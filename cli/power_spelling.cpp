@@ -11,6 +11,7 @@
 #include "catalogue_command.h"
 #include "option_split.h"
 #include "power_part.h"
+#include "search_round.h"
 #include "shard_choice.h"
 
 namespace {
@@ -32,11 +33,29 @@ struct TShardWords {
     std::string Shard;
     std::string Output;
     bool OutputGiven = false;
+    std::string After; // a search's round: the state of the rounds before
 };
 
-// Whether word (at words[i]) is --shard, -o or --output, alone or with
-// "=VALUE"; if so, records it in shard and moves i past its value.
+// Whether words[i] is --after, alone or with "=VALUE"; if so, records it in
+// shard and moves i past its value.
+bool TakeAfterWord(const std::vector<std::string>& words, std::size_t& i, TShardWords& shard) {
+    if (words[i].rfind("--after=", 0) == 0) {
+        shard.After = words[i].substr(8);
+        return true;
+    }
+    if (words[i] != "--after")
+        return false;
+    if (i + 1 < words.size())
+        shard.After = words[i + 1];
+    ++i;
+    return true;
+}
+
+// Whether word (at words[i]) is --shard, -o, --output or --after, alone or
+// with "=VALUE"; if so, records it in shard and moves i past its value.
 bool TakeShardWord(const std::vector<std::string>& words, std::size_t& i, TShardWords& shard) {
+    if (TakeAfterWord(words, i, shard))
+        return true;
     const std::string word = words[i].substr(0, words[i].find('='));
     if (word != words[i] && (word == "--shard" || word == "--output")) {
         (word == "--shard" ? shard.Shard : shard.Output) = words[i].substr(word.size() + 1);
@@ -69,14 +88,18 @@ int RunPower(const TAnalysisEntry& entry, std::vector<std::string> args,
                               choice, error)) {
             return Usage(error, command);
         }
-        if (search) {
-            return Usage("--shard splits the runs of the power at one n (--n N); the search for "
-                         "the smallest n that reaches a power chooses each n from the power at "
-                         "the one before, so it runs whole on one machine (with -j for its "
-                         "cores)",
+        if (search)
+            return RunSearchRound(entry, args, choice, shard.After, shard.Output);
+        if (!shard.After.empty())
+            return Usage("--after STATE continues a search for the smallest n (--power P) by "
+                         "rounds; the power at one n is split in one go",
                          command);
-        }
         return RunPowerShard(entry, args, choice, shard.Output);
+    }
+    if (!shard.After.empty()) {
+        return Usage("--after STATE names the state a round of a sharded search follows: give "
+                     "it with --shard",
+                     command);
     }
     std::vector<char*> new_argv;
     for (std::string& arg : args) {
@@ -88,9 +111,9 @@ int RunPower(const TAnalysisEntry& entry, std::vector<std::string> args,
 
 // The option words of both power entries with the values each takes.
 std::map<std::string, int> Arity() {
-    std::map<std::string, int> arity = {{"-j", 1},      {"--json", 0},   {"--help", 0},
-                                        {"-h", 0},      {"--shard", 1},  {"-o", 1},
-                                        {"--output", 1}, {"--standard-prior", 0}};
+    std::map<std::string, int> arity = {{"-j", 1},       {"--json", 0},           {"--help", 0},
+                                        {"-h", 0},       {"--shard", 1},          {"-o", 1},
+                                        {"--output", 1}, {"--standard-prior", 0}, {"--after", 1}};
     for (const char* name : {"power-deficit", "power-difference"}) {
         const TAnalysisEntry* entry = FindAnalysis(name);
         for (const TCatalogueOption& option : entry->Options) {
@@ -141,7 +164,10 @@ int RunPowerSpelling(int argc, char** argv) {
                              "for --threads N.\n"
                              "--shard I/N (or slurm) -o PART: only shard I of N of the simulated "
                              "runs (runs I, I+N, ...), written as a part file for tarvelin-cli "
-                             "merge; the power at one n only.\n"
+                             "merge. The search for the smallest n goes by rounds: each round's "
+                             "shards take --after STATE, the state tarvelin-cli merge wrote of "
+                             "the round before (none in the first round), and the merge ends "
+                             "the search or writes the next state (exit status 3).\n"
                              "tarvelin-cli power-deficit --help and tarvelin-cli "
                              "power-difference --help tell the options.\n\n"
                              "Examples:\n"
@@ -214,8 +240,9 @@ int RunPowerEntry(const TAnalysisEntry& entry, int argc, char** argv) {
             return word == "--help" || word == "-h";
         }) != args.end()) {
         std::cout << "\n--shard I/N (or slurm) -o PART: only shard I of N of the simulated runs "
-                     "(runs I, I+N, ...), written as a part file for tarvelin-cli merge; the "
-                     "power at one n only.\n";
+                     "(runs I, I+N, ...), written as a part file for tarvelin-cli merge. A search "
+                     "for the smallest n (--sample-size) goes by rounds: --after STATE, the "
+                     "state the merge of the round before wrote (none in the first round).\n";
     }
     return status;
 }

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "cli/search_chain.h"
 #include "cli/shard_choice.h"
+#include "cli/slurm_script.h"
 #include "cli/utf8_path.h"
 
 namespace {
@@ -24,7 +26,7 @@ const char* const Help =
     "Runs a batch or a power simulation as a Slurm job array:\n"
     "  tarvelin-cli slurm batch|power ARGS... --tasks N -o OUT [--partition P] [--time T]\n"
     "                     [--mem M] [--cpus-per-task C] [--job-name NAME] [--submit]\n"
-    "ARGS are those of tarvelin-cli batch or tarvelin-cli power (the power at one n).\n"
+    "ARGS are those of tarvelin-cli batch or tarvelin-cli power.\n"
     "Writes OUT.array.sh, a job array of N tasks each running the command with --shard slurm\n"
     "into OUT.parts/part-TASK, and OUT.merge.sh, which runs tarvelin-cli merge on the parts\n"
     "and writes OUT, the same bytes as the command run on one machine.\n"
@@ -36,79 +38,15 @@ const char* const Help =
     "  --cpus-per-task C  cores of each task; add -j C to ARGS to use them\n"
     "  --job-name NAME    the jobs' name (default tarvelin-batch or tarvelin-power)\n"
     "  --submit           submit the array and the merge (after every task, however it\n"
-    "                     ended) with sbatch and print the job ids\n";
-
-// A word for the shell: in single quotes, each quote written as '\''.
-std::string Quoted(const std::string& word) {
-    std::string quoted = "'";
-    for (const char c : word) {
-        if (c == '\'')
-            quoted += "'\\''";
-        else
-            quoted += c;
-    }
-    return quoted + "'";
-}
-
-// The program's own file, for the tasks to run (on a cluster every node
-// sees the same file system); its name, found on the PATH, where the system
-// cannot tell.
-std::string ProgramPath() {
-#ifndef _WIN32
-    std::error_code error;
-    const auto self = std::filesystem::canonical("/proc/self/exe", error);
-    if (!error)
-        return self.string();
-#endif
-    return "tarvelin-cli";
-}
+    "                     ended) with sbatch and print the job ids\n"
+    "The search for the smallest n (power ... --power P) goes by rounds, one n each:\n"
+    "OUT.array.sh ROUND and OUT.merge.sh ROUND; each round's merge submits the next\n"
+    "round's array and merge until the search ends and writes OUT. --submit submits\n"
+    "round 1; OUT.merge.log logs every round's jobs.\n";
 
 // An sbatch option's value: one line, no quote that could end the directive.
 bool PlainValue(const std::string& value) {
     return !value.empty() && value.find_first_of("\n\r\"' \t") == std::string::npos;
-}
-
-#ifndef _WIN32
-// Runs sbatch --parsable with args; the job id it prints, or "" with error.
-std::string Submit(const std::string& args, std::string& error) {
-    const std::string command = "sbatch --parsable " + args + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        error = "sbatch could not be started";
-        return "";
-    }
-    std::string text;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr)
-        text += buffer;
-    const int status = pclose(pipe);
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
-        text.pop_back();
-    const std::string id = text.substr(0, text.find(';'));
-    if (status != 0 || id.empty() || id.find_first_not_of("0123456789") != std::string::npos) {
-        error = "sbatch failed" + (text.empty() ? std::string() : ": " + text);
-        return "";
-    }
-    return id;
-}
-#endif
-
-bool WriteScript(const std::string& path, const std::string& text, std::string& error) {
-    {
-        std::ofstream out(PathFromUtf8(path), std::ios::binary | std::ios::trunc);
-        out << text;
-        out.close();
-        if (!out) {
-            error = "cannot write " + path;
-            return false;
-        }
-    }
-    std::error_code code;
-    std::filesystem::permissions(PathFromUtf8(path),
-                                 std::filesystem::perms::owner_exec |
-                                     std::filesystem::perms::group_exec,
-                                 std::filesystem::perm_options::add, code);
-    return true;
 }
 
 } // namespace
@@ -134,6 +72,7 @@ int RunSlurmCommand(int argc, char** argv) {
 
     std::string tasks_text, output, partition, time, memory, cpus, name;
     bool submit = false;
+    bool search = false; // the search for the smallest n: a chain of rounds
     std::vector<std::string> rest = {command};
     bool values = false;
     for (std::size_t i = 1; i < args.size(); ++i) {
@@ -173,9 +112,7 @@ int RunSlurmCommand(int argc, char** argv) {
         if (word == "--shard")
             return Usage("the tasks choose their shards themselves (--shard slurm); leave "
                          "--shard out");
-        if (command == "power" && (word == "--power" || word == "--sample-size"))
-            return Usage("the search for the smallest n (--power P) runs whole on one machine; "
-                         "a cluster splits the power at one n (--n N)");
+        search = search || (command == "power" && (word == "--power" || word == "--sample-size"));
         if (command == "batch" && arg == "-")
             return Usage("the tasks read the cases from a file, not from standard input");
         rest.push_back(arg);
@@ -225,6 +162,14 @@ int RunSlurmCommand(int argc, char** argv) {
     if (!time.empty())
         directives += "#SBATCH --time=" + time + "\n";
 
+    if (search) {
+        TSearchChain chain{tasks, base, parts, workdir, program, directives, "", rest, submit};
+        if (!memory.empty())
+            chain.TaskDirectives += "#SBATCH --mem=" + memory + "\n";
+        if (!cpus.empty())
+            chain.TaskDirectives += "#SBATCH --cpus-per-task=" + cpus + "\n";
+        return WriteSearchChain(chain);
+    }
     std::string array = "#!/bin/bash\n"
                         "# Written by tarvelin-cli slurm: one shard of the command per task.\n" +
                         directives + "#SBATCH --array=0-" + std::to_string(tasks - 1) + "\n";
@@ -273,13 +218,13 @@ int RunSlurmCommand(int argc, char** argv) {
     std::cerr << Prefix << "--submit runs sbatch, which a Slurm cluster's login node has\n";
     return ExitBadInput;
 #else
-    const std::string array_id = Submit(Quoted(array_script), error);
+    const std::string array_id = SubmitJob(Quoted(array_script), error);
     if (array_id.empty()) {
         std::cerr << Prefix << error << '\n';
         return ExitBadInput;
     }
     const std::string merge_id =
-        Submit("--dependency=afterany:" + array_id + " " + Quoted(merge_script), error);
+        SubmitJob("--dependency=afterany:" + array_id + " " + Quoted(merge_script), error);
     if (merge_id.empty()) {
         std::cerr << Prefix << error << " (the array, job " << array_id
                   << ", was submitted)\n";

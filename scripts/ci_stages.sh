@@ -147,7 +147,8 @@ ci_wait_jobs() {
 # A real one-node Slurm cluster (scripts/slurm-cluster.sh): a 2,000-row
 # batch and a power simulation, each as a job array of 4 tasks and a
 # dependent merge (tarvelin-cli slurm --submit), give the bytes of the same
-# commands on one machine; with a task's part gone the merge refuses. Uses
+# commands on one machine; with a task's part gone the merge refuses; a
+# search for the smallest n, as a chain of rounds, gives one machine's bytes. Uses
 # tarvelin-cli of the release stage's tree.
 ci_stage_cluster() {
     local dir=$CI_BUILD_ROOT/release
@@ -202,6 +203,29 @@ ci_stage_cluster() {
         grep -q 'part-2' array.csv.merge.log || fail "the merge did not name part 2"
         [ ! -e array.csv ] || fail "the merge wrote its output without part 2"
         echo "== cluster: without part 2 the merge refused: $(cat array.csv.merge.log)"
+
+        # The search for the smallest n as a chain of 3-task rounds, each
+        # round's merge job submitting the next, until the last writes the
+        # result: the bytes of the search on one machine.
+        local search_args=(rsdt --power 0.6 --runs 3000 --seed 4 100 15 50 10 0.6 70 50) i
+        "$cli" power "${search_args[@]}" -j 2 >single-search.txt || fail "the search failed"
+        start=$SECONDS
+        "$cli" slurm power "${search_args[@]}" --tasks 3 --time 10 --job-name tarvelin-search \
+            -o search.txt --submit >submit-search.txt ||
+            fail "the search was not submitted: $(cat submit-search.txt)"
+        cat submit-search.txt
+        # A round's merge submits the next before it ends: the chain is done
+        # when no job of its name is left.
+        for i in $(seq 3000); do
+            [ -z "$(squeue -h -n tarvelin-search -o %i 2>/dev/null)" ] && break
+            sleep 0.2
+        done
+        [ -z "$(squeue -h -n tarvelin-search -o %i 2>/dev/null)" ] ||
+            fail "the search's rounds did not finish: $(cat search.txt.merge.log)"
+        cmp single-search.txt search.txt ||
+            fail "the search's rounds differ: $(cat search.txt.merge.log)"
+        echo "== cluster: the search in $(grep -c ': array job' search.txt.merge.log) rounds" \
+            "equals one machine's, byte for byte: $((SECONDS - start)) s"
     )
 }
 

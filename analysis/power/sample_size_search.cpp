@@ -1,9 +1,10 @@
 #include "analysis/power/sample_size_search.h"
 
 #include <cmath>
+#include <optional>
 
-#include "analysis/power/analytic_power.h"
 #include "analysis/covariates/covariate_regression.h"
+#include "analysis/power/analytic_power.h"
 #include "distrib/argument_checks.h"
 
 #include <string>
@@ -84,6 +85,63 @@ TPowerEstimate PowerAtN(const TPowerProblem& problem, std::int32_t n, const TRun
     return SimulatedPower(problem, n, context);
 }
 
+TSearchStep NextSearchStep(std::int32_t smallest, std::int32_t largest, double target,
+                           const std::vector<TPowerEstimate>& tried) {
+    // The search replayed over the powers known: each n it asks for is
+    // answered from tried, in order; the first one tried does not hold is
+    // the next step.
+    std::size_t next = 0;
+    const auto reaches = [&](std::int32_t n) -> std::optional<bool> {
+        if (next == tried.size()) {
+            return std::nullopt;
+        }
+        if (tried[next].N != n) {
+            throw EArgumentError("The search tries n = " + std::to_string(n) + " at step " +
+                                 std::to_string(next + 1) +
+                                 ", not n = " + std::to_string(tried[next].N) + ".");
+        }
+        return tried[next++].Power >= target;
+    };
+    const auto end = [&](bool reached, std::int32_t n) {
+        if (next != tried.size()) {
+            throw EArgumentError("The search ends after " + std::to_string(next) + " steps; " +
+                                 std::to_string(tried.size()) + " are given.");
+        }
+        return TSearchStep{true, reached, reached ? n : 0};
+    };
+
+    std::int32_t below = 0; // the largest n known to fall short (0: none)
+    std::int32_t n = smallest;
+    for (;;) {
+        const std::optional<bool> reached = reaches(n);
+        if (!reached) {
+            return TSearchStep{false, false, n};
+        }
+        if (*reached) {
+            break;
+        }
+        below = n;
+        if (n >= largest) {
+            return end(false, 0); // not reached up to the largest n searched
+        }
+        n = n > largest / 2 ? largest : 2 * n;
+    }
+    std::int32_t above = n;
+    while (below > 0 && above - below > 1) {
+        const std::int32_t middle = below + (above - below) / 2;
+        const std::optional<bool> reached = reaches(middle);
+        if (!reached) {
+            return TSearchStep{false, false, middle};
+        }
+        if (*reached) {
+            above = middle;
+        } else {
+            below = middle;
+        }
+    }
+    return end(true, above);
+}
+
 TSampleSizeResult SmallestSampleSize(const TPowerProblem& problem, double target,
                                      const TRunContext& context) {
     TSampleSizeResult result;
@@ -94,34 +152,15 @@ TSampleSizeResult SmallestSampleSize(const TPowerProblem& problem, double target
     }
     const bool analytic = PowerTestIsAnalytic(problem.Test) && !problem.Simulate;
     const std::int32_t largest = analytic ? MaxAnalyticSearchN : MaxSimulatedSearchN;
-    const auto reaches = [&](std::int32_t n) {
-        context.StopIfCancelled();
-        result.Tried.push_back(PowerAtN(problem, n, context));
-        return result.Tried.back().Power >= target;
-    };
-
-    std::int32_t below = 0; // the largest n known to fall short (0: none)
-    std::int32_t n = SmallestPowerN(problem);
+    const std::int32_t smallest = SmallestPowerN(problem);
     for (;;) {
-        if (reaches(n)) {
-            break;
+        const TSearchStep step = NextSearchStep(smallest, largest, target, result.Tried);
+        if (step.Done) {
+            result.Reached = step.Reached;
+            result.N = step.N;
+            return result;
         }
-        below = n;
-        if (n >= largest) {
-            return result; // not reached up to the largest n searched
-        }
-        n = n > largest / 2 ? largest : 2 * n;
+        context.StopIfCancelled();
+        result.Tried.push_back(PowerAtN(problem, step.N, context));
     }
-    std::int32_t above = n;
-    while (below > 0 && above - below > 1) {
-        const std::int32_t middle = below + (above - below) / 2;
-        if (reaches(middle)) {
-            above = middle;
-        } else {
-            below = middle;
-        }
-    }
-    result.Reached = true;
-    result.N = above;
-    return result;
 }

@@ -45,3 +45,22 @@ struct TSampleSizeResult {
 // the search stops with ERunCancelled between two n once context is cancelled.
 TSampleSizeResult SmallestSampleSize(const TPowerProblem& problem, double target,
                                      const TRunContext& context);
+
+// Where the search stands after the n's tried so far.
+struct TSearchStep {
+    bool Done = false;
+    bool Reached = false; // done: whether some n reached the target
+    std::int32_t N = 0;   // not done: the next n to try; done and reached: the smallest n
+};
+
+// The search of SmallestSampleSize resumed from the powers at the n's it has
+// tried (tried, in the order tried; only N and Power are read): doubling from
+// smallest (SmallestPowerN) up to largest (MaxAnalyticSearchN or
+// MaxSimulatedSearchN), then bisection, as described there. The search
+// itself steps through this function, so a search run in pieces (each n's
+// power counted elsewhere, e.g. by shards of its runs) tries the same n's and
+// ends in the same answer. EArgumentError when tried is not a sequence this
+// search makes (an n other than the one it would try next, or an n after its
+// end). A target at or above the limiting power is the caller's to check.
+TSearchStep NextSearchStep(std::int32_t smallest, std::int32_t largest, double target,
+                           const std::vector<TPowerEstimate>& tried);

@@ -1,12 +1,13 @@
 #include <cmath>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "analysis/power/analytic_power.h"
-#include "analysis/shared/parallel_runs.h"
 #include "analysis/power/sample_size_search.h"
+#include "analysis/shared/parallel_runs.h"
 #include "distrib/argument_checks.h"
 
 namespace {
@@ -140,6 +141,50 @@ TEST(SampleSizeSearch, SimulatedSearchUsesTheSameRunsAtEveryN) {
             // the run only.
             EXPECT_EQ(PowerAtN(p, e.N, TRunContext{}).Power, e.Power);
         }
+    }
+}
+
+// The search stepped by hand over a power that first reaches the target at
+// a known n: the n's it asks for are the doubling from the smallest n, then
+// the bisection between the last two, worked out here on paper; and it ends
+// where it ends, however the powers before were counted.
+TEST(SampleSizeSearch, StepsResumeFromThePowersTriedSoFar) {
+    struct TCase {
+        std::int32_t smallest, largest, first_reaching; // power 1 from first_reaching on, else 0
+        std::vector<std::int32_t> tried;
+        bool reached;
+        std::int32_t n;
+    };
+    const TCase cases[] = {
+        {2, 10000, 37, {2, 4, 8, 16, 32, 64, 48, 40, 36, 38, 37}, true, 37},
+        {3, 10000, 3, {3}, true, 3}, // the smallest n already reaches it
+        {3, 10000, 7, {3, 6, 12, 9, 7}, true, 7},
+        {2, 100, 99, {2, 4, 8, 16, 32, 64, 100, 82, 91, 95, 97, 98, 99}, true, 99},
+        {2, 100, 101, {2, 4, 8, 16, 32, 64, 100}, false, 0}, // not up to the largest n
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.first_reaching);
+        std::vector<TPowerEstimate> tried;
+        for (;;) {
+            const TSearchStep step = NextSearchStep(c.smallest, c.largest, 0.8, tried);
+            if (step.Done) {
+                EXPECT_EQ(step.Reached, c.reached);
+                EXPECT_EQ(step.N, c.n);
+                break;
+            }
+            ASSERT_LT(tried.size(), c.tried.size()) << "asks for n = " << step.N;
+            EXPECT_EQ(step.N, c.tried[tried.size()]);
+            TPowerEstimate e;
+            e.N = step.N;
+            e.Power = step.N >= c.first_reaching ? 1 : 0;
+            tried.push_back(e);
+        }
+        EXPECT_EQ(tried.size(), c.tried.size());
+        // Steps beyond the end, or an n the search would not try, are refused.
+        tried.push_back(tried.back());
+        EXPECT_THROW(NextSearchStep(c.smallest, c.largest, 0.8, tried), EArgumentError);
+        tried.front().N += 1;
+        EXPECT_THROW(NextSearchStep(c.smallest, c.largest, 0.8, tried), EArgumentError);
     }
 }
 

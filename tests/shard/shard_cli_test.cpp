@@ -160,12 +160,8 @@ TEST_F(ShardCli, ShardOptionRefusesWhatItCannotSplit) {
         {"env -u SLURM_ARRAY_TASK_ID '" + std::string(TARVELIN_CLI) +
              "' batch cases.csv --shard slurm",
          "SLURM_ARRAY_TASK_ID is not set"},
-        {"power rsdt --power 0.5 --shard 1/2 100 15 50 10 0.6 70 50", "runs whole on one machine"},
         {"power rsdt --n 10 -o x 100 15 50 10 0.6 70 50", "give it with --shard"},
         {"power rsdt --n 10 --shard 0/2 100 15 50 10 0.6 70 50", "I must be from 1 to N"},
-        {"power-difference --test rsdt --sample-size --power 0.5 --shard 1/2 100 15 50 10 0.6 "
-         "70 50",
-         "runs whole on one machine"},
         {"power-deficit --n 10 -o x 100 15 70", "give it with --shard"},
     };
     for (const auto& [args, message] : cases) {
@@ -245,7 +241,6 @@ TEST_F(ShardCli, SlurmRefusesWhatTheTasksCouldNotRun) {
         {"slurm batch cases.csv --tasks 4", "-o OUT"},
         {"slurm batch cases.csv --tasks 4 -o out --shard 1/4", "leave --shard out"},
         {"slurm batch - --tasks 4 -o out", "not from standard input"},
-        {"slurm power rsdt --power 0.8 --tasks 4 -o out 100 15 50 10 0.6 70 50", "one machine"},
         {"slurm batch cases.csv --tasks 4 -o out --partition 'a b'", "without blanks"},
         {"slurm deficit --tasks 4 -o out", "batch or power"},
     };

@@ -1,0 +1,286 @@
+#include "cli/search_round.h"
+
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "cli/batch_output_file.h"
+#include "cli/catalogue_command.h"
+#include "cli/input_file.h"
+#include "cli/power_part.h"
+#include "tarvelin_version.h"
+
+namespace {
+
+constexpr int ExitBadInput = 2;
+const char* const RoundKind = "search";
+const char* const StateKind = "search-state";
+
+// A simulation's count over every run, as the merge of its round added it.
+struct TSimulationTotal {
+    std::string Name;
+    std::int64_t Runs = 0;
+    std::int64_t Yes = 0;
+    bool operator==(const TSimulationTotal& other) const {
+        return Name == other.Name && Runs == other.Runs && Yes == other.Yes;
+    }
+};
+
+// The round's own simulation in one shard.
+struct TRoundCount {
+    std::string Name;
+    std::int64_t Runs = 0;
+    std::int64_t Done = 0; // runs done by the shard
+    std::int64_t Yes = 0;
+};
+
+// The runs from first on by step below runs.
+std::int64_t OwnRuns(std::int64_t runs, std::int64_t first, std::int64_t step) {
+    return first < runs ? (runs - first + step - 1) / step : 0;
+}
+
+// The search over the counts known: a simulation they hold is answered from
+// them; the first one they do not is the round's n, whose runs a shard does
+// its share of (a merge runs nothing). Any simulation after it runs
+// nothing either: the search's steps beyond the round's n wait for its
+// merged count, and the command's result is discarded.
+class TRoundRunShare : public TRunShare {
+public:
+    TRoundRunShare(std::vector<TSimulationTotal> known, const TShardChoice* shard)
+        : Known(std::move(known)), shard_(shard) {}
+    std::int64_t
+    CountYes(const std::string& simulation, std::int64_t runs,
+             const std::function<std::int64_t(std::int64_t, std::int64_t)>& count_runs) override {
+        for (const TSimulationTotal& total : Known) {
+            if (total.Name == simulation && total.Runs == runs)
+                return total.Yes;
+        }
+        if (!Round.empty())
+            return 0;
+        TRoundCount count;
+        count.Name = simulation;
+        count.Runs = runs;
+        if (shard_ != nullptr) {
+            count.Done = OwnRuns(runs, shard_->Index - 1, shard_->Count);
+            count.Yes = count_runs(shard_->Index - 1, shard_->Count);
+        }
+        Round.push_back(count);
+        return count.Yes;
+    }
+    std::vector<TSimulationTotal> Known;
+    std::vector<TRoundCount> Round; // the simulation beyond the known ones, if any
+
+private:
+    const TShardChoice* shard_; // nullptr in a merge
+};
+
+std::vector<TSimulationTotal> ReadTotals(TPartReader& reader) {
+    const std::int64_t count = reader.Number();
+    if (count < 0 || count > 1'000)
+        throw EPartFileError("it is damaged (a count out of range)");
+    std::vector<TSimulationTotal> totals;
+    for (std::int64_t i = 0; i < count; ++i) {
+        TSimulationTotal total;
+        total.Name = reader.Field();
+        total.Runs = reader.Number();
+        total.Yes = reader.Number();
+        if (total.Runs < 0 || total.Yes < 0 || total.Yes > total.Runs)
+            throw EPartFileError("it is damaged (a count does not fit its runs)");
+        totals.push_back(total);
+    }
+    return totals;
+}
+
+void WriteTotals(TPartWriter& writer, const std::vector<TSimulationTotal>& totals) {
+    writer.Number(static_cast<std::int64_t>(totals.size()));
+    for (const TSimulationTotal& total : totals) {
+        writer.Field(total.Name);
+        writer.Number(total.Runs);
+        writer.Number(total.Yes);
+    }
+}
+
+// Reads the state a round follows and checks that it is the state of the
+// search of header (its command, inputs, version and count of shards).
+bool ReadState(const std::string& name, const TPartHeader& header,
+               std::vector<TSimulationTotal>& totals, std::string& error) {
+    std::ifstream file;
+    if (!OpenInputFile(name, file, error))
+        return false;
+    try {
+        TPartReader reader(file);
+        const TPartHeader state = reader.Header();
+        if (state.Kind != StateKind) {
+            error = name + " is not the state of a search between rounds (it is a part of a " +
+                    state.Kind +
+                    " run; --after takes what tarvelin-cli merge wrote of the round "
+                    "before)";
+            return false;
+        }
+        TPartHeader own = header;
+        own.Kind = StateKind;
+        const std::string mismatch = PartMismatch(own, state);
+        if (!mismatch.empty()) {
+            error = name + " is not the state of this search: " + mismatch;
+            return false;
+        }
+        totals = ReadTotals(reader);
+        reader.Expect("end");
+    } catch (const EPartFileError& e) {
+        error = name + ": " + e.what();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int RunSearchRound(const TAnalysisEntry& entry, const std::vector<std::string>& args,
+                   const TShardChoice& choice, const std::string& state_file,
+                   const std::string& output_file) {
+    const std::string prefix = "tarvelin-cli power: ";
+    TPartHeader header;
+    header.Kind = RoundKind;
+    header.Version = TARVELIN_VERSION;
+    header.Index = choice.Index;
+    header.Count = choice.Count;
+    header.Command = PowerPartCommand(args);
+    std::string error;
+    if (!AddPowerPartInputs(args, header, error)) {
+        std::cerr << prefix << error << '\n';
+        return ExitBadInput;
+    }
+    std::vector<TSimulationTotal> earlier;
+    if (!state_file.empty() && !ReadState(state_file, header, earlier, error)) {
+        std::cerr << prefix << error << '\n';
+        return ExitBadInput;
+    }
+
+    TBatchOutputFile file;
+    if (!output_file.empty() && !file.Open(output_file, error)) {
+        std::cerr << prefix << "cannot write " << output_file << ": " << error << '\n';
+        return ExitBadInput;
+    }
+    TRoundRunShare share(earlier, &choice);
+    TCommandShare command_share;
+    command_share.Share = &share;
+    command_share.Out = nullptr;
+    const int status = RunPowerWithShare(entry, args, command_share);
+    if (status != 0)
+        return status;
+
+    std::ostream& out = output_file.empty() ? std::cout : file.Stream();
+    TPartWriter writer(out);
+    writer.Header(header);
+    WriteTotals(writer, earlier);
+    writer.Number(static_cast<std::int64_t>(share.Round.size()));
+    for (const TRoundCount& count : share.Round) {
+        writer.Field(count.Name);
+        writer.Number(count.Runs);
+        writer.Number(count.Done);
+        writer.Number(count.Yes);
+    }
+    writer.Field("end");
+    if (!out.flush() || (!output_file.empty() && !file.Commit(error))) {
+        std::cerr << prefix << "the part could not be written"
+                  << (output_file.empty() ? std::string() : " (" + output_file + ")") << '\n';
+        return ExitBadInput;
+    }
+    return 0;
+}
+
+int MergeSearchRound(const TPartHeader& header, const std::vector<std::string>& names,
+                     std::vector<std::unique_ptr<TPartReader>>& readers, std::ostream& out,
+                     const std::string& out_name) {
+    const std::string prefix = "tarvelin-cli merge: ";
+    const TAnalysisEntry* entry =
+        header.Command.empty() ? nullptr : FindAnalysis(header.Command.front());
+    if (entry == nullptr || (entry->Name != "power-deficit" && entry->Name != "power-difference")) {
+        std::cerr << prefix << names.front() << ": its command is not a power search\n";
+        return ExitBadInput;
+    }
+    std::string error;
+    if (!CheckPowerPartInputs(header, error)) {
+        std::cerr << prefix << error << '\n';
+        return ExitBadInput;
+    }
+
+    // Every part follows the same state and counts the same simulation.
+    std::vector<TSimulationTotal> known;
+    std::vector<TRoundCount> round;
+    for (std::size_t part = 0; part < readers.size(); ++part) {
+        try {
+            TPartReader& reader = *readers[part];
+            const std::vector<TSimulationTotal> earlier = ReadTotals(reader);
+            if (part == 0) {
+                known = earlier;
+            } else if (earlier.size() != known.size()) {
+                throw EPartFileError("it is a part of round " + std::to_string(earlier.size() + 1) +
+                                     ", " + names.front() + " of round " +
+                                     std::to_string(known.size() + 1));
+            } else if (earlier != known) {
+                throw EPartFileError("its earlier rounds differ from those of " + names.front() +
+                                     " (it followed another state)");
+            }
+            const std::int64_t count = reader.Number();
+            if (count < 0 || count > 1 ||
+                (part > 0 && count != static_cast<std::int64_t>(round.size())))
+                throw EPartFileError("it is damaged (its round's simulations do not fit)");
+            for (std::int64_t s = 0; s < count; ++s) {
+                TRoundCount c;
+                c.Name = reader.Field();
+                c.Runs = reader.Number();
+                c.Done = reader.Number();
+                c.Yes = reader.Number();
+                if (c.Runs < 0 ||
+                    c.Done != OwnRuns(c.Runs, static_cast<std::int64_t>(part), header.Count) ||
+                    c.Yes < 0 || c.Yes > c.Done)
+                    throw EPartFileError("it is damaged (its counts do not fit its shard)");
+                if (part == 0) {
+                    round.push_back(c);
+                } else if (round.front().Name != c.Name || round.front().Runs != c.Runs) {
+                    throw EPartFileError("its round tried " + c.Name + ", that of " +
+                                         names.front() + " " + round.front().Name);
+                } else {
+                    round.front().Yes += c.Yes;
+                }
+            }
+            reader.Expect("end");
+        } catch (const EPartFileError& e) {
+            std::cerr << prefix << names[part] << ": " << e.what() << '\n';
+            return ExitBadInput;
+        }
+    }
+    for (const TRoundCount& c : round)
+        known.push_back({c.Name, c.Runs, c.Yes});
+
+    // The search over every count so far: it ends, or asks for the next n.
+    std::ostringstream report;
+    TRoundRunShare share(known, nullptr);
+    TCommandShare command_share;
+    command_share.Share = &share;
+    command_share.Out = &report;
+    const int status = RunPowerWithShare(*entry, header.Command, command_share);
+    if (share.Round.empty()) {
+        out << report.str();
+        return status;
+    }
+    if (round.empty()) {
+        std::cerr << prefix << names.front()
+                  << ": its shards found the search ended, but it goes on from their counts\n";
+        return ExitBadInput;
+    }
+    TPartHeader state = header;
+    state.Kind = StateKind;
+    state.Index = 1;
+    TPartWriter writer(out);
+    writer.Header(state);
+    WriteTotals(writer, known);
+    writer.Field("end");
+    const std::string state_name = out_name.empty() ? "the state written" : out_name;
+    std::cerr << prefix << "round " << known.size() << " (" << round.front().Name
+              << ") does not end the search; another round is needed: run round "
+              << known.size() + 1 << "'s shards with --after " << state_name
+              << " and merge their parts\n";
+    return ExitAnotherRound;
+}
