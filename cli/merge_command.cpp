@@ -15,6 +15,7 @@
 #include "cli/part_file.h"
 #include "cli/power_part.h"
 #include "cli/report_line_ends.h"
+#include "cli/study_part.h"
 #include "tarvelin_version.h"
 
 namespace {
@@ -190,12 +191,14 @@ int RunMergeCommand(int argc, char** argv) {
         status = MergeBatchParts(header, ordered_names, ordered, out);
     else if (header.Kind == "power")
         status = MergePowerParts(header, ordered_names, ordered, out);
+    else if (header.Kind == "study")
+        status = MergeStudyParts(header, ordered_names, ordered, out);
     else
         return Refuse(names.front() + ": a part of a \"" + header.Kind +
                       "\" run, which this version cannot merge");
     // A refusal, or a power simulation's error, leaves no output: the
     // temporary file goes with output_file_stream.
-    if (status == ExitBadInput || (header.Kind == "power" && status != 0))
+    if (status == ExitBadInput || (header.Kind != "batch" && status != 0))
         return status;
     if (!out.flush())
         return Refuse("the output could not be written");
