@@ -2,7 +2,7 @@
 // columns and one line per condition. Columns (any order; only test and n
 // are required, an empty cell takes the default):
 //   test         deficit, bayesian-deficit, udt, rsdt or bsdt
-//   n            the number of controls, a whole number from 3 (4 for bsdt
+//   n            the number of controls, a whole number from 3 (5 for bsdt
 //                with the calibrated prior) to 100000
 //   r            the correlation of the two tasks (difference tests only;
 //                required for them), strictly between -1 and 1
