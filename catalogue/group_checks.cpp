@@ -116,11 +116,10 @@ TRefusal CheckMatrix(const TAnalysisEntry& entry, const TCatalogueMatrix& matrix
     std::vector<std::vector<double>> rows;
     if (matrix.Table) {
         if (!given) {
-            return matrix.Required ? TRefusal{matrix.Key, "The " + entry.Name +
-                                                              " analysis needs the " +
-                                                              matrix.Caption + " (" +
-                                                              matrix.Help + ")."}
-                                   : TRefusal{};
+            return matrix.Required
+                       ? TRefusal{matrix.Key, "The " + entry.Name + " analysis needs the " +
+                                                  matrix.Caption + " (" + matrix.Help + ")."}
+                       : TRefusal{};
         }
         checked.TableTexts[matrix.Key] = text->second;
         checked.MatrixNames[matrix.Key] = source;

@@ -95,7 +95,9 @@ TAnalysisEntry StudyEntry() {
     entry.Matrices.push_back(grid);
     TCatalogueOption seed = SeedOption({});
     seed.Help = "Take the runs' random deviates from the region of seed S (a whole number from 1 "
-                "to " + std::to_string(MaxStudySeed) + ") instead of the fixed start; every "
+                "to " +
+                std::to_string(MaxStudySeed) +
+                ") instead of the fixed start; every "
                 "seed's runs are disjoint stretches of the generator";
     seed.Maximum = MaxStudySeed;
     entry.Options.push_back(seed);

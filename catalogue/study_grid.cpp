@@ -94,8 +94,9 @@ TStudyCondition ReadCondition(const TGridRow& row) {
     }
     const std::string& test = row.Text("test");
     if (!PowerTestFromName(test, c.Test) || PowerTestTakesCovariates(c.Test)) {
-        row.Refuse("test", "\"" + test + "\" is not one of deficit, bayesian-deficit, udt, "
-                           "rsdt and bsdt.");
+        row.Refuse("test", "\"" + test +
+                               "\" is not one of deficit, bayesian-deficit, udt, "
+                               "rsdt and bsdt.");
     }
     const bool one_task = PowerTestTasks(c.Test) == 1;
     const bool bayesian = c.Test == TPowerTest::BayesianDeficit || c.Test == TPowerTest::Bsdt;
@@ -142,8 +143,7 @@ TStudyCondition ReadCondition(const TGridRow& row) {
         } else if (alternative == "two-sided") {
             c.Alternative = TAlternative::TwoSided;
         } else {
-            row.Refuse("alternative",
-                       "\"" + alternative + "\" is not less, greater or two-sided.");
+            row.Refuse("alternative", "\"" + alternative + "\" is not less, greater or two-sided.");
         }
     }
     c.Alpha = row.Between("alpha", 0.05, 0, 1, "a significance level between 0 and 1");
@@ -170,8 +170,8 @@ TStudyCondition ReadCondition(const TGridRow& row) {
 
 const std::vector<std::string>& StudyGridColumns() {
     static const std::vector<std::string> columns = {
-        "test",  "n",    "r",          "effect", "effect_x", "effect_y",
-        "alternative", "alpha", "runs", "iterations", "prior", "confidence"};
+        "test",        "n",     "r",    "effect",     "effect_x", "effect_y",
+        "alternative", "alpha", "runs", "iterations", "prior",    "confidence"};
     return columns;
 }
 
@@ -222,8 +222,7 @@ bool ReadStudyGrid(const std::string& text, const std::string& source,
         }
         while (reader.Next(record)) {
             const std::string where = source + " line " + std::to_string(record.Line) +
-                                      " (condition " + std::to_string(conditions.size() + 1) +
-                                      ")";
+                                      " (condition " + std::to_string(conditions.size() + 1) + ")";
             if (record.Fields.size() != header.size()) {
                 error = where + ": it has " + std::to_string(record.Fields.size()) +
                         " fields where the header names " + std::to_string(header.size()) +

@@ -96,10 +96,10 @@ std::vector<std::string> StudyReportLines(const TStudyReportInput& input) {
         lines.push_back(" " + measure + " " + Fixed(r.RejectionRate, 4) +
                         " (Monte Carlo standard error " + Fixed(r.RejectionSe, 4) + ")");
         if (r.HasInterval) {
-            lines.push_back(" Coverage of the " + Percent(c.Confidence) +
-                            " interval on the percentage below the patient: " +
-                            Fixed(r.Coverage, 4) + " (standard error " + Fixed(r.CoverageSe, 4) +
-                            ")");
+            lines.push_back(
+                " Coverage of the " + Percent(c.Confidence) +
+                " interval on the percentage below the patient: " + Fixed(r.Coverage, 4) +
+                " (standard error " + Fixed(r.CoverageSe, 4) + ")");
         } else {
             lines.push_back(" Coverage: none (the test gives no interval on the percentage "
                             "below the patient)");
@@ -154,10 +154,9 @@ std::vector<std::vector<std::string>> StudyTable(const TStudyReportInput& input)
     const std::vector<TStudyCondition>& conditions = *input.Conditions;
     const std::vector<TStudyConditionResult>& results = *input.Results;
     std::vector<std::vector<std::string>> table;
-    table.push_back({"condition", "test", "n", "r", "effect", "effect_x", "effect_y",
-                     "alternative", "alpha", "runs", "iterations", "prior", "measure",
-                     "rejection_rate", "rejection_se", "confidence", "coverage", "coverage_se",
-                     "mean_p"});
+    table.push_back({"condition", "test", "n", "r", "effect", "effect_x", "effect_y", "alternative",
+                     "alpha", "runs", "iterations", "prior", "measure", "rejection_rate",
+                     "rejection_se", "confidence", "coverage", "coverage_se", "mean_p"});
     for (std::size_t i = 0; i < conditions.size(); ++i) {
         const TStudyCondition& c = conditions[i];
         const TStudyConditionResult& r = results[i];
@@ -167,12 +166,11 @@ std::vector<std::vector<std::string>> StudyTable(const TStudyReportInput& input)
                          two ? Plain(c.EffectX) : "", two ? Plain(c.EffectY) : "",
                          AlternativeName(c.Alternative), Plain(c.Alpha), std::to_string(c.Runs),
                          Bayesian(c) ? std::to_string(c.Iterations) : "",
-                         c.Test == TPowerTest::Bsdt ? PriorName(c.Prior) : "",
-                         StudyMeasureName(r), Digits(r.RejectionRate, 15),
-                         Digits(r.RejectionSe, 15), r.HasInterval ? Plain(c.Confidence) : "",
+                         c.Test == TPowerTest::Bsdt ? PriorName(c.Prior) : "", StudyMeasureName(r),
+                         Digits(r.RejectionRate, 15), Digits(r.RejectionSe, 15),
+                         r.HasInterval ? Plain(c.Confidence) : "",
                          r.HasInterval ? Digits(r.Coverage, 15) : "none",
-                         r.HasInterval ? Digits(r.CoverageSe, 15) : "",
-                         Digits(r.MeanP, 15)});
+                         r.HasInterval ? Digits(r.CoverageSe, 15) : "", Digits(r.MeanP, 15)});
     }
     return table;
 }

@@ -57,8 +57,8 @@ int RunStudyEntry(const TAnalysisEntry& entry, int argc, char** argv) {
     if (!shard.empty() && !help) {
         TShardChoice choice;
         std::string error;
-        if (!ParseShardChoice(shard, [](const char* name) { return std::getenv(name); }, choice,
-                              error))
+        if (!ParseShardChoice(
+                shard, [](const char* name) { return std::getenv(name); }, choice, error))
             return Usage(error);
         return RunStudyShard(entry, args, choice, output);
     }

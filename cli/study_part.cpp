@@ -31,14 +31,13 @@ class TStudyShardShare : public TRunShare {
 public:
     explicit TStudyShardShare(const TShardChoice& choice) : choice_(choice) {}
     std::int64_t CountYes(const std::string& simulation, std::int64_t,
-                          const std::function<std::int64_t(std::int64_t, std::int64_t)>&)
-        override {
+                          const std::function<std::int64_t(std::int64_t, std::int64_t)>&) override {
         throw EArgumentError("A study's shard tallies its runs; " + simulation +
                              " counts yes alone.");
     }
-    TRunTally Tally(const std::string& simulation, std::int64_t runs,
-                    const std::function<TRunTally(std::int64_t, std::int64_t)>& tally_runs)
-        override {
+    TRunTally
+    Tally(const std::string& simulation, std::int64_t runs,
+          const std::function<TRunTally(std::int64_t, std::int64_t)>& tally_runs) override {
         TConditionTally tally;
         tally.Name = simulation;
         tally.Runs = runs;
@@ -56,8 +55,7 @@ private:
 class TMergedStudyShare : public TRunShare {
 public:
     std::int64_t CountYes(const std::string& simulation, std::int64_t runs,
-                          const std::function<std::int64_t(std::int64_t, std::int64_t)>&)
-        override {
+                          const std::function<std::int64_t(std::int64_t, std::int64_t)>&) override {
         Unknown = simulation + " with " + std::to_string(runs) + " runs";
         return 0;
     }
@@ -170,8 +168,8 @@ int MergeStudyParts(const TPartHeader& header, const std::vector<std::string>& n
     for (const auto& [path, checksum] : header.Inputs) {
         std::string now, error;
         if (!FileChecksum(path, now, error)) {
-            std::cerr << prefix << "the run's input is needed again to write its report: "
-                      << error << '\n';
+            std::cerr << prefix << "the run's input is needed again to write its report: " << error
+                      << '\n';
             return ExitBadInput;
         }
         if (now != checksum) {
@@ -207,11 +205,9 @@ int MergeStudyParts(const TPartHeader& header, const std::vector<std::string>& n
                 const auto at = static_cast<std::size_t>(c);
                 if (part == 0) {
                     merged.Tallies.push_back(tally);
-                } else if (at >= merged.Tallies.size() ||
-                           merged.Tallies[at].Name != tally.Name ||
+                } else if (at >= merged.Tallies.size() || merged.Tallies[at].Name != tally.Name ||
                            merged.Tallies[at].Runs != tally.Runs) {
-                    throw EPartFileError("its conditions differ from those of " +
-                                         names.front());
+                    throw EPartFileError("its conditions differ from those of " + names.front());
                 } else {
                     merged.Tallies[at].Tally.Add(t);
                 }

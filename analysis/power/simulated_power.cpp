@@ -301,8 +301,7 @@ TPowerRunSampler::~TPowerRunSampler() {
 
 TCovariateSample TPowerRunSampler::Sample(std::int32_t n, TUniformState start,
                                           std::uint64_t max_draws) const {
-    return FromState(start, max_draws,
-                     [&] { return DrawSample(problem_, state_->Population, n); });
+    return FromState(start, max_draws, [&] { return DrawSample(problem_, state_->Population, n); });
 }
 
 long double TPowerRunSampler::PValue(const TCovariateSample& sample, TUniformState start,

@@ -75,8 +75,8 @@ public:
     TCovariateSample Sample(std::int32_t n, TUniformState start, std::uint64_t max_draws) const;
     // The test's p for the sample, its Monte Carlo draws (a Bayesian test)
     // from start, in at most max_draws deviates (else EMathError).
-    long double PValue(const TCovariateSample& sample, TUniformState start,
-                       std::uint64_t max_draws, const TRunContext& context) const;
+    long double PValue(const TCovariateSample& sample, TUniformState start, std::uint64_t max_draws,
+                       const TRunContext& context) const;
 
 private:
     struct TState;

@@ -13,8 +13,8 @@ void TExactFixedSum::Add(long double value) {
     const long double clamped = value > 1 ? 1.0L : (value > 0 ? value : 0.0L);
     // 2^62 * clamped is at most 2^62, exact in a long double's 64-bit
     // significand before rounding to a whole number.
-    const auto units = static_cast<std::uint64_t>(
-        std::nearbyint(std::ldexp(clamped, FractionBits)));
+    const auto units =
+        static_cast<std::uint64_t>(std::nearbyint(std::ldexp(clamped, FractionBits)));
     AddWords(0, units);
 }
 

@@ -25,8 +25,7 @@ struct TRunOutcome {
 
 // The interval of the deficit test of the run's sample at the condition's
 // level, turned to count controls below the patient, in percent.
-void PercentBelowInterval(const TDeficitAnalysisResult& r, long double& lower,
-                          long double& upper) {
+void PercentBelowInterval(const TDeficitAnalysisResult& r, long double& lower, long double& upper) {
     if (r.Side == TBeyondSide::Below) {
         lower = r.PercentLower;
         upper = r.PercentUpper;
@@ -36,8 +35,9 @@ void PercentBelowInterval(const TDeficitAnalysisResult& r, long double& lower,
     }
 }
 
-TRunOutcome OneRun(const TStudyCondition& condition, const TPowerRunSampler& sampler, std::uint32_t seed, std::uint32_t index,
-                   std::int64_t run, const TRunContext& context) {
+TRunOutcome OneRun(const TStudyCondition& condition, const TPowerRunSampler& sampler,
+                   std::uint32_t seed, std::uint32_t index, std::int64_t run,
+                   const TRunContext& context) {
     const auto r = static_cast<std::uint64_t>(run);
     const TCovariateSample sample =
         sampler.Sample(condition.N, StudyRunStream(seed, index, r, 0), StudyPartDraws);
@@ -89,9 +89,9 @@ TRunOutcome OneRun(const TStudyCondition& condition, const TPowerRunSampler& sam
 }
 
 // The tally of runs first, first + step, ... below the condition's runs.
-TRunTally TallyRuns(const TStudyCondition& condition, const TPowerRunSampler& sampler, std::uint32_t seed, std::uint32_t index,
-                    std::int64_t first, std::int64_t step, int threads,
-                    const TRunContext& context, const std::string& phrase) {
+TRunTally TallyRuns(const TStudyCondition& condition, const TPowerRunSampler& sampler,
+                    std::uint32_t seed, std::uint32_t index, std::int64_t first, std::int64_t step,
+                    int threads, const TRunContext& context, const std::string& phrase) {
     const std::int64_t runs = condition.Runs;
     const std::int64_t own = first < runs ? (runs - first + step - 1) / step : 0;
     // Whole numbers added in any order give the same tally.
@@ -159,10 +159,9 @@ void CheckStudyCondition(const TStudyCondition& condition) {
     const TPowerProblem problem = StudyPowerProblem(condition);
     CheckPowerProblem(problem);
     if (condition.N < SmallestPowerN(problem) || condition.N > MaxStudyN) {
-        throw EArgumentError("n must be a whole number from " +
-                             std::to_string(SmallestPowerN(problem)) + " to " +
-                             std::to_string(MaxStudyN) + "; it is " + std::to_string(condition.N) +
-                             ".");
+        throw EArgumentError(
+            "n must be a whole number from " + std::to_string(SmallestPowerN(problem)) + " to " +
+            std::to_string(MaxStudyN) + "; it is " + std::to_string(condition.N) + ".");
     }
     if (condition.Runs < 1 || condition.Runs > MaxPowerRuns) {
         throw EArgumentError("The runs must be a whole number from 1 to " +
@@ -178,8 +177,7 @@ void CheckStudyCondition(const TStudyCondition& condition) {
     }
 }
 
-TStudyConditionResult StudyResultOfTally(const TStudyCondition& condition,
-                                         const TRunTally& tally) {
+TStudyConditionResult StudyResultOfTally(const TStudyCondition& condition, const TRunTally& tally) {
     TStudyConditionResult result;
     result.Tally = tally;
     result.NullHolds = StudyNullHolds(condition);
@@ -198,9 +196,9 @@ TStudyConditionResult StudyResultOfTally(const TStudyCondition& condition,
     return result;
 }
 
-std::vector<TStudyConditionResult> RunSimulationStudy(
-    const std::vector<TStudyCondition>& conditions, std::uint32_t seed, int threads,
-    const TRunContext& context) {
+std::vector<TStudyConditionResult>
+RunSimulationStudy(const std::vector<TStudyCondition>& conditions, std::uint32_t seed, int threads,
+                   const TRunContext& context) {
     if (conditions.empty() || conditions.size() > static_cast<std::size_t>(MaxStudyConditions)) {
         throw EArgumentError("A study has from 1 to " + std::to_string(MaxStudyConditions) +
                              " conditions.");
@@ -231,12 +229,11 @@ std::vector<TStudyConditionResult> RunSimulationStudy(
                 context.Progress((done + fraction * weight) / total, text);
             });
         const auto tally_runs = [&](std::int64_t first, std::int64_t every) {
-            return TallyRuns(condition, sampler, seed, index, first, every, threads,
-                             part, phrase);
+            return TallyRuns(condition, sampler, seed, index, first, every, threads, part, phrase);
         };
         // A shard's tally holds its own runs, a merge's every run.
-        const TRunTally tally = share != nullptr ? share->Tally(name, condition.Runs, tally_runs)
-                                                 : tally_runs(0, 1);
+        const TRunTally tally =
+            share != nullptr ? share->Tally(name, condition.Runs, tally_runs) : tally_runs(0, 1);
         done += weight;
         results.push_back(StudyResultOfTally(condition, tally));
     }

@@ -49,11 +49,11 @@ struct TStudyCondition {
 
 struct TStudyConditionResult {
     TRunTally Tally;
-    bool NullHolds = false;  // the effects make the null hypothesis true
+    bool NullHolds = false;   // the effects make the null hypothesis true
     double RejectionRate = 0; // the Type I error where the null holds, else the power
     double RejectionSe = 0;   // sqrt(rate (1 - rate) / runs)
     bool HasInterval = false;
-    double Coverage = 0;      // of the interval, when it has one
+    double Coverage = 0; // of the interval, when it has one
     double CoverageSe = 0;
     double MeanP = 0;
 };
@@ -79,10 +79,9 @@ void CheckStudyCondition(const TStudyCondition& condition);
 // ERunCancelled. When the context carries a share of the runs (run_share.h)
 // each condition is tallied through it as "condition I". Errors of a run
 // (a sample the test refuses) propagate.
-std::vector<TStudyConditionResult> RunSimulationStudy(
-    const std::vector<TStudyCondition>& conditions, std::uint32_t seed, int threads,
-    const TRunContext& context);
+std::vector<TStudyConditionResult>
+RunSimulationStudy(const std::vector<TStudyCondition>& conditions, std::uint32_t seed, int threads,
+                   const TRunContext& context);
 
 // The rates of a tally.
-TStudyConditionResult StudyResultOfTally(const TStudyCondition& condition,
-                                         const TRunTally& tally);
+TStudyConditionResult StudyResultOfTally(const TStudyCondition& condition, const TRunTally& tally);

@@ -15,8 +15,7 @@ constexpr int SeedRegionLog2 = PartLog2 + ConditionsLog2 + RunsLog2 + 1; // 55
 constexpr std::uint64_t GeneratorPeriod = std::uint64_t{2147483562} * 2147483398 / 2;
 static_assert(std::uint64_t{1} << PartLog2 == StudyPartDraws);
 static_assert(static_cast<std::uint64_t>(MaxPowerRuns) <= std::uint64_t{1} << RunsLog2);
-static_assert(static_cast<std::uint64_t>(MaxStudyConditions) <= std::uint64_t{1}
-                                                                      << ConditionsLog2);
+static_assert(static_cast<std::uint64_t>(MaxStudyConditions) <= std::uint64_t{1} << ConditionsLog2);
 static_assert((std::uint64_t{MaxStudySeed} + 1) * (std::uint64_t{1} << SeedRegionLog2) <=
               GeneratorPeriod);
 

@@ -318,9 +318,8 @@ TEST_F(StudyShardCli, MergeRefusesPartsThatDoNotMakeTheStudy) {
                   0);
     }
     ASSERT_EQ(Cli("study --grid grid.csv --seed 2 --shard 2/3 -o seeded2").Status, 0);
-    ASSERT_LE(Cli("power rsdt --n 10 --runs 30 --shard 2/3 -o power2 100 15 50 10 0.6 70 50")
-                  .Status,
-              1);
+    ASSERT_LE(
+        Cli("power rsdt --n 10 --runs 30 --shard 2/3 -o power2 100 15 50 10 0.6 70 50").Status, 1);
     std::string damaged = Read(Path("p3"));
     damaged.replace(damaged.rfind("32:") + 3, 1, "x");
     File("damaged3", damaged);
@@ -341,8 +340,7 @@ TEST_F(StudyShardCli, MergeRefusesPartsThatDoNotMakeTheStudy) {
     File("grid.csv", std::string(StudyGrid) + "deficit,5,,0,,,3,\n");
     const TCliRun changed = Cli("merge p1 p2 p3 -o out");
     EXPECT_EQ(changed.Status, 2);
-    EXPECT_NE(changed.Err.find("grid.csv has changed since the shards read it"),
-              std::string::npos)
+    EXPECT_NE(changed.Err.find("grid.csv has changed since the shards read it"), std::string::npos)
         << changed.Err;
     EXPECT_FALSE(fs::exists(Path("out")));
 }
@@ -361,7 +359,8 @@ TEST_F(StudyShardCli, SlurmStudyScriptsRunByHandGiveTheSingleRun) {
     for (int task = 0; task < 4; ++task) {
         const TCliRun run = Shell("SLURM_ARRAY_TASK_ID=" + std::to_string(task) +
                                   " SLURM_ARRAY_TASK_COUNT=4 SLURM_ARRAY_TASK_MIN=0 "
-                                  "SLURM_ARRAY_TASK_MAX=3 bash '" + base + ".array.sh'");
+                                  "SLURM_ARRAY_TASK_MAX=3 bash '" +
+                                  base + ".array.sh'");
         ASSERT_EQ(run.Status, 0) << run.Err;
     }
     const TCliRun merge = Shell("bash '" + base + ".merge.sh'");

@@ -49,13 +49,16 @@ double ClosedFormPower(const TStudyCondition& c) {
     const char* alternative = AlternativeName(c.Alternative);
     if (c.Test == TPowerTest::Deficit) {
         run.Entry = "power-deficit";
-        run.Fields = {{"PopulationMean", "0"}, {"PopulationSd", "1"},
+        run.Fields = {{"PopulationMean", "0"},
+                      {"PopulationSd", "1"},
                       {"ExpectedScore", std::to_string(c.EffectX)}};
         run.Options = {{"test", "deficit"}};
     } else {
         run.Entry = "power-difference";
-        run.Fields = {{"PopulationMeanX", "0"}, {"PopulationSdX", "1"},
-                      {"PopulationMeanY", "0"}, {"PopulationSdY", "1"},
+        run.Fields = {{"PopulationMeanX", "0"},
+                      {"PopulationSdX", "1"},
+                      {"PopulationMeanY", "0"},
+                      {"PopulationSdY", "1"},
                       {"PopulationR", std::to_string(c.Correlation)},
                       {"ExpectedX", std::to_string(c.EffectX)},
                       {"ExpectedY", std::to_string(c.EffectY)}};
@@ -154,14 +157,13 @@ class TSplitShare : public TRunShare {
 public:
     explicit TSplitShare(std::int64_t count) : count_(count) {}
     std::int64_t CountYes(const std::string&, std::int64_t,
-                          const std::function<std::int64_t(std::int64_t, std::int64_t)>&)
-        override {
+                          const std::function<std::int64_t(std::int64_t, std::int64_t)>&) override {
         ADD_FAILURE() << "a study tallies its runs";
         return 0;
     }
-    TRunTally Tally(const std::string&, std::int64_t,
-                    const std::function<TRunTally(std::int64_t, std::int64_t)>& tally_runs)
-        override {
+    TRunTally
+    Tally(const std::string&, std::int64_t,
+          const std::function<TRunTally(std::int64_t, std::int64_t)>& tally_runs) override {
         TRunTally sum;
         for (std::int64_t shard = count_ - 1; shard >= 0; --shard) {
             sum.Add(tally_runs(shard, count_));
@@ -179,8 +181,8 @@ TEST(SimulationStudy, TalliesDoNotDependOnThreadsOrShards) {
     TStudyCondition bayesian = Deficit(8, -1, TAlternative::Less, 37);
     bayesian.Test = TPowerTest::BayesianDeficit;
     bayesian.Iterations = 500;
-    TStudyCondition bsdt = Difference(TPowerTest::Bsdt, 10, 0.4, -1.5, 0,
-                                      TAlternative::TwoSided, 23);
+    TStudyCondition bsdt =
+        Difference(TPowerTest::Bsdt, 10, 0.4, -1.5, 0, TAlternative::TwoSided, 23);
     bsdt.Iterations = 300;
     const std::vector<TStudyCondition> conditions = {
         Deficit(9, -1, TAlternative::Less, 301), bayesian, bsdt,
@@ -216,8 +218,12 @@ TEST(SimulationStudy, RunStreamsStartWhereTheLayoutSays) {
         std::uint64_t Run;
         int Part;
     };
-    for (const TCase& c : std::vector<TCase>{{0, 0, 0, 0}, {0, 0, 0, 1}, {0, 0, 1, 0},
-                                             {0, 1, 0, 0}, {1, 0, 0, 0}, {62, 1023, 999999, 1},
+    for (const TCase& c : std::vector<TCase>{{0, 0, 0, 0},
+                                             {0, 0, 0, 1},
+                                             {0, 0, 1, 0},
+                                             {0, 1, 0, 0},
+                                             {1, 0, 0, 0},
+                                             {62, 1023, 999999, 1},
                                              {5, 17, 4242, 1}}) {
         const std::uint64_t offset =
             std::uint64_t{c.Seed} * (std::uint64_t{1} << 55) +

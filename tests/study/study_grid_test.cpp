@@ -71,8 +71,7 @@ TEST(StudyGrid, RefusedByLineAndColumn) {
         many += "deficit,5,1\n";
     }
     const TAnalysisOutcome outcome = RunGrid(many);
-    EXPECT_NE(outcome.Message.find("condition 1025): a study has at most 1024"),
-              std::string::npos)
+    EXPECT_NE(outcome.Message.find("condition 1025): a study has at most 1024"), std::string::npos)
         << outcome.Message;
     EXPECT_EQ(RunGrid("test,n\ndeficit,5\n", {{"seed", "63"}}).BadKey, "seed");
 }
@@ -83,12 +82,11 @@ TEST(StudyGrid, RefusedByLineAndColumn) {
 // Type I error where the null hypothesis holds (the same effect on both
 // tasks), the power elsewhere.
 TEST(StudyGrid, AcceptedGridTakesTheDefaults) {
-    const TAnalysisOutcome outcome =
-        RunGrid("effect_y, effect, r ,test,n,effect_x, runs\n"
-                "0,,0.5,udt,10,0,40\n"
-                " , 0 ,, deficit ,10,,\n"
-                "-1,,0.5,rsdt,10,-1,\n"
-                "0,,0.5,rsdt,10,-1,30\n");
+    const TAnalysisOutcome outcome = RunGrid("effect_y, effect, r ,test,n,effect_x, runs\n"
+                                             "0,,0.5,udt,10,0,40\n"
+                                             " , 0 ,, deficit ,10,,\n"
+                                             "-1,,0.5,rsdt,10,-1,\n"
+                                             "0,,0.5,rsdt,10,-1,30\n");
     ASSERT_EQ(outcome.Status, TOutcomeStatus::Done) << outcome.Message;
     const TResultValue* conditions = FindResult(outcome.Values, "Conditions");
     ASSERT_NE(conditions, nullptr);
