@@ -122,7 +122,7 @@ TRefusal CheckMatrix(const TAnalysisEntry& entry, const TCatalogueMatrix& matrix
                        : TRefusal{};
         }
         checked.TableTexts[matrix.Key] = text->second;
-        checked.MatrixNames[matrix.Key] = source;
+        checked.MatrixNames[matrix.Key] = named == request.MatrixNames.end() ? "" : named->second;
         return {};
     }
     if (summary != nullptr) {

@@ -31,7 +31,9 @@ TAnalysisOutcome RunStudy(const TAnalysisEntry& entry, const TCheckedRequest& re
     if (text == request.TableTexts.end()) {
         return BadInput("grid", "The study needs its grid of conditions (--grid FILE).");
     }
-    const std::string& source = request.MatrixNames.at("grid");
+    // The grid's file, or none where its text was typed (a form's box).
+    const std::string& file = request.MatrixNames.at("grid");
+    const std::string source = file.empty() ? "The grid" : file;
     std::vector<TStudyCondition> conditions;
     std::string error;
     if (!ReadStudyGrid(text->second, source, conditions, error)) {
@@ -46,7 +48,7 @@ TAnalysisOutcome RunStudy(const TAnalysisEntry& entry, const TCheckedRequest& re
         RunSimulationStudy(conditions, seed, threads, context);
 
     TStudyReportInput report;
-    report.GridName = source;
+    report.GridName = file;
     report.Seed = seed;
     report.Conditions = &conditions;
     report.Results = &results;
@@ -59,7 +61,7 @@ TAnalysisOutcome RunStudy(const TAnalysisEntry& entry, const TCheckedRequest& re
     }
     std::vector<TResultValue>& v = outcome.Values;
     v.push_back(TextValue("Analysis", "study"));
-    v.push_back(TextValue("GridFile", source));
+    v.push_back(TextValue("GridFile", file));
     v.push_back(IntegerValue("Seed", seed));
     v.push_back(IntegerValue("Runs", runs));
     v.push_back(StudyConditionsValue(report));
