@@ -79,9 +79,13 @@ std::optional<TDisplayList> StudyPicture(const std::vector<TResultValue>& values
         return std::nullopt;
     }
     double n_low = INFINITY, n_high = -INFINITY;
-    std::string first_alternative;
+    // Each test's first alternative: a line names its alternative only
+    // where the conditions of its test differ in it (the deficit and the
+    // difference tests have different defaults).
+    std::map<std::string, std::string> first_alternative;
+    std::map<std::string, bool> alternatives_differ;
     double first_alpha = NAN;
-    bool alternatives_differ = false, alphas_differ = false;
+    bool alphas_differ = false;
     for (const TResultValue& c : conditions->Members) {
         const double n = NumberOf(c, "N");
         const double rate = NumberOf(c, "RejectionRate");
@@ -90,20 +94,23 @@ std::optional<TDisplayList> StudyPicture(const std::vector<TResultValue>& values
         }
         n_low = std::min(n_low, n);
         n_high = std::max(n_high, n);
+        const std::string test = TextOf(c, "Test");
         const std::string alternative = TextOf(c, "Alternative");
         const double alpha = NumberOf(c, "Alpha");
         if (&c == &conditions->Members.front()) {
-            first_alternative = alternative;
             first_alpha = alpha;
         }
-        alternatives_differ = alternatives_differ || alternative != first_alternative;
+        first_alternative.emplace(test, alternative);
+        alternatives_differ[test] =
+            alternatives_differ[test] || alternative != first_alternative[test];
         alphas_differ = alphas_differ || alpha != first_alpha;
     }
     // The lines in the order of their first condition, each's points by n.
     std::vector<std::string> labels;
     std::map<std::string, std::vector<std::pair<double, double>>> lines;
     for (const TResultValue& c : conditions->Members) {
-        const std::string label = LineLabel(c, alternatives_differ, alphas_differ);
+        const std::string label =
+            LineLabel(c, alternatives_differ[TextOf(c, "Test")], alphas_differ);
         if (lines.find(label) == lines.end()) {
             labels.push_back(label);
         }
@@ -132,8 +139,21 @@ std::optional<TDisplayList> StudyPicture(const std::vector<TResultValue>& values
     for (const double rate : {0.0, 0.25, 0.5, 0.75, 1.0}) {
         list.Items.push_back(Text({Left - 6, at(x0, rate).Y + 4}, Short(rate), taEnd));
     }
-    list.Items.push_back(Text({Left, Top + PlotHeight + 16}, Short(x0), taMiddle));
-    list.Items.push_back(Text({Left + PlotWidth, Top + PlotHeight + 16}, Short(x1), taMiddle));
+    // Each n of the grid under the axis, or its ends where there are many.
+    std::vector<double> ns;
+    for (const TResultValue& c : conditions->Members) {
+        ns.push_back(NumberOf(c, "N"));
+    }
+    std::sort(ns.begin(), ns.end());
+    ns.erase(std::unique(ns.begin(), ns.end()), ns.end());
+    if (ns.size() > 10) {
+        ns = {ns.front(), ns.back()};
+    }
+    for (const double n : ns) {
+        list.Items.push_back(Text({at(n, 0).X, Top + PlotHeight + 16}, Short(n), taMiddle));
+    }
+    TPictureItem rate_label = Text({16, Top + PlotHeight / 2}, "rate", taMiddle);
+    list.Items.push_back(rate_label);
     list.Items.push_back(
         Text({Left + PlotWidth / 2, Top + PlotHeight + 34}, "n (controls)", taMiddle));
     if (!alphas_differ && std::isfinite(first_alpha)) {

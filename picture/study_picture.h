@@ -2,7 +2,7 @@
 // AnalysisPicture builds the others: each condition's rejection rate against
 // its number of controls n, one line per effect size (the conditions alike
 // but for n, joined in the order of n), with the Type I error's nominal
-// level as a dashed line where every condition has the same alpha.
+// level as a grey line where every condition has the same alpha.
 #pragma once
 
 #include <optional>
