@@ -22,6 +22,8 @@ std::string Trimmed(const std::string& text) {
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
+constexpr double MaxEffect = 10;
+
 class EGridRefusal {
 public:
     explicit EGridRefusal(std::string message) : Message(std::move(message)) {}
@@ -75,6 +77,17 @@ public:
         return value;
     }
 
+    // An effect in SD units: a patient beyond 10 SDs is out of every
+    // test's useful range, and the deficit test's interval search reaches
+    // its limit not far beyond with many controls.
+    double Effect(const std::string& column) const {
+        const double value = Number(column, 0);
+        if (!(value >= -MaxEffect && value <= MaxEffect)) {
+            Refuse(column, "\"" + Text(column) + "\" is not an effect from -10 to 10 SDs.");
+        }
+        return value;
+    }
+
     // A column the row's test does not use must be empty.
     void Unused(const std::string& column, const std::string& why) const {
         if (Has(column)) {
@@ -105,7 +118,7 @@ TStudyCondition ReadCondition(const TGridRow& row) {
         row.Unused("r", name + " has one task, so no correlation of tasks; leave it empty.");
         row.Unused("effect_x", name + " has one task; give its effect in column effect.");
         row.Unused("effect_y", name + " has one task; give its effect in column effect.");
-        c.EffectX = row.Number("effect", 0);
+        c.EffectX = row.Effect("effect");
     } else {
         row.Unused("effect", name + " has two tasks; give their effects in columns effect_x "
                                     "and effect_y.");
@@ -113,8 +126,8 @@ TStudyCondition ReadCondition(const TGridRow& row) {
             row.Refuse("r", name + " needs the correlation of the two tasks.");
         }
         c.Correlation = row.Between("r", 0, -1, 1, "a correlation between -1 and 1");
-        c.EffectX = row.Number("effect_x", 0);
-        c.EffectY = row.Number("effect_y", 0);
+        c.EffectX = row.Effect("effect_x");
+        c.EffectY = row.Effect("effect_y");
     }
     if (!bayesian) {
         row.Unused("iterations", name + " has no Monte Carlo iterations; leave it empty.");

@@ -7,8 +7,8 @@
 //   r            the correlation of the two tasks (difference tests only;
 //                required for them), strictly between -1 and 1
 //   effect       the patient's expected deviation on the task in the
-//                controls' SD units (deficit tests only; default 0): the
-//                expected score is mean + effect * SD
+//                controls' SD units, from -10 to 10 (deficit tests only;
+//                default 0): the expected score is mean + effect * SD
 //   effect_x     the same on task X and on task Y (difference tests only;
 //   effect_y     default 0)
 //   alternative  less, greater or two-sided (default: less for the deficit

@@ -6,6 +6,7 @@
 // tallies for any number of threads and any split of the runs.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -207,6 +208,40 @@ TEST(SimulationStudy, TalliesDoNotDependOnThreadsOrShards) {
     // Another seed draws other runs.
     const auto seeded = RunSimulationStudy(conditions, 4, 2, TRunContext());
     EXPECT_FALSE(seeded[0].Tally.PSum == reference[0].Tally.PSum);
+}
+
+// The progress covers every condition's runs in turn, never going back,
+// and ends at 1; a cancelled context stops the study.
+TEST(SimulationStudy, ReportsProgressAndStopsWhenCancelled) {
+    const std::vector<TStudyCondition> conditions = {
+        Deficit(8, 0, TAlternative::Less, 300),
+        Difference(TPowerTest::Rsdt, 10, 0.5, -1, 0, TAlternative::TwoSided, 900)};
+    std::vector<double> fractions;
+    std::vector<std::string> phrases;
+    const TRunContext context(
+        [&](double fraction, const std::string& phrase) {
+            fractions.push_back(fraction);
+            phrases.push_back(phrase);
+        },
+        nullptr, nullptr);
+    (void)RunSimulationStudy(conditions, 0, 2, context);
+    ASSERT_FALSE(fractions.empty());
+    for (std::size_t i = 1; i < fractions.size(); ++i) {
+        EXPECT_LE(fractions[i - 1], fractions[i]);
+    }
+    EXPECT_EQ(fractions.back(), 1);
+    bool second = false;
+    for (std::size_t i = 0; i < phrases.size(); ++i) {
+        if (phrases[i] == "condition 2 of 2") {
+            second = true;
+            EXPECT_GE(fractions[i], 0.25); // the first condition's 300 of 1200 runs
+        }
+    }
+    EXPECT_TRUE(second);
+
+    const std::atomic<bool> cancel{true};
+    const TRunContext cancelled(nullptr, nullptr, &cancel);
+    EXPECT_THROW((void)RunSimulationStudy(conditions, 0, 2, cancelled), ERunCancelled);
 }
 
 // Each part starts where the layout puts it, found by stepping the

@@ -42,6 +42,8 @@ TEST(StudyGrid, RefusedByLineAndColumn) {
         {"test,n,effect_x\ndeficit,10,-1\n", "column effect_x: the deficit test has one task"},
         {"test,n,r,effect\nudt,10,0.5,-1\n", "column effect: the udt test has two tasks"},
         {"test,n,effect\ndeficit,10,low\n", "column effect: \"low\" is not a number"},
+        {"test,n,r,effect_y\nbsdt,10,0.5,-12\n", "column effect_y: \"-12\" is not an effect from "
+                                                 "-10 to 10 SDs"},
         {"test,n,alpha\ndeficit,10,1.5\n", "column alpha: \"1.5\" is not a significance level"},
         {"test,n,alternative\ndeficit,10,lower\n", "column alternative: \"lower\" is not less"},
         {"test,n,runs\ndeficit,10,0\n", "column runs: \"0\" is not a whole number from 1 to "
