@@ -89,8 +89,8 @@ TAnalysisEntry StudyEntry() {
     grid.Key = "grid";
     grid.Caption = "Grid of conditions";
     grid.Help = "a header line naming the columns test, n, r, effect, effect_x, effect_y, "
-                "alternative, alpha, runs, iterations, prior, confidence (test and n required), "
-                "then one line per condition";
+                "alternative, alpha, runs, iterations, prior and confidence, of which test and n "
+                "are required, then one line per condition";
     grid.Required = true;
     grid.Table = true;
     grid.ExampleText = ExampleGrid;
