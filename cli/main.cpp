@@ -74,7 +74,7 @@ std::string SubcommandsHelp() {
             "                tarvelin-cli power TEST [--n N | --power P] ...\n";
     text += "  batch         Many cases from a CSV file: tarvelin-cli batch FILE [--combined]\n"
             "                [--format csv|json|report] [-j N] [-o OUT] [--shard I/N|slurm]\n";
-    text += "  merge         The part files of a sharded batch, power run or study together:\n"
+    text += "  merge         The parts of a sharded batch, power run or study put together:\n"
             "                tarvelin-cli merge PARTS... [-o OUT]\n";
     text += "  slurm         A batch, a power run or a study as a Slurm job array, merged:\n"
             "                tarvelin-cli slurm batch|power|study ARGS... --tasks N -o OUT\n"

@@ -108,9 +108,9 @@ int MergeBatchParts(const TPartHeader& header, const std::vector<std::string>& n
 } // namespace
 
 int RunMergeCommand(int argc, char** argv) {
-    CLI::App app{"Puts the part files of a sharded batch or power simulation (written with "
-                 "--shard I/N) together into the output of the same command run on one "
-                 "machine, byte for byte.",
+    CLI::App app{"Puts the part files of a sharded batch, power simulation or simulation "
+                 "study (written with --shard I/N) together into the output of the same "
+                 "command run on one machine, byte for byte.",
                  "tarvelin-cli merge"};
     std::vector<std::string> names;
     std::string output_file;
