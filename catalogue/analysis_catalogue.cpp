@@ -158,6 +158,7 @@ const std::vector<TAnalysisEntry>& AnalysisCatalogue() {
         entries.push_back(PowerRegressionEntry());
         entries.push_back(PowerProfileEntry());
         entries.push_back(PowerProfileDistanceEntry());
+        entries.push_back(StudyEntry());
         return entries;
     }();
     return catalogue;

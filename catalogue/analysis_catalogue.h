@@ -103,6 +103,10 @@ struct TCatalogueMatrix {
     // The CSV text of the file that the entry's Example names after the
     // matrix's option word, so that the example can be run as it stands.
     std::string ExampleText;
+    // Not a matrix but a table of the entry's own columns (a study's grid of
+    // conditions): its text goes to the entry as it stands (TableTexts),
+    // which reads and checks it.
+    bool Table = false;
 };
 
 // The summaries of raw control data use one task column (a single-task
@@ -144,6 +148,8 @@ struct TCheckedRequest {
     // Where each matrix came from: the file's name, or the controls file's
     // summaries ("" then).
     std::map<std::string, std::string> MatrixNames;
+    // The text of each matrix that is a table (TCatalogueMatrix::Table), by key.
+    std::map<std::string, std::string> TableTexts;
     bool FromControls = false;
     std::string ControlsName;
     std::vector<std::string> ControlColumns;
@@ -164,6 +170,9 @@ struct TAnalysisOutcome {
     std::string BadKey;  // BadInput: the field or option key refused ("controls" for the file)
     std::vector<std::string> ReportLines; // Done: the report
     std::vector<TResultValue> Values;     // Done: the results, in order
+    // Done, for an entry with TableRows: the results as a table, the column
+    // names first, then one row of texts per TableRows.
+    std::vector<std::vector<std::string>> Table;
 };
 
 struct TAnalysisEntry {
@@ -180,6 +189,9 @@ struct TAnalysisEntry {
     // (see report_line_wrap.h): the worksheet's report, laid out line by line
     // as the worksheet prints it, every line of which fits the report view.
     bool KeepsReportLines = false;
+    // What a row of the outcome's Table holds, e.g. "condition"; empty: the
+    // entry gives no table (the command line offers --csv when it does).
+    std::string TableRows;
     // Runs the analysis on a checked request, given the entry itself (for its
     // captions and options); fills ReportLines (RunAnalysis breaks the long
     // ones at the report width) and Values,

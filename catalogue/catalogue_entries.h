@@ -23,6 +23,7 @@ TAnalysisEntry ProfileDistanceEntry();
 TAnalysisEntry PowerRegressionEntry();
 TAnalysisEntry PowerProfileEntry();
 TAnalysisEntry PowerProfileDistanceEntry();
+TAnalysisEntry StudyEntry();
 
 // --alternative less|greater|two-sided with the given default.
 TCatalogueOption AlternativeOption(TAlternative default_alternative, const std::string& less_help,

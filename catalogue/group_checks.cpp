@@ -114,6 +114,17 @@ TRefusal CheckMatrix(const TAnalysisEntry& entry, const TCatalogueMatrix& matrix
     const auto named = request.MatrixNames.find(matrix.Key);
     const std::string source = named == request.MatrixNames.end() ? matrix.Caption : named->second;
     std::vector<std::vector<double>> rows;
+    if (matrix.Table) {
+        if (!given) {
+            return matrix.Required
+                       ? TRefusal{matrix.Key, "The " + entry.Name + " analysis needs the " +
+                                                  matrix.Caption + " (" + matrix.Help + ")."}
+                       : TRefusal{};
+        }
+        checked.TableTexts[matrix.Key] = text->second;
+        checked.MatrixNames[matrix.Key] = named == request.MatrixNames.end() ? "" : named->second;
+        return {};
+    }
     if (summary != nullptr) {
         if (given) {
             return {matrix.Key, "With raw control data the " + matrix.Caption +

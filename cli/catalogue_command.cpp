@@ -20,6 +20,7 @@
 #include "option_split.h"
 #include "progress_bar.h"
 #include "result_json.h"
+#include "table_csv.h"
 
 namespace {
 
@@ -85,6 +86,9 @@ std::map<std::string, int> OptionArity(const TAnalysisEntry& entry) {
         arity["--standard-prior"] = 0; // the old spelling of --prior standard
     }
     arity["--json"] = 0;
+    if (!entry.TableRows.empty()) {
+        arity["--csv"] = 0;
+    }
     arity["--help"] = 0;
     arity["-h"] = 0;
     if (TakesControlData(entry)) {
@@ -223,6 +227,12 @@ int RunCatalogueCommand(const TAnalysisEntry& entry, int argc, char** argv,
     }
     bool json = false;
     app.add_flag("--json", json, "Print the results as one JSON object instead of the report");
+    bool csv = false;
+    if (!entry.TableRows.empty()) {
+        app.add_flag("--csv", csv,
+                     "Print the results as CSV, one row per " + entry.TableRows +
+                         ", instead of the report");
+    }
     std::string controls_file;
     std::vector<std::string> columns;
     if (TakesControlData(entry)) {
@@ -277,6 +287,9 @@ int RunCatalogueCommand(const TAnalysisEntry& entry, int argc, char** argv,
         return Usage(prefix, e.what());
     }
 
+    if (json && csv) {
+        return Usage(prefix, "--json and --csv each print the results; give one of them");
+    }
     const bool use_controls = !controls_file.empty();
     if (entry.ControlColumnCount > 0 && use_controls != !columns.empty()) {
         return Usage(prefix, std::string(use_controls ? "--controls needs the task column"
@@ -387,6 +400,10 @@ int RunCatalogueCommand(const TAnalysisEntry& entry, int argc, char** argv,
     }
     if (json) {
         *share.Out << ResultValuesJsonText(outcome.Values);
+        return 0;
+    }
+    if (csv) {
+        *share.Out << TableCsvText(outcome.Table);
         return 0;
     }
     *share.Out << ReportText(outcome.ReportLines);

@@ -29,6 +29,7 @@
 #include "catalogue_command.h"
 #include "merge_command.h"
 #include "slurm_command.h"
+#include "study_command.h"
 #include "input_checks/worksheet_texts.h"
 #include "option_split.h"
 #include "power_spelling.h"
@@ -73,10 +74,11 @@ std::string SubcommandsHelp() {
             "                tarvelin-cli power TEST [--n N | --power P] ...\n";
     text += "  batch         Many cases from a CSV file: tarvelin-cli batch FILE [--combined]\n"
             "                [--format csv|json|report] [-j N] [-o OUT] [--shard I/N|slurm]\n";
-    text += "  merge         The part files of a sharded batch or power run put together:\n"
+    text += "  merge         The parts of a sharded batch, power run or study put together:\n"
             "                tarvelin-cli merge PARTS... [-o OUT]\n";
-    text += "  slurm         A batch or a power run as a Slurm job array, merged:\n"
-            "                tarvelin-cli slurm batch|power ARGS... --tasks N -o OUT [--submit]\n";
+    text += "  slurm         A batch, a power run or a study as a Slurm job array, merged:\n"
+            "                tarvelin-cli slurm batch|power|study ARGS... --tasks N -o OUT\n"
+            "                [--submit]\n";
     text += "  case          A case file of the desktop program, its reports or a table:\n"
             "                tarvelin-cli case show FILE | case export FILE --format csv\n";
     return text;
@@ -233,6 +235,9 @@ int RunCommand(int argc, char** argv) {
             // The power entries take --shard as `power` does.
             if (entry->Name == "power-deficit" || entry->Name == "power-difference") {
                 return RunPowerEntry(*entry, argc - 1, argv + 1);
+            }
+            if (entry->Name == "study") {
+                return RunStudyEntry(*entry, argc - 1, argv + 1);
             }
             return RunCatalogueCommand(*entry, argc - 1, argv + 1);
         }

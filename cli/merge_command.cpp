@@ -16,6 +16,7 @@
 #include "cli/power_part.h"
 #include "cli/report_line_ends.h"
 #include "cli/search_round.h"
+#include "cli/study_part.h"
 #include "tarvelin_version.h"
 
 namespace {
@@ -108,9 +109,9 @@ int MergeBatchParts(const TPartHeader& header, const std::vector<std::string>& n
 } // namespace
 
 int RunMergeCommand(int argc, char** argv) {
-    CLI::App app{"Puts the part files of a sharded batch or power simulation (written with "
-                 "--shard I/N) together into the output of the same command run on one "
-                 "machine, byte for byte.",
+    CLI::App app{"Puts the part files of a sharded batch, power simulation or simulation "
+                 "study (written with --shard I/N) together into the output of the same "
+                 "command run on one machine, byte for byte.",
                  "tarvelin-cli merge"};
     std::vector<std::string> names;
     std::string output_file;
@@ -199,6 +200,8 @@ int RunMergeCommand(int argc, char** argv) {
         status = MergePowerParts(header, ordered_names, ordered, out);
     else if (header.Kind == "search")
         status = MergeSearchRound(header, ordered_names, ordered, out, output_file);
+    else if (header.Kind == "study")
+        status = MergeStudyParts(header, ordered_names, ordered, out);
     else
         return Refuse(names.front() + ": a part of a \"" + header.Kind +
                       "\" run, which this version cannot merge");

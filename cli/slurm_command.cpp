@@ -23,10 +23,10 @@ int Usage(const std::string& message) {
 }
 
 const char* const Help =
-    "Runs a batch or a power simulation as a Slurm job array:\n"
-    "  tarvelin-cli slurm batch|power ARGS... --tasks N -o OUT [--partition P] [--time T]\n"
-    "                     [--mem M] [--cpus-per-task C] [--job-name NAME] [--submit]\n"
-    "ARGS are those of tarvelin-cli batch or tarvelin-cli power.\n"
+    "Runs a batch, a power simulation or a simulation study as a Slurm job array:\n"
+    "  tarvelin-cli slurm batch|power|study ARGS... --tasks N -o OUT [--partition P]\n"
+    "                     [--time T] [--mem M] [--cpus-per-task C] [--job-name NAME] [--submit]\n"
+    "ARGS are those of tarvelin-cli batch, tarvelin-cli power or tarvelin-cli study.\n"
     "Writes OUT.array.sh, a job array of N tasks each running the command with --shard slurm\n"
     "into OUT.parts/part-TASK, and OUT.merge.sh, which runs tarvelin-cli merge on the parts\n"
     "and writes OUT, the same bytes as the command run on one machine.\n"
@@ -36,7 +36,7 @@ const char* const Help =
     "  --time T           each task's time limit, as sbatch reads it (e.g. 30, 2:00:00)\n"
     "  --mem M            each task's memory, as sbatch reads it (e.g. 2G)\n"
     "  --cpus-per-task C  cores of each task; add -j C to ARGS to use them\n"
-    "  --job-name NAME    the jobs' name (default tarvelin-batch or tarvelin-power)\n"
+    "  --job-name NAME    the jobs' name (default tarvelin-batch, -power or -study)\n"
     "  --submit           submit the array and the merge (after every task, however it\n"
     "                     ended) with sbatch and print the job ids\n"
     "The search for the smallest n (power ... --power P) goes by rounds, one n each:\n"
@@ -66,9 +66,9 @@ int RunSlurmCommand(int argc, char** argv) {
         }
     }
     const std::string command = args[0];
-    if (command != "batch" && command != "power")
-        return Usage("the command to run on the cluster is batch or power, not \"" + command +
-                     "\"");
+    if (command != "batch" && command != "power" && command != "study")
+        return Usage("the command to run on the cluster is batch, power or study, not \"" +
+                     command + "\"");
 
     std::string tasks_text, output, partition, time, memory, cpus, name;
     bool submit = false;

@@ -7,6 +7,7 @@
 #include "analysis/deficit/deficit_analysis.h"
 #include "picture/case_picture.h"
 #include "picture/method_pictures.h"
+#include "picture/study_picture.h"
 
 namespace {
 
@@ -162,6 +163,9 @@ std::optional<TDisplayList> AnalysisPicture(const std::string& analysis,
     }
     if (analysis == "profile") {
         return ProfilePicture(values);
+    }
+    if (analysis == "study") {
+        return StudyPicture(values);
     }
     const TResults results(values);
     if (!results.HasInputs()) {

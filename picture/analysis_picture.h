@@ -24,7 +24,7 @@
 // gives one, the difference's percentage written under its title.
 //
 // "regression", "regression-equation", "battery", "profile": see
-// method_pictures.h.
+// method_pictures.h. "study": see study_picture.h.
 //
 // Any other analysis, or values without what the picture needs: no picture.
 // Values out of range give the picture that says so (CasePicture).

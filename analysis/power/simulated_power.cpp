@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analysis/covariates/covariate_deficit.h"
@@ -25,17 +26,24 @@ using ld = long double;
 // beyond, it draws the controls a second time instead.
 constexpr std::int64_t KeptSampleValues = 1'000'000;
 
-// Runs part `part` of run `run` from its stream, within its draws.
+// Runs body from start within max_draws deviates.
 template <typename TPart>
-auto InStream(const TPowerProblem& problem, std::uint64_t run, int part, TPart&& body) {
-    SetUniformState(PowerRunStream(problem.Seed, run, part));
+auto FromState(TUniformState start, std::uint64_t max_draws, TPart&& body) {
+    SetUniformState(start);
     Uniform_draws = 0;
     auto result = body();
-    if (Uniform_draws > PowerPartDraws) {
+    if (Uniform_draws > max_draws) {
         throw EMathError("A simulated run drew more random deviates than its stream holds; "
                          "use fewer controls or iterations.");
     }
     return result;
+}
+
+// Runs part `part` of run `run` from its stream, within its draws.
+template <typename TPart>
+auto InStream(const TPowerProblem& problem, std::uint64_t run, int part, TPart&& body) {
+    return FromState(PowerRunStream(problem.Seed, run, part), PowerPartDraws,
+                     std::forward<TPart>(body));
 }
 
 // What every run shares: the population's factor and the patient's.
@@ -278,4 +286,25 @@ TPowerEstimate SimulatedPower(const TPowerProblem& problem, std::int32_t n,
     estimate.Power = static_cast<double>(yes) / static_cast<double>(runs);
     estimate.PowerSe = std::sqrt(estimate.Power * (1 - estimate.Power) / static_cast<double>(runs));
     return estimate;
+}
+
+struct TPowerRunSampler::TState {
+    TPopulation Population;
+};
+
+TPowerRunSampler::TPowerRunSampler(const TPowerProblem& problem)
+    : problem_(problem), state_(new TState{Prepare(problem)}) {}
+
+TPowerRunSampler::~TPowerRunSampler() {
+    delete state_;
+}
+
+TCovariateSample TPowerRunSampler::Sample(std::int32_t n, TUniformState start,
+                                          std::uint64_t max_draws) const {
+    return FromState(start, max_draws, [&] { return DrawSample(problem_, state_->Population, n); });
+}
+
+long double TPowerRunSampler::PValue(const TCovariateSample& sample, TUniformState start,
+                                     std::uint64_t max_draws, const TRunContext& context) const {
+    return FromState(start, max_draws, [&] { return ::PValue(problem_, sample, context); });
 }

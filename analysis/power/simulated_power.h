@@ -25,8 +25,10 @@
 
 #include <cstdint>
 
+#include "analysis/covariates/covariate_difference.h"
 #include "analysis/power/power_problem.h"
 #include "analysis/shared/run_context.h"
+#include "distrib/uniform_random_streams.h"
 
 struct TPowerEstimate {
     std::int32_t N = 0;
@@ -55,3 +57,29 @@ TPowerEstimate SimulatedPower(const TPowerProblem& problem, std::int32_t n,
 // (to compare runs and seeds).
 double SimulatedRunP(const TPowerProblem& problem, std::int32_t n, std::int64_t run,
                      const TRunContext& context);
+
+// One run's simulated sample and the test's p, for callers that lay out
+// their runs' streams themselves (a simulation study over a grid of
+// conditions): the population's factors are found once, then each run draws
+// its patient and controls as SimulatedPower draws them.
+class TPowerRunSampler {
+public:
+    // The problem must have passed CheckPowerProblem and outlive the sampler.
+    explicit TPowerRunSampler(const TPowerProblem& problem);
+    ~TPowerRunSampler();
+    TPowerRunSampler(const TPowerRunSampler&) = delete;
+    TPowerRunSampler& operator=(const TPowerRunSampler&) = delete;
+
+    // The patient and the summaries of n controls, drawn from start, in at
+    // most max_draws uniform deviates (else EMathError).
+    TCovariateSample Sample(std::int32_t n, TUniformState start, std::uint64_t max_draws) const;
+    // The test's p for the sample, its Monte Carlo draws (a Bayesian test)
+    // from start, in at most max_draws deviates (else EMathError).
+    long double PValue(const TCovariateSample& sample, TUniformState start, std::uint64_t max_draws,
+                       const TRunContext& context) const;
+
+private:
+    struct TState;
+    const TPowerProblem& problem_;
+    TState* state_;
+};

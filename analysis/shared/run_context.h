@@ -60,6 +60,14 @@ public:
         }
     }
 
+    // The same context with its progress going to progress instead (a part
+    // of a longer run reporting its own fraction as a fraction of the whole).
+    TRunContext WithProgress(TProgress progress) const {
+        TRunContext context = *this;
+        context.progress_ = std::move(progress);
+        return context;
+    }
+
     // The runs of a simulation split between processes (run_share.h);
     // nullptr when this process does every run.
     TRunShare* Share() const { return share_; }

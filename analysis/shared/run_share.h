@@ -12,6 +12,9 @@
 #include <functional>
 #include <string>
 
+#include "analysis/shared/run_tally.h"
+#include "distrib/argument_checks.h"
+
 class TRunShare {
 public:
     virtual ~TRunShare() = default;
@@ -25,4 +28,15 @@ public:
     virtual std::int64_t CountYes(
         const std::string& simulation, std::int64_t runs,
         const std::function<std::int64_t(std::int64_t first, std::int64_t step)>& count_runs) = 0;
+
+    // As CountYes for a simulation whose runs each add to a tally of several
+    // counts and an exact sum (run_tally.h) instead of a yes or no. The
+    // share of a simulation that counts yes alone holds no tallies.
+    virtual TRunTally
+    Tally(const std::string& simulation, std::int64_t runs,
+          const std::function<TRunTally(std::int64_t first, std::int64_t step)>& tally_runs) {
+        (void)runs;
+        (void)tally_runs;
+        throw EArgumentError("The split of the runs holds no tallies for " + simulation + ".");
+    }
 };

@@ -1,6 +1,7 @@
-// Sharded runs of tarvelin-cli as a user runs them: shards of a batch and of
-// a power simulation merged back into the bytes of one machine's run, the
-// merge's refusals, and the job scripts of tarvelin-cli slurm run by hand.
+// Sharded runs of tarvelin-cli as a user runs them: shards of a batch, of a
+// power simulation and of a simulation study merged back into the bytes of
+// one machine's run, the merge's refusals, and the job scripts of
+// tarvelin-cli slurm run by hand.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -242,7 +243,7 @@ TEST_F(ShardCli, SlurmRefusesWhatTheTasksCouldNotRun) {
         {"slurm batch cases.csv --tasks 4 -o out --shard 1/4", "leave --shard out"},
         {"slurm batch - --tasks 4 -o out", "not from standard input"},
         {"slurm batch cases.csv --tasks 4 -o out --partition 'a b'", "without blanks"},
-        {"slurm deficit --tasks 4 -o out", "batch or power"},
+        {"slurm deficit --tasks 4 -o out", "batch, power or study"},
     };
     for (const auto& [args, message] : cases) {
         SCOPED_TRACE(args);
@@ -254,3 +255,110 @@ TEST_F(ShardCli, SlurmRefusesWhatTheTasksCouldNotRun) {
 }
 
 } // namespace
+
+namespace {
+
+// A small grid of every kind of condition: closed-form p, an interval,
+// Monte Carlo iterations inside each run.
+const char* const StudyGrid = "test,n,r,effect,effect_x,effect_y,runs,iterations\n"
+                              "deficit,8,,-1,,,97,\n"
+                              "bayesian-deficit,6,,0,,,11,300\n"
+                              "rsdt,12,0.5,,-1.5,0,120,\n"
+                              "bsdt,9,0.3,,0,0,7,200\n"
+                              "udt,5,-0.2,,1,0,50,\n";
+
+class StudyShardCli : public TCliFixture {};
+
+} // namespace
+
+// The shards of a study merged give the bytes of one machine's run, in the
+// report, JSON and CSV, with and without a seed, for shards more than a
+// condition's runs; one machine's run is the same for any number of threads.
+TEST_F(StudyShardCli, StudyShardsMergeIntoTheSingleRunsBytes) {
+    File("grid.csv", StudyGrid);
+    const std::vector<std::pair<std::string, int>> cases = {
+        {"study --grid grid.csv", 3},
+        {"study --grid grid.csv --json --seed 9", 4},
+        {"study --grid=grid.csv --csv", 13},
+    };
+    for (const auto& [args, shards] : cases) {
+        SCOPED_TRACE(args);
+        const TCliRun single = Cli(args + " -j 1");
+        ASSERT_EQ(single.Status, 0) << single.Err;
+        EXPECT_EQ(Cli(args + " -j 3").Out, single.Out);
+        std::string parts;
+        for (int i = 1; i <= shards; ++i) {
+            const std::string part = "part" + std::to_string(i);
+            const TCliRun shard = Cli(args + " --shard " + std::to_string(i) + "/" +
+                                      std::to_string(shards) + " -j 2 -o " + part);
+            ASSERT_EQ(shard.Status, 0) << shard.Err;
+            EXPECT_EQ(shard.Out, "");
+            parts = " " + part + parts;
+        }
+        const TCliRun merge = Cli("merge" + parts);
+        EXPECT_EQ(merge.Status, 0) << merge.Err;
+        EXPECT_TRUE(merge.Out == single.Out) << merge.Out << "\nagainst\n" << single.Out;
+    }
+}
+
+// The merge of a study refuses a missing or repeated part, a part of
+// another run, a damaged one and a grid changed since the shards read it,
+// each by its file's name, and writes nothing.
+TEST_F(StudyShardCli, MergeRefusesPartsThatDoNotMakeTheStudy) {
+    File("grid.csv", StudyGrid);
+    for (int i = 1; i <= 3; ++i) {
+        ASSERT_EQ(Cli("study --grid grid.csv --shard " + std::to_string(i) + "/3 -o p" +
+                      std::to_string(i))
+                      .Status,
+                  0);
+    }
+    ASSERT_EQ(Cli("study --grid grid.csv --seed 2 --shard 2/3 -o seeded2").Status, 0);
+    ASSERT_LE(
+        Cli("power rsdt --n 10 --runs 30 --shard 2/3 -o power2 100 15 50 10 0.6 70 50").Status, 1);
+    std::string damaged = Read(Path("p3"));
+    damaged.replace(damaged.rfind("32:") + 3, 1, "x");
+    File("damaged3", damaged);
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"p1 p3", "shard 2 of 3 is missing"},
+        {"p1 p2 p2 p3", "p2 and p2 are both shard 2 of 3"},
+        {"p1 seeded2 p3", "seeded2 is not a part of the same run as p1: its command differs"},
+        {"p1 power2 p3", "power2 is not a part of the same run as p1: it is a part of a power"},
+        {"p1 p2 damaged3", "damaged3: it is damaged"},
+    };
+    for (const auto& [parts, message] : cases) {
+        SCOPED_TRACE(parts);
+        const TCliRun run = Cli("merge " + parts + " -o out");
+        EXPECT_EQ(run.Status, 2);
+        EXPECT_NE(run.Err.find(message), std::string::npos) << run.Err;
+        EXPECT_FALSE(fs::exists(Path("out")));
+    }
+    File("grid.csv", std::string(StudyGrid) + "deficit,5,,0,,,3,\n");
+    const TCliRun changed = Cli("merge p1 p2 p3 -o out");
+    EXPECT_EQ(changed.Status, 2);
+    EXPECT_NE(changed.Err.find("grid.csv has changed since the shards read it"), std::string::npos)
+        << changed.Err;
+    EXPECT_FALSE(fs::exists(Path("out")));
+}
+
+// The scripts of tarvelin-cli slurm study, run by hand as Slurm would run
+// them, give the single run's bytes.
+TEST_F(StudyShardCli, SlurmStudyScriptsRunByHandGiveTheSingleRun) {
+    File("grid.csv", StudyGrid);
+    const TCliRun single = Cli("study --grid grid.csv --csv");
+    ASSERT_EQ(single.Status, 0) << single.Err;
+    const TCliRun written = Cli("slurm study --grid grid.csv --csv --tasks 4 -o out.csv -j 2");
+    ASSERT_EQ(written.Status, 0) << written.Err;
+    const std::string base = Path("out.csv");
+    EXPECT_NE(Read(base + ".array.sh").find("#SBATCH --job-name=tarvelin-study\n"),
+              std::string::npos);
+    for (int task = 0; task < 4; ++task) {
+        const TCliRun run = Shell("SLURM_ARRAY_TASK_ID=" + std::to_string(task) +
+                                  " SLURM_ARRAY_TASK_COUNT=4 SLURM_ARRAY_TASK_MIN=0 "
+                                  "SLURM_ARRAY_TASK_MAX=3 bash '" +
+                                  base + ".array.sh'");
+        ASSERT_EQ(run.Status, 0) << run.Err;
+    }
+    const TCliRun merge = Shell("bash '" + base + ".merge.sh'");
+    EXPECT_EQ(merge.Status, 0) << merge.Err;
+    EXPECT_TRUE(Read(base) == single.Out);
+}

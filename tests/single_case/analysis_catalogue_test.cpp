@@ -68,8 +68,9 @@ TEST(AnalysisCatalogue, EntriesAreCompleteAndTheirDefaultsPassTheirChecks) {
             }
         }
         // The example runs as it stands (the examples of the entries with
-        // covariates name a correlations file: the door test runs those).
-        if (!entry.Groups.empty()) {
+        // covariates name a correlations file, the study's its grid: the
+        // door test runs those).
+        if (!entry.Groups.empty() || entry.Example.find(" --") != std::string::npos) {
             continue;
         }
         // The example runs as it stands.

@@ -156,26 +156,37 @@ private Q_SLOTS:
             QVERIFY(!control->accessibleName().isEmpty());
         }
 
-        // The fields are checked as the worksheet's: a letter is refused. An
-        // entry whose inputs are all a group's (an expected profile's tasks)
-        // is checked on its first instance's first field.
-        QLineEdit* first = entry.Fields.empty()
-                               ? form->GroupEditor(entry.Groups.front().Key)->Field(0, 0)
-                               : form->InputFields().front();
-        QVERIFY(first != nullptr);
-        first->setFocus();
-        QTest::keyClicks(first, "1a");
-        QCOMPARE(first->text(), QStringLiteral("1"));
-        QCOMPARE(recorder.Warnings.size(), 1);
+        if (entry.Fields.empty() && entry.Groups.empty()) {
+            // An entry whose one input is a table (a study's grid): its box
+            // left empty stops Compute with the table's message.
+            recorder.Warnings.clear();
+            QVERIFY(Compute(*form));
+            QCOMPARE(recorder.Warnings.size(), 1);
+            QVERIFY(recorder.Warnings[0].contains(
+                QString::fromStdString(entry.Matrices.front().Caption)));
+            QVERIFY(!p.results.isVisible());
+        } else {
+            // The fields are checked as the worksheet's: a letter is refused. An
+            // entry whose inputs are all a group's (an expected profile's tasks)
+            // is checked on its first instance's first field.
+            QLineEdit* first = entry.Fields.empty()
+                                   ? form->GroupEditor(entry.Groups.front().Key)->Field(0, 0)
+                                   : form->InputFields().front();
+            QVERIFY(first != nullptr);
+            first->setFocus();
+            QTest::keyClicks(first, "1a");
+            QCOMPARE(first->text(), QStringLiteral("1"));
+            QCOMPARE(recorder.Warnings.size(), 1);
 
-        // An empty field stops Compute with its message and the focus.
-        first->clear();
-        recorder.Warnings.clear();
-        QVERIFY(Compute(*form));
-        QCOMPARE(recorder.Warnings.size(), 1);
-        QVERIFY(recorder.Warnings[0].contains("Data have not been entered"));
-        QCOMPARE(form->focusWidget(), first);
-        QVERIFY(!p.results.isVisible());
+            // An empty field stops Compute with its message and the focus.
+            first->clear();
+            recorder.Warnings.clear();
+            QVERIFY(Compute(*form));
+            QCOMPARE(recorder.Warnings.size(), 1);
+            QVERIFY(recorder.Warnings[0].contains("Data have not been entered"));
+            QCOMPARE(form->focusWidget(), first);
+            QVERIFY(!p.results.isVisible());
+        }
 
         // The example case: the report is the analysis's own, appended to the
         // results viewer.

@@ -298,9 +298,10 @@ try {
       const areas = await p.locator('#matrices-box textarea').count();
       const fields = await p.locator('#fields input').count();
       // An analysis whose inputs are all a group's (an expected profile's
-      // tasks) has no field of its own: its first instance shows them.
+      // tasks) has no field of its own: its first instance shows them; a
+      // study's one input is its grid's text area.
       const groupFields = await p.locator('#groups-box .group-instance input').count();
-      check(`${name}: the form shows its fields`, fields + groupFields > 0,
+      check(`${name}: the form shows its fields`, fields + groupFields + areas > 0,
         `fields ${fields}, group fields ${groupFields}, matrices ${areas}`);
     }
     await p.close();

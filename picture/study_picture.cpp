@@ -1,0 +1,206 @@
+// The picture of a simulation study: rejection rate against n.
+#include "picture/study_picture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace {
+
+constexpr double Left = 60, Top = 40, PlotWidth = 420, PlotHeight = 260, LegendWidth = 240;
+const char* const Ink = "#333333";
+const char* const Palette[] = {"#1f77b4", "#d62728", "#2ca02c", "#9467bd", "#ff7f0e",
+                               "#8c564b", "#e377c2", "#17becf", "#7f7f7f", "#bcbd22"};
+
+std::string Short(double value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.4g", value);
+    return buffer;
+}
+
+const TResultValue* Member(const TResultValue& group, const char* key) {
+    return FindResult(group.Members, key);
+}
+
+double NumberOf(const TResultValue& group, const char* key) {
+    const TResultValue* v = Member(group, key);
+    if (v == nullptr) {
+        return NAN;
+    }
+    return v->Kind == TResultKind::Integer ? static_cast<double>(v->Integer)
+                                           : (v->Kind == TResultKind::Number ? v->Number : NAN);
+}
+
+std::string TextOf(const TResultValue& group, const char* key) {
+    const TResultValue* v = Member(group, key);
+    return v != nullptr && v->Kind == TResultKind::Text ? v->Text : std::string();
+}
+
+// What the conditions of one line share: all but n (and the runs).
+std::string LineLabel(const TResultValue& c, bool alternatives_differ, bool alphas_differ) {
+    std::string label = TextOf(c, "Test");
+    if (Member(c, "Effect") != nullptr) {
+        label += ", effect " + Short(NumberOf(c, "Effect"));
+    } else {
+        label += ", effects " + Short(NumberOf(c, "EffectX")) + "/" +
+                 Short(NumberOf(c, "EffectY")) + ", r " + Short(NumberOf(c, "Correlation"));
+    }
+    if (alternatives_differ) {
+        label += ", " + TextOf(c, "Alternative");
+    }
+    if (alphas_differ) {
+        label += ", alpha " + Short(NumberOf(c, "Alpha"));
+    }
+    if (Member(c, "Prior") != nullptr) {
+        label += ", " + TextOf(c, "Prior");
+    }
+    return label;
+}
+
+TPictureItem Text(TPicturePoint at, const std::string& text, TTextAnchor anchor,
+                  const std::string& role = "label") {
+    TPictureItem item;
+    item.Kind = pkText;
+    item.Points = {at};
+    item.Text = text;
+    item.Anchor = anchor;
+    item.Role = role;
+    return item;
+}
+
+} // namespace
+
+std::optional<TDisplayList> StudyPicture(const std::vector<TResultValue>& values) {
+    const TResultValue* conditions = FindResult(values, "Conditions");
+    if (conditions == nullptr || conditions->Kind != TResultKind::Group ||
+        conditions->Members.empty()) {
+        return std::nullopt;
+    }
+    double n_low = INFINITY, n_high = -INFINITY;
+    // Each test's first alternative: a line names its alternative only
+    // where the conditions of its test differ in it (the deficit and the
+    // difference tests have different defaults).
+    std::map<std::string, std::string> first_alternative;
+    std::map<std::string, bool> alternatives_differ;
+    double first_alpha = NAN;
+    bool alphas_differ = false;
+    for (const TResultValue& c : conditions->Members) {
+        const double n = NumberOf(c, "N");
+        const double rate = NumberOf(c, "RejectionRate");
+        if (!(std::isfinite(n) && std::isfinite(rate) && rate >= 0 && rate <= 1)) {
+            return std::nullopt;
+        }
+        n_low = std::min(n_low, n);
+        n_high = std::max(n_high, n);
+        const std::string test = TextOf(c, "Test");
+        const std::string alternative = TextOf(c, "Alternative");
+        const double alpha = NumberOf(c, "Alpha");
+        if (&c == &conditions->Members.front()) {
+            first_alpha = alpha;
+        }
+        first_alternative.emplace(test, alternative);
+        alternatives_differ[test] =
+            alternatives_differ[test] || alternative != first_alternative[test];
+        alphas_differ = alphas_differ || alpha != first_alpha;
+    }
+    // The lines in the order of their first condition, each's points by n.
+    std::vector<std::string> labels;
+    std::map<std::string, std::vector<std::pair<double, double>>> lines;
+    for (const TResultValue& c : conditions->Members) {
+        const std::string label =
+            LineLabel(c, alternatives_differ[TextOf(c, "Test")], alphas_differ);
+        if (lines.find(label) == lines.end()) {
+            labels.push_back(label);
+        }
+        lines[label].emplace_back(NumberOf(c, "N"), NumberOf(c, "RejectionRate"));
+    }
+    const double x0 = n_low == n_high ? n_low - 1 : n_low;
+    const double x1 = n_low == n_high ? n_high + 1 : n_high;
+    const auto at = [&](double n, double rate) {
+        return TPicturePoint{Left + (n - x0) / (x1 - x0) * PlotWidth,
+                             Top + (1 - rate) * PlotHeight};
+    };
+
+    TDisplayList list;
+    list.Width = Left + PlotWidth + LegendWidth;
+    list.Height = Top + PlotHeight + 50;
+    TPictureItem heading = Text({(Left + PlotWidth) / 2 + 20, 22},
+                                "Rejection rate against the number of controls", taMiddle, "title");
+    heading.FontSize = 13;
+    heading.Bold = true;
+    list.Items.push_back(heading);
+    TPictureItem axes;
+    axes.Points = {{Left, Top}, {Left, Top + PlotHeight}, {Left + PlotWidth, Top + PlotHeight}};
+    axes.Stroke = Ink;
+    axes.Role = "axis";
+    list.Items.push_back(axes);
+    for (const double rate : {0.0, 0.25, 0.5, 0.75, 1.0}) {
+        list.Items.push_back(Text({Left - 6, at(x0, rate).Y + 4}, Short(rate), taEnd));
+    }
+    // Each n of the grid under the axis, or its ends where there are many.
+    std::vector<double> ns;
+    for (const TResultValue& c : conditions->Members) {
+        ns.push_back(NumberOf(c, "N"));
+    }
+    std::sort(ns.begin(), ns.end());
+    ns.erase(std::unique(ns.begin(), ns.end()), ns.end());
+    if (ns.size() > 10) {
+        ns = {ns.front(), ns.back()};
+    }
+    for (const double n : ns) {
+        list.Items.push_back(Text({at(n, 0).X, Top + PlotHeight + 16}, Short(n), taMiddle));
+    }
+    TPictureItem rate_label = Text({16, Top + PlotHeight / 2}, "rate", taMiddle);
+    list.Items.push_back(rate_label);
+    list.Items.push_back(
+        Text({Left + PlotWidth / 2, Top + PlotHeight + 34}, "n (controls)", taMiddle));
+    if (!alphas_differ && std::isfinite(first_alpha)) {
+        TPictureItem alpha;
+        alpha.Stroke = "#999999";
+        alpha.Points = {at(x0, first_alpha), at(x1, first_alpha)};
+        alpha.Role = "alpha";
+        list.Items.push_back(alpha);
+        list.Items.push_back(Text({Left + PlotWidth - 4, at(x0, first_alpha).Y - 4},
+                                  "alpha " + Short(first_alpha), taEnd));
+    }
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        const char* colour = Palette[i % (sizeof Palette / sizeof Palette[0])];
+        std::vector<std::pair<double, double>> points = lines[labels[i]];
+        std::stable_sort(points.begin(), points.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        TPictureItem line;
+        line.Stroke = colour;
+        line.StrokeWidth = 1.5;
+        line.Role = "rate-line";
+        for (const auto& [n, rate] : points) {
+            line.Points.push_back(at(n, rate));
+            TPictureItem dot;
+            dot.Kind = pkCircle;
+            dot.Points = {at(n, rate)};
+            dot.Radius = 3.5;
+            dot.Fill = colour;
+            dot.Stroke = colour;
+            dot.Role = "rate";
+            list.Items.push_back(dot);
+        }
+        if (line.Points.size() > 1) {
+            list.Items.push_back(line);
+        }
+        const double y = Top + 10 + 18 * static_cast<double>(i);
+        if (y > Top + PlotHeight + 30) {
+            continue; // more lines than the legend holds: the rest unnamed
+        }
+        TPictureItem key;
+        key.Stroke = colour;
+        key.StrokeWidth = 2;
+        key.Points = {{Left + PlotWidth + 14, y - 4}, {Left + PlotWidth + 32, y - 4}};
+        key.Role = "legend";
+        list.Items.push_back(key);
+        TPictureItem name = Text({Left + PlotWidth + 36, y}, labels[i], taStart, "legend-label");
+        name.FontSize = 9;
+        list.Items.push_back(name);
+    }
+    return list;
+}
