@@ -13,6 +13,7 @@
 #include "power_part.h"
 #include "search_round.h"
 #include "shard_choice.h"
+#include "shard_words.h"
 
 namespace {
 
@@ -27,65 +28,22 @@ int Usage(const std::string& message, const std::string& command = "power") {
     return ExitBadInput;
 }
 
-// The shard of a power run and its part file, taken out of the command's
-// words (see power_part.h).
-struct TShardWords {
-    std::string Shard;
-    std::string Output;
-    bool OutputGiven = false;
-    std::string After; // a search's round: the state of the rounds before
-};
-
-// Whether words[i] is --after, alone or with "=VALUE"; if so, records it in
-// shard and moves i past its value.
-bool TakeAfterWord(const std::vector<std::string>& words, std::size_t& i, TShardWords& shard) {
-    if (words[i].rfind("--after=", 0) == 0) {
-        shard.After = words[i].substr(8);
-        return true;
-    }
-    if (words[i] != "--after")
-        return false;
-    if (i + 1 < words.size())
-        shard.After = words[i + 1];
-    ++i;
-    return true;
-}
-
-// Whether word (at words[i]) is --shard, -o, --output or --after, alone or
-// with "=VALUE"; if so, records it in shard and moves i past its value.
-bool TakeShardWord(const std::vector<std::string>& words, std::size_t& i, TShardWords& shard) {
-    if (TakeAfterWord(words, i, shard))
-        return true;
-    const std::string word = words[i].substr(0, words[i].find('='));
-    if (word != words[i] && (word == "--shard" || word == "--output")) {
-        (word == "--shard" ? shard.Shard : shard.Output) = words[i].substr(word.size() + 1);
-        shard.OutputGiven = shard.OutputGiven || word == "--output";
-        return true;
-    }
-    if (words[i] == "--shard" || words[i] == "-o" || words[i] == "--output") {
-        if (i + 1 < words.size()) {
-            (words[i] == "--shard" ? shard.Shard : shard.Output) = words[i + 1];
-            shard.OutputGiven = shard.OutputGiven || words[i] != "--shard";
-        }
-        ++i;
-        return true;
-    }
-    return false;
-}
-
 // Runs a power entry with args (args[0] the entry's name), as a shard when
 // one was given; command is the spelling typed, for the messages. search:
 // the sample-size search was asked for.
-int RunPower(const TAnalysisEntry& entry, std::vector<std::string> args,
-             const TShardWords& shard, bool search, const std::string& command) {
+int RunPower(const TAnalysisEntry& entry, std::vector<std::string> args, const TShardWords& shard,
+             bool search, const std::string& command) {
+    if (!shard.Missing.empty()) {
+        return Usage(shard.Missing + " needs a value", command);
+    }
     if (shard.Shard.empty() && shard.OutputGiven) {
         return Usage("-o names the part file of a shard: give it with --shard", command);
     }
     if (!shard.Shard.empty()) {
         TShardChoice choice;
         std::string error;
-        if (!ParseShardChoice(shard.Shard, [](const char* name) { return std::getenv(name); },
-                              choice, error)) {
+        if (!ParseShardChoice(
+                shard.Shard, [](const char* name) { return std::getenv(name); }, choice, error)) {
             return Usage(error, command);
         }
         if (search)
@@ -214,31 +172,17 @@ int RunPowerSpelling(int argc, char** argv) {
 }
 
 int RunPowerEntry(const TAnalysisEntry& entry, int argc, char** argv) {
-    std::vector<std::string> words(argv, argv + argc);
-    std::vector<std::string> args = {words.front()};
     TShardWords shard;
+    bool help = false;
+    const std::vector<std::string> args = EntryWordsWithoutShard(argc, argv, shard, help);
     bool search = false;
-    bool values_only = false; // after "--"
-    for (std::size_t i = 1; i < words.size(); ++i) {
-        if (!values_only) {
-            if (words[i] == "--") {
-                values_only = true;
-            } else if (TakeShardWord(words, i, shard)) {
-                continue;
-            } else if (words[i] == "-j") { // -j N as batch and power spell --threads N
-                args.emplace_back("--threads");
-                continue;
-            }
-            search = search || words[i] == "--sample-size" ||
-                     words[i].rfind("--sample-size=", 0) == 0;
-        }
-        args.push_back(words[i]);
+    for (const std::string& word : args) {
+        if (word == "--")
+            break;
+        search = search || word == "--sample-size" || word.rfind("--sample-size=", 0) == 0;
     }
     const int status = RunPower(entry, args, shard, search, entry.Name);
-    if (status == 0 && !values_only &&
-        std::find_if(args.begin(), args.end(), [](const std::string& word) {
-            return word == "--help" || word == "-h";
-        }) != args.end()) {
+    if (status == 0 && help) {
         std::cout << "\n--shard I/N (or slurm) -o PART: only shard I of N of the simulated runs "
                      "(runs I, I+N, ...), written as a part file for tarvelin-cli merge. A search "
                      "for the smallest n (--sample-size) goes by rounds: --after STATE, the "

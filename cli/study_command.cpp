@@ -7,6 +7,7 @@
 
 #include "cli/catalogue_command.h"
 #include "cli/shard_choice.h"
+#include "cli/shard_words.h"
 #include "cli/study_part.h"
 
 namespace {
@@ -22,36 +23,17 @@ int Usage(const std::string& message) {
 } // namespace
 
 int RunStudyEntry(const TAnalysisEntry& entry, int argc, char** argv) {
-    std::vector<std::string> words(argv, argv + argc);
-    std::vector<std::string> args = {words.front()};
-    std::string shard, output;
-    bool output_given = false;
+    TShardWords shard_words;
     bool help = false;
-    bool values_only = false; // after "--"
-    for (std::size_t i = 1; i < words.size(); ++i) {
-        const std::string& word = words[i];
-        if (!values_only) {
-            const std::string name = word.substr(0, word.find('='));
-            if (word == "--") {
-                values_only = true;
-            } else if (name != word && (name == "--shard" || name == "--output")) {
-                (name == "--shard" ? shard : output) = word.substr(name.size() + 1);
-                output_given = output_given || name == "--output";
-                continue;
-            } else if (word == "--shard" || word == "-o" || word == "--output") {
-                if (i + 1 >= words.size())
-                    return Usage(word + " needs a value");
-                (word == "--shard" ? shard : output) = words[++i];
-                output_given = output_given || word != "--shard";
-                continue;
-            } else if (word == "-j") { // as batch and power spell --threads N
-                args.emplace_back("--threads");
-                continue;
-            }
-            help = help || word == "--help" || word == "-h";
-        }
-        args.push_back(word);
-    }
+    std::vector<std::string> args = EntryWordsWithoutShard(argc, argv, shard_words, help);
+    if (!shard_words.Missing.empty())
+        return Usage(shard_words.Missing + " needs a value");
+    if (!shard_words.After.empty())
+        return Usage("--after STATE continues a search for the smallest n by rounds; a study "
+                     "is split in one go");
+    const std::string& shard = shard_words.Shard;
+    const std::string& output = shard_words.Output;
+    const bool output_given = shard_words.OutputGiven;
     if (shard.empty() && output_given)
         return Usage("-o names the part file of a shard: give it with --shard");
     if (!shard.empty() && !help) {
