@@ -123,6 +123,9 @@ void TAnalysisForm::CreateControls() {
         Labels.push_back(label);
     }
     columns->addWidget(inputs, 0, Qt::AlignTop);
+    // An analysis whose inputs are all a group's or a table's (power-profile,
+    // the study) shows no empty box of values.
+    inputs->setVisible(!entry.Fields.empty());
 
     if (!entry.Options.empty()) {
         auto* options = new QGroupBox(QStringLiteral("Options"), this);

@@ -268,6 +268,12 @@ private Q_SLOTS:
             QCOMPARE(scroll->horizontalScrollBar()->maximum(), 0);
             QGroupBox* values = form->findChild<QGroupBox*>();
             QVERIFY(values != nullptr);
+            if (entry.Fields.empty()) {
+                // No box of values beside the options: nothing to stack.
+                QVERIFY(values->isHidden());
+                form->hide();
+                continue;
+            }
             const int wideTop = values->y();
             // 20 pixels short of the two side by side (as at scale 2).
             const int sideBySide = scroll->widget()->minimumSizeHint().width();
