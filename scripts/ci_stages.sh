@@ -145,11 +145,11 @@ ci_wait_jobs() {
 }
 
 # A real one-node Slurm cluster (scripts/slurm-cluster.sh): a 2,000-row
-# batch, a power simulation and a small simulation study, each as a job
-# array of 4 tasks and a dependent merge (tarvelin-cli slurm --submit), give
-# the bytes of the same commands on one machine; with a task's part gone the
-# merge refuses; a search for the smallest n, as a chain of rounds, gives one
-# machine's bytes. Uses
+# batch, a power simulation and a simulation study, each as a job array of 4
+# tasks and a dependent merge (tarvelin-cli slurm --submit), give the bytes
+# of the same commands on one machine, the study timed against one machine;
+# with a task's part gone the merge refuses; a search for the smallest n, as
+# a chain of rounds, gives one machine's bytes. Uses
 # tarvelin-cli of the release stage's tree.
 ci_stage_cluster() {
     local dir=$CI_BUILD_ROOT/release
@@ -179,25 +179,15 @@ ci_stage_cluster() {
                     10 + i % 30, 70 + i % 20, 45 + i % 10, (i % 3 == 0 ? "combined" : "bayesian")
         }' >cases.csv || fail "cases not written"
         local power_args=(rsdt --n 20 --runs 5000 --seed 3 100 15 50 10 0.6 70 50)
-        # A small study: 5 conditions, 4,450 runs in all, every kind of
-        # condition (closed-form p, an interval, Monte Carlo iterations).
-        printf '%s\n' 'test,n,r,effect,effect_x,effect_y,runs,iterations' \
-            'deficit,10,,0,,,1500,' 'deficit,20,,-1.5,,,1500,' 'rsdt,15,0.5,,-1.5,0,1200,' \
-            'bayesian-deficit,8,,-1,,,150,500' 'bsdt,10,0.3,,-2,0,100,300' >grid.csv ||
-            fail "grid not written"
-        local study_args=(study --grid grid.csv --csv --seed 5)
         local start=$SECONDS status=0
         "$cli" batch cases.csv -j 2 -o single.csv || status=$?
         [ "$status" -le 1 ] || fail "the batch failed on one machine"
         "$cli" power "${power_args[@]}" -j 2 >single-power.txt || fail "power failed"
-        "$cli" "${study_args[@]}" -j 2 >single-study.csv || fail "the study failed"
         echo "== cluster: one machine at -j 2: $((SECONDS - start)) s"
 
         start=$SECONDS
         { "$cli" slurm batch cases.csv --tasks 4 --time 10 -o array.csv --submit &&
             "$cli" slurm power "${power_args[@]}" --tasks 4 --time 10 -o array-power.txt \
-                --submit &&
-            "$cli" slurm "${study_args[@]}" --tasks 4 --time 10 -o array-study.csv \
                 --submit; } >submit.txt || fail "not submitted: $(cat submit.txt)"
         cat submit.txt
         ci_wait_jobs "$(awk '/job/ { printf "%s%s", sep, $3; sep = "," }' submit.txt)" ||
@@ -206,9 +196,33 @@ ci_stage_cluster() {
         cmp single.csv array.csv || fail "the batch's merged array differs: $(cat array.csv.merge.log)"
         cmp single-power.txt array-power.txt ||
             fail "the power's merged array differs: $(cat array-power.txt.merge.log)"
+        echo "== cluster: the arrays' merged results equal one machine's, byte for byte"
+
+        # A study of 6 conditions, 32,150 runs in all, of every kind
+        # (closed-form p, an interval, Monte Carlo iterations): one machine at
+        # -j 2 against a 4-task array of one core a task, timed alone, for the
+        # scheduler's overhead.
+        printf '%s\n' 'test,n,r,effect,effect_x,effect_y,runs,iterations' \
+            'deficit,10,,0,,,1500,' 'deficit,20,,-1.5,,,1500,' 'bayesian-deficit,8,,-1,,,150,500' \
+            'rsdt,15,0.5,,-1.5,0,25000,' 'bsdt,10,0.5,,0,0,2000,2000' \
+            'bsdt,20,0.5,,-2,0,2000,2000' >grid.csv || fail "grid not written"
+        local study_args=(study --grid grid.csv --csv --seed 5) single_ms array_ms
+        start=$(date +%s%N)
+        "$cli" "${study_args[@]}" -j 2 >single-study.csv || fail "the study failed"
+        single_ms=$((($(date +%s%N) - start) / 1000000))
+        start=$(date +%s%N)
+        "$cli" slurm "${study_args[@]}" -j 1 --tasks 4 --cpus-per-task 1 --time 10 \
+            -o array-study.csv --submit >submit-study.txt ||
+            fail "the study was not submitted: $(cat submit-study.txt)"
+        ci_wait_jobs "$(awk '/job/ { printf "%s%s", sep, $3; sep = "," }' submit-study.txt)" ||
+            fail "the study's jobs did not finish"
+        array_ms=$((($(date +%s%N) - start) / 1000000))
         cmp single-study.csv array-study.csv ||
             fail "the study's merged array differs: $(cat array-study.csv.merge.log)"
-        echo "== cluster: the arrays' merged results equal one machine's, byte for byte"
+        echo "== cluster: the study's 4-task array equals one machine's, byte for byte;" \
+            "one machine at -j 2: ${single_ms} ms, the array (one core a task, node of" \
+            "$(nproc) cores) with its merge: ${array_ms} ms," \
+            "ratio $(awk -v a="$array_ms" -v s="$single_ms" 'BEGIN { printf "%.2f", a / s }')"
 
         # A task's part gone (a task killed): the merge job refuses, naming it.
         rm array.csv.parts/part-2 array.csv || fail "no part 2"
