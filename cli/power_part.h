@@ -1,10 +1,10 @@
 // The part file of one shard of a power simulation (see part_file.h for the
 // header), and the merge of such parts.
 //
-// After the header: the number of simulations the shard ran, and for each
-// its name ("n = 25"), its runs in all, the runs the shard did (runs I - 1,
-// I - 1 + N, ... counted from 0) and how many of those rejected the null
-// hypothesis; then "end". The merge adds the counts and runs the command
+// After the header: the number of simulations the shard ran, and the tally
+// of each (simulation_part.h: its name, "n = 25", its runs in all, the runs
+// the shard did and how many of those rejected the null hypothesis); then
+// "end". The merge adds the counts and runs the command
 // again with each simulation's count in place of its runs, so that it prints
 // the same report (or JSON) as one machine doing every run.
 #pragma once
@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "catalogue/analysis_catalogue.h"
-#include "cli/catalogue_command.h"
 #include "cli/part_file.h"
 #include "cli/shard_choice.h"
 
@@ -25,22 +24,9 @@
 int RunPowerShard(const TAnalysisEntry& entry, const std::vector<std::string>& args,
                   const TShardChoice& choice, const std::string& output_file);
 
-// The command of a power part's header: args without the threads, which do
-// not change the result.
-std::vector<std::string> PowerPartCommand(const std::vector<std::string>& args);
-
-// Runs the power entry with args (args[0] its name; messages start with
-// "tarvelin-cli power: ") with share's split of the runs and output.
-int RunPowerWithShare(const TAnalysisEntry& entry, std::vector<std::string> args,
-                      const TCommandShare& share);
-
-// The files a power command reads (its matrices) and their checksums, added
-// to header.Inputs; false with error when one cannot be read.
-bool AddPowerPartInputs(const std::vector<std::string>& args, TPartHeader& header,
-                        std::string& error);
-// Whether the files of header.Inputs still hold what the shards read, as the
-// merge runs the command again; false with error when not.
-bool CheckPowerPartInputs(const TPartHeader& header, std::string& error);
+// The options of a power command that name a file it reads (the
+// correlations), whose checksums its parts record.
+std::vector<std::string> PowerPartInputOptions();
 
 // Merges the parts whose headers have been read and checked: readers[i]
 // stands after the header of shard i + 1, names[i] is its file. Writes to

@@ -4,10 +4,9 @@
 #include <iostream>
 #include <sstream>
 
-#include "cli/batch_output_file.h"
-#include "cli/catalogue_command.h"
 #include "cli/input_file.h"
 #include "cli/power_part.h"
+#include "cli/simulation_part.h"
 #include "tarvelin_version.h"
 
 namespace {
@@ -25,19 +24,6 @@ struct TSimulationTotal {
         return Name == other.Name && Runs == other.Runs && Yes == other.Yes;
     }
 };
-
-// The round's own simulation in one shard.
-struct TRoundCount {
-    std::string Name;
-    std::int64_t Runs = 0;
-    std::int64_t Done = 0; // runs done by the shard
-    std::int64_t Yes = 0;
-};
-
-// The runs from first on by step below runs.
-std::int64_t OwnRuns(std::int64_t runs, std::int64_t first, std::int64_t step) {
-    return first < runs ? (runs - first + step - 1) / step : 0;
-}
 
 // The search over the counts known: a simulation they hold is answered from
 // them; the first one they do not is the round's n, whose runs a shard does
@@ -57,18 +43,18 @@ public:
         }
         if (!Round.empty())
             return 0;
-        TRoundCount count;
+        TSimulationTally count;
         count.Name = simulation;
         count.Runs = runs;
         if (shard_ != nullptr) {
-            count.Done = OwnRuns(runs, shard_->Index - 1, shard_->Count);
-            count.Yes = count_runs(shard_->Index - 1, shard_->Count);
+            count.Tally.Runs = OwnRuns(runs, shard_->Index - 1, shard_->Count);
+            count.Tally.Rejected = count_runs(shard_->Index - 1, shard_->Count);
         }
         Round.push_back(count);
-        return count.Yes;
+        return count.Tally.Rejected;
     }
     std::vector<TSimulationTotal> Known;
-    std::vector<TRoundCount> Round; // the simulation beyond the known ones, if any
+    std::vector<TSimulationTally> Round; // the simulation beyond the known ones, if any
 
 private:
     const TShardChoice* shard_; // nullptr in a merge
@@ -144,9 +130,9 @@ int RunSearchRound(const TAnalysisEntry& entry, const std::vector<std::string>& 
     header.Version = TARVELIN_VERSION;
     header.Index = choice.Index;
     header.Count = choice.Count;
-    header.Command = PowerPartCommand(args);
+    header.Command = PartCommand(args);
     std::string error;
-    if (!AddPowerPartInputs(args, header, error)) {
+    if (!AddPartInputs(args, PowerPartInputOptions(), header, error)) {
         std::cerr << prefix << error << '\n';
         return ExitBadInput;
     }
@@ -156,37 +142,20 @@ int RunSearchRound(const TAnalysisEntry& entry, const std::vector<std::string>& 
         return ExitBadInput;
     }
 
-    TBatchOutputFile file;
-    if (!output_file.empty() && !file.Open(output_file, error)) {
-        std::cerr << prefix << "cannot write " << output_file << ": " << error << '\n';
-        return ExitBadInput;
-    }
     TRoundRunShare share(earlier, &choice);
-    TCommandShare command_share;
-    command_share.Share = &share;
-    command_share.Out = nullptr;
-    const int status = RunPowerWithShare(entry, args, command_share);
-    if (status != 0)
-        return status;
-
-    std::ostream& out = output_file.empty() ? std::cout : file.Stream();
-    TPartWriter writer(out);
-    writer.Header(header);
-    WriteTotals(writer, earlier);
-    writer.Number(static_cast<std::int64_t>(share.Round.size()));
-    for (const TRoundCount& count : share.Round) {
-        writer.Field(count.Name);
-        writer.Number(count.Runs);
-        writer.Number(count.Done);
-        writer.Number(count.Yes);
-    }
-    writer.Field("end");
-    if (!out.flush() || (!output_file.empty() && !file.Commit(error))) {
-        std::cerr << prefix << "the part could not be written"
-                  << (output_file.empty() ? std::string() : " (" + output_file + ")") << '\n';
-        return ExitBadInput;
-    }
-    return 0;
+    const auto run = [&] {
+        TCommandShare command_share;
+        command_share.Share = &share;
+        command_share.Out = nullptr;
+        return RunEntryWithShare(entry, args, command_share, "power");
+    };
+    const auto body = [&](TPartWriter& writer) {
+        WriteTotals(writer, earlier);
+        writer.Number(static_cast<std::int64_t>(share.Round.size()));
+        for (const TSimulationTally& count : share.Round)
+            WriteTally(writer, count, TTallyFields::Rejections);
+    };
+    return WriteShardPart(prefix, header, output_file, run, body);
 }
 
 int MergeSearchRound(const TPartHeader& header, const std::vector<std::string>& names,
@@ -200,14 +169,14 @@ int MergeSearchRound(const TPartHeader& header, const std::vector<std::string>& 
         return ExitBadInput;
     }
     std::string error;
-    if (!CheckPowerPartInputs(header, error)) {
+    if (!CheckPartInputs(header, error)) {
         std::cerr << prefix << error << '\n';
         return ExitBadInput;
     }
 
     // Every part follows the same state and counts the same simulation.
     std::vector<TSimulationTotal> known;
-    std::vector<TRoundCount> round;
+    std::vector<TSimulationTally> round;
     for (std::size_t part = 0; part < readers.size(); ++part) {
         try {
             TPartReader& reader = *readers[part];
@@ -227,22 +196,15 @@ int MergeSearchRound(const TPartHeader& header, const std::vector<std::string>& 
                 (part > 0 && count != static_cast<std::int64_t>(round.size())))
                 throw EPartFileError("it is damaged (its round's simulations do not fit)");
             for (std::int64_t s = 0; s < count; ++s) {
-                TRoundCount c;
-                c.Name = reader.Field();
-                c.Runs = reader.Number();
-                c.Done = reader.Number();
-                c.Yes = reader.Number();
-                if (c.Runs < 0 ||
-                    c.Done != OwnRuns(c.Runs, static_cast<std::int64_t>(part), header.Count) ||
-                    c.Yes < 0 || c.Yes > c.Done)
-                    throw EPartFileError("it is damaged (its counts do not fit its shard)");
+                const TSimulationTally c = ReadTally(reader, TTallyFields::Rejections,
+                                                     static_cast<std::int64_t>(part), header.Count);
                 if (part == 0) {
                     round.push_back(c);
                 } else if (round.front().Name != c.Name || round.front().Runs != c.Runs) {
                     throw EPartFileError("its round tried " + c.Name + ", that of " +
                                          names.front() + " " + round.front().Name);
                 } else {
-                    round.front().Yes += c.Yes;
+                    round.front().Tally.Add(c.Tally);
                 }
             }
             reader.Expect("end");
@@ -251,8 +213,8 @@ int MergeSearchRound(const TPartHeader& header, const std::vector<std::string>& 
             return ExitBadInput;
         }
     }
-    for (const TRoundCount& c : round)
-        known.push_back({c.Name, c.Runs, c.Yes});
+    for (const TSimulationTally& c : round)
+        known.push_back({c.Name, c.Runs, c.Tally.Rejected});
 
     // The search over every count so far: it ends, or asks for the next n.
     std::ostringstream report;
@@ -260,7 +222,7 @@ int MergeSearchRound(const TPartHeader& header, const std::vector<std::string>& 
     TCommandShare command_share;
     command_share.Share = &share;
     command_share.Out = &report;
-    const int status = RunPowerWithShare(*entry, header.Command, command_share);
+    const int status = RunEntryWithShare(*entry, header.Command, command_share, "power");
     if (share.Round.empty()) {
         out << report.str();
         return status;

@@ -1,15 +1,13 @@
 // The part file of one shard of a simulation study (see part_file.h for the
 // header, whose kind is "study"), and the merge of such parts.
 //
-// After the header: the number of conditions the shard ran, and for each
-// its name ("condition 3"), its runs in all, the runs the shard did (runs
-// I - 1, I - 1 + N, ... counted from 0), how many of those rejected the null
+// After the header: the number of conditions the shard ran, and the whole
+// tally of each (simulation_part.h: its name, "condition 3", its runs in
+// all, the runs the shard did, how many of those rejected the null
 // hypothesis, how many had an interval and how many of those covered the
-// true percentage, and the exact sum of their p values (32 hexadecimal
-// digits of its 128-bit fixed-point integer, see exact_fixed_sum.h); then
-// "end". The merge adds the whole numbers and runs the command again with
-// each condition's tally in place of its runs, so that it prints the same
-// report, JSON or CSV as one machine doing every run.
+// true percentage, and the exact sum of their p values); then "end". The merge adds the whole
+// numbers and runs the command again with each condition's tally in place of its runs, so that it
+// prints the same report, JSON or CSV as one machine doing every run.
 #pragma once
 
 #include <memory>

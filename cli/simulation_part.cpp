@@ -1,0 +1,169 @@
+#include "cli/simulation_part.h"
+
+#include <iostream>
+
+#include "cli/batch_output_file.h"
+#include "cli/file_checksum.h"
+
+namespace {
+
+constexpr int ExitBadInput = 2;
+
+} // namespace
+
+std::int64_t OwnRuns(std::int64_t runs, std::int64_t first, std::int64_t step) {
+    return first < runs ? (runs - first + step - 1) / step : 0;
+}
+
+void WriteTally(TPartWriter& writer, const TSimulationTally& tally, TTallyFields fields) {
+    writer.Field(tally.Name);
+    writer.Number(tally.Runs);
+    writer.Number(tally.Tally.Runs);
+    writer.Number(tally.Tally.Rejected);
+    if (fields == TTallyFields::Full) {
+        writer.Number(tally.Tally.WithInterval);
+        writer.Number(tally.Tally.Covered);
+        writer.Field(tally.Tally.PSum.Hex());
+    }
+}
+
+TSimulationTally ReadTally(TPartReader& reader, TTallyFields fields, std::int64_t index,
+                           std::int64_t count) {
+    TSimulationTally tally;
+    tally.Name = reader.Field();
+    tally.Runs = reader.Number();
+    TRunTally& t = tally.Tally;
+    t.Runs = reader.Number();
+    t.Rejected = reader.Number();
+    if (fields == TTallyFields::Full) {
+        t.WithInterval = reader.Number();
+        t.Covered = reader.Number();
+        if (!TExactFixedSum::FromHex(reader.Field(), t.PSum))
+            throw EPartFileError("it is damaged (a sum of p is not 32 hexadecimal digits)");
+    }
+    if (tally.Runs < 0 || t.Runs != OwnRuns(tally.Runs, index, count) || t.Rejected < 0 ||
+        t.Rejected > t.Runs || t.WithInterval < 0 || t.WithInterval > t.Runs || t.Covered < 0 ||
+        t.Covered > t.WithInterval || t.PSum.Value() > static_cast<long double>(t.Runs))
+        throw EPartFileError("it is damaged (its counts do not fit its shard)");
+    return tally;
+}
+
+bool AddUpPartTallies(std::vector<std::unique_ptr<TPartReader>>& readers,
+                      const std::vector<std::string>& names, std::int64_t count,
+                      TTallyFields fields, std::vector<TSimulationTally>& totals,
+                      const std::string& prefix) {
+    totals.clear();
+    for (std::size_t part = 0; part < readers.size(); ++part) {
+        try {
+            TPartReader& reader = *readers[part];
+            const std::int64_t simulations = reader.Number();
+            if (simulations < 0 || simulations > 1'000'000 ||
+                (part > 0 && static_cast<std::size_t>(simulations) != totals.size()))
+                throw EPartFileError(simulations < 0 || simulations > 1'000'000
+                                         ? "it is damaged (a count out of range)"
+                                         : "its simulations differ from those of " + names.front());
+            for (std::int64_t s = 0; s < simulations; ++s) {
+                const TSimulationTally tally =
+                    ReadTally(reader, fields, static_cast<std::int64_t>(part), count);
+                const auto at = static_cast<std::size_t>(s);
+                if (part == 0) {
+                    totals.push_back(tally);
+                } else if (totals[at].Name != tally.Name || totals[at].Runs != tally.Runs) {
+                    throw EPartFileError("its simulations differ from those of " + names.front());
+                } else {
+                    totals[at].Tally.Add(tally.Tally);
+                }
+            }
+            reader.Expect("end");
+        } catch (const EPartFileError& e) {
+            std::cerr << prefix << names[part] << ": " << e.what() << '\n';
+            return false;
+        }
+    }
+    return true;
+}
+
+int WriteShardPart(const std::string& prefix, const TPartHeader& header,
+                   const std::string& output_file, const std::function<int()>& run,
+                   const std::function<void(TPartWriter&)>& body) {
+    TBatchOutputFile file;
+    std::string error;
+    if (!output_file.empty() && !file.Open(output_file, error)) {
+        std::cerr << prefix << "cannot write " << output_file << ": " << error << '\n';
+        return ExitBadInput;
+    }
+    const int status = run();
+    if (status != 0)
+        return status;
+    std::ostream& out = output_file.empty() ? std::cout : file.Stream();
+    TPartWriter writer(out);
+    writer.Header(header);
+    body(writer);
+    writer.Field("end");
+    if (!out.flush() || (!output_file.empty() && !file.Commit(error))) {
+        std::cerr << prefix << "the part could not be written"
+                  << (output_file.empty() ? std::string() : " (" + output_file + ")") << '\n';
+        return ExitBadInput;
+    }
+    return 0;
+}
+
+std::vector<std::string> PartCommand(const std::vector<std::string>& args) {
+    std::vector<std::string> command;
+    bool values = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        values = values || args[i] == "--";
+        if (!values && args[i] == "--threads") {
+            ++i;
+            continue;
+        }
+        if (!values && args[i].rfind("--threads=", 0) == 0)
+            continue;
+        command.push_back(args[i]);
+    }
+    return command;
+}
+
+bool AddPartInputs(const std::vector<std::string>& args, const std::vector<std::string>& options,
+                   TPartHeader& header, std::string& error) {
+    for (std::size_t i = 0; i < args.size() && args[i] != "--"; ++i) {
+        for (const std::string& option : options) {
+            std::string path;
+            if (args[i] == option && i + 1 < args.size())
+                path = args[i + 1];
+            else if (args[i].rfind(option + "=", 0) == 0)
+                path = args[i].substr(option.size() + 1);
+            if (path.empty())
+                continue;
+            std::string checksum;
+            if (!FileChecksum(path, checksum, error))
+                return false;
+            header.Inputs.emplace_back(path, checksum);
+        }
+    }
+    return true;
+}
+
+bool CheckPartInputs(const TPartHeader& header, std::string& error) {
+    for (const auto& [path, checksum] : header.Inputs) {
+        std::string now;
+        if (!FileChecksum(path, now, error)) {
+            error = "the run's input is needed again to write its report: " + error;
+            return false;
+        }
+        if (now != checksum) {
+            error = path + " has changed since the shards read it";
+            return false;
+        }
+    }
+    return true;
+}
+
+int RunEntryWithShare(const TAnalysisEntry& entry, std::vector<std::string> args,
+                      const TCommandShare& share, const std::string& command) {
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    return RunCatalogueCommand(entry, static_cast<int>(args.size()), argv.data(), command, share);
+}
