@@ -29,14 +29,22 @@ constexpr long double Half_log_2_pi = 0.918938533204672741780329736405617640L;
 // the rounding of nu (log s - (s^2 - 1) / 2) there).
 constexpr int Rule_points = 20;
 
-// Widest panel, in curvature widths about the peak and in units of 1 / |t|
-// where Phi turns.
-constexpr long double Panel_widths = 4;
+// The quadrature's two settings: the widest panel, in curvature widths about
+// the peak and in units of 1 / |t| where Phi turns, and the reach (below).
+// The rough one, for the first steps of a search, has panels twice as wide
+// (an error bound 2^41 times the full one's, some 1e-11 of the peak) and a
+// reach of e^-30: about 1e-10 relative in P, at half the nodes.
+struct tQuadrature_setting {
+    long double Panel_widths;
+    long double Log_reach;
+};
 
 // The integrand is taken where it exceeds e^-Log_reach of its peak: what lies
-// beyond is below 1e-21 of the integral (the integrand is log-concave, so its
+// beyond is below 1e-21 of the integral at the full setting (the integrand is
+// log-concave, so its
 // tails fall off at least exponentially).
-constexpr long double Log_reach = 50;
+constexpr tQuadrature_setting Full_setting{4, 50};
+constexpr tQuadrature_setting Rough_setting{8, 30};
 
 struct tGauss_legendre {
     std::array<long double, Rule_points> Node{}; // on [-1, 1]
@@ -151,7 +159,10 @@ struct tDensity_sums {
 // in log_peak; with the normal factor, the integrals of the density's terms
 // in density_sums when asked.
 long double Integral_about_peak(const tIntegrand& f, long double& log_peak,
-                                tDensity_sums* density_sums = nullptr) {
+                                tDensity_sums* density_sums = nullptr,
+                                const tQuadrature_setting& setting = Full_setting) {
+    const long double Log_reach = setting.Log_reach;
+    const long double Panel_widths = setting.Panel_widths;
     // The peak: the derivative falls from positive to negative. A bracket
     // [lower, upper] by doubling, then Newton steps kept inside it.
     long double first = 0;
@@ -219,11 +230,12 @@ long double Integral_about_peak(const tIntegrand& f, long double& log_peak,
         }
     }
 
-    // Panels of at most Panel_widths widths, split at the peak. Where
+    // Panels of at most Panel_widths widths (the integrand is smooth across
+    // its peak, so the range is not split there). Where
     // t s - delta crosses [-10, 10], Phi turns from its quadratic logarithm to
     // 1 over a stretch of s that may be far narrower than the peak's width (a
     // large t), so there the panels are at most Panel_widths / |t| wide.
-    std::array<long double, 5> cuts{left, s, right, right, right};
+    std::array<long double, 5> cuts{left, right, right, right, right};
     long double zone_low = 1;
     long double zone_high = 0; // an empty zone unless the normal factor has one
     if (f.With_normal && f.T != 0) {
@@ -335,15 +347,15 @@ long double LogNonCentralTLowerTail(long double t, long double nu, long double d
 }
 
 TNonCentralTLowerTailSlopes LogNonCentralTLowerTailSlopes(long double t, long double nu,
-                                                          long double delta) {
+                                                          long double delta, bool rough) {
     if (!std::isfinite(t) || !std::isfinite(delta) || !(nu >= 1) || !std::isfinite(nu)) {
         throw EArgumentError("The non-central t tail needs a finite t and non-centrality and at "
                              "least one degree of freedom");
     }
     long double log_peak = 0;
     tDensity_sums sums;
-    const long double integral =
-        Integral_about_peak(tIntegrand{nu, t, delta, true}, log_peak, &sums);
+    const long double integral = Integral_about_peak(tIntegrand{nu, t, delta, true}, log_peak,
+                                                     &sums, rough ? Rough_setting : Full_setting);
     // P = I / N, dP/d delta = -J / N and d2P/d delta2 = -K / N, with I, J, K
     // the integrals of f_S Phi, f_S phi and f_S x phi (phi' = -x phi).
     TNonCentralTLowerTailSlopes slopes;

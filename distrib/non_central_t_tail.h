@@ -25,14 +25,15 @@ long double LogNonCentralTLowerTail(long double t, long double nu, long double d
 // log P(T <= t) as LogNonCentralTLowerTail gives it (the same value), with its
 // first and second derivatives with respect to delta, for a search on delta
 // by Halley's method. The derivatives come from the integrals of the normal
-// density over the same nodes: about 1e-14 relative.
+// density over the same nodes: about 1e-14 relative. Rough: a quadrature at
+// half the nodes, P to about 1e-10 relative, for a search's first steps.
 struct TNonCentralTLowerTailSlopes {
     long double Log = 0;
     long double First = 0;
     long double Second = 0;
 };
 TNonCentralTLowerTailSlopes LogNonCentralTLowerTailSlopes(long double t, long double nu,
-                                                          long double delta);
+                                                          long double delta, bool rough = false);
 
 // P(T <= t) and P(T > t), each with its relative digits (0 only when it
 // underflows the extended type).

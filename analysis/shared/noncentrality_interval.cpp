@@ -173,16 +173,19 @@ ld Rough_spread(ld c, ld df) {
 // found on h(delta) = log q - log P(T <= c; delta), which is small and keeps
 // its digits there, and increases in delta. Halley's method (cubic
 // convergence; Traub 1964, "Iterative methods for the solution of
-// equations", 8.6) with h and its two derivatives from the tail's own
-// quadrature, started from the normal approximation of the quantile (a
-// relative error of about 1e-3): each step cubes the relative error, so once
+// equations", 8.6) with h and its two derivatives from the tail's quadrature,
+// started from the normal approximation of the quantile (a relative error of
+// a few 1e-3). The steps are taken on the rough tail (1e-10 relative) until
+// one is below 1e-3 of the spread, which leaves the point within about 1e-10
+// of the root; then on the full tail, where each step cubes the error: once
 // a step is below 1e-7 of the spread the point it reaches is the root to
 // about 1e-21 of the spread, beneath the rounding of the tail itself, and is
-// taken without another evaluation. Two or three evaluations in all. A
-// bracket is kept from the signs of h; a step that leaves it, a slope that
-// is not positive or more than Halley_steps steps hand the search to the
-// bracketing search and Brent's method above, from the last point.
-constexpr int Halley_steps = 8;
+// taken without another evaluation. Two rough evaluations and one or two
+// full ones in all. A bracket is kept from the signs of the full h; a step
+// that leaves it, a slope that is not positive or more than Halley_steps
+// steps hand the search to the bracketing search and Brent's method above,
+// from the last point.
+constexpr int Halley_steps = 12;
 
 ld Upper_noncentrality(ld c, ld df, ld q) {
     const ld log_q = std::log(q);
@@ -196,34 +199,43 @@ ld Upper_noncentrality(ld c, ld df, ld q) {
     ld z = Rough_normal_quantile(q);
     z -= (0.5L * std::erfc(-z * Inverse_sqrt_2) - q) / std::exp(-0.5L * z * z - Half_log_2_pi);
     ld delta = std::fmin(std::fmax(c - z * spread, low), high);
+    bool rough = true;
     for (int step = 0; step < Halley_steps; ++step) {
-        const TNonCentralTLowerTailSlopes tail = LogNonCentralTLowerTailSlopes(c, df, delta);
+        const TNonCentralTLowerTailSlopes tail = LogNonCentralTLowerTailSlopes(c, df, delta, rough);
         const ld value = log_q - tail.Log;
-        if (value == 0) {
-            return delta;
-        }
-        if (value < 0) {
-            low = delta;
-        } else {
-            high = delta;
+        if (!rough) {
+            if (value == 0) {
+                return delta;
+            }
+            if (value < 0) {
+                low = delta;
+            } else {
+                high = delta;
+            }
         }
         const ld first = -tail.First;
         const ld second = -tail.Second;
-        if (!(first > 0) || !std::isfinite(second)) {
-            break;
-        }
         // Halley's step -2 h h' / (2 h'^2 - h h''), Newton's where the
         // denominator is not of the slope's sign.
         const ld denominator = 2 * first * first - value * second;
-        const ld change =
-            denominator > 0 ? -2 * value * first / denominator : -value / first;
+        const ld change = denominator > 0 ? -2 * value * first / denominator : -value / first;
         const ld next = delta + change;
-        if (std::fabs(change) <= 1e-7L * spread) {
+        const bool usable = first > 0 && std::isfinite(second) && next > low && next < high;
+        if (rough) {
+            // The rough tail's signs are not trusted for the bracket; a step
+            // it cannot take is taken again on the full tail from here.
+            if (usable) {
+                delta = next;
+            }
+            rough = usable && std::fabs(change) > 1e-3L * spread;
+            continue;
+        }
+        if (first > 0 && std::fabs(change) <= 1e-7L * spread) {
             // The root, unless rounding took the last step across the
             // bracket's end (this point).
             return next > low && next < high ? next : delta;
         }
-        if (!(next > low && next < high)) {
+        if (!usable) {
             break;
         }
         delta = next;
