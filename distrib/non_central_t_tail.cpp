@@ -121,8 +121,14 @@ struct tIntegrand {
     long double Delta;
     bool With_normal;
 
+    // Far from s = 1 as (nu - 1) log s - nu (u + u^2 / 2), u = s - 1, so that
+    // near s = 0 (the peak of the chi law with one degree of freedom) the
+    // two logarithms of s do not meet as infinities.
     long double Chi_log(long double s) const {
         const long double u = s - 1;
+        if (std::fabs(u) >= 0.125L) {
+            return (Nu - 1) * std::log(s) - Nu * (u + 0.5L * u * u);
+        }
         return Nu * (Log_one_plus_less(u) - 0.5L * u * u) - std::log(s);
     }
 
@@ -189,7 +195,10 @@ long double Integral_about_peak(const tIntegrand& f, long double& log_peak,
         if (!(next > lower && next < upper)) {
             next = lower + (upper - lower) / 2;
         }
-        const bool settled = std::fabs(next - s) <= 1e-13L * s || upper - lower <= 1e-13L * upper;
+        // (A peak at s = 0, one degree of freedom and Phi near 1, is
+        // approached by halving: settled once below 1e-30.)
+        const bool settled =
+            std::fabs(next - s) <= 1e-13L * s || upper - lower <= 1e-13L * upper || upper <= 1e-30L;
         s = next;
         if (settled) {
             break;

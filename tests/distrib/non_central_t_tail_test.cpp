@@ -45,11 +45,12 @@ TEST(NonCentralTTail, MeetsHighPrecisionValuesInBothTails) {
     }
 }
 
-// Two exact limits, far out in the tails: at t = 0 the tail is Phi(-delta)
+// Two exact limits, far out in the tails (one degree of freedom, where the
+// chi law peaks at 0, among them): at t = 0 the tail is Phi(-delta)
 // whatever nu; at delta = 0 it is Student's t, whose upper tail comes from the
 // incomplete beta function (an independent computation).
 TEST(NonCentralTTail, ExactLimitsFarOut) {
-    for (const long double nu : {2.0L, 7.0L, 199.0L, 1e6L}) {
+    for (const long double nu : {1.0L, 2.0L, 7.0L, 199.0L, 1e6L}) {
         for (const long double delta : {-35.0L, -8.0L, -0.3L, 1.5L, 12.0L, 37.0L}) {
             const long double exact = 0.5L * std::erfc(delta / std::sqrt(2.0L));
             EXPECT_LT(std::fabs(NonCentralTLowerTail(0, nu, delta) / exact - 1), 1e-15L)
