@@ -9,8 +9,9 @@
 // integrand is log-concave in s (a log-concave density times the normal
 // distribution function of a linear function of s), so it has one peak: the
 // peak is found by a safeguarded Newton iteration, the integral is taken by
-// Gauss-Legendre panels about a curvature's width wide over the range where
-// the integrand exceeds e^-60 of its peak, and divided by the same
+// 20-point Gauss-Legendre panels at most four curvature widths wide (four
+// 1 / |t| where Phi turns) over the range where the integrand exceeds e^-50
+// of its peak, and divided by the same
 // quadrature of f_S itself, which spares the gamma function's normalizing
 // constant. Phi comes from erfc (its logarithm from the asymptotic series
 // far out), so that both tails are computed without cancellation: the upper
@@ -20,6 +21,19 @@
 // log P(T <= t) for nu >= 1 and any finite t and delta; about 1e-16
 // relative accuracy in P.
 long double LogNonCentralTLowerTail(long double t, long double nu, long double delta);
+
+// log P(T <= t) as LogNonCentralTLowerTail gives it (the same value), with its
+// first and second derivatives with respect to delta, for a search on delta
+// by Halley's method. The derivatives come from the integrals of the normal
+// density over the same nodes: about 1e-14 relative. Rough: a quadrature at
+// half the nodes, P to about 1e-10 relative, for a search's first steps.
+struct TNonCentralTLowerTailSlopes {
+    long double Log = 0;
+    long double First = 0;
+    long double Second = 0;
+};
+TNonCentralTLowerTailSlopes LogNonCentralTLowerTailSlopes(long double t, long double nu,
+                                                          long double delta, bool rough = false);
 
 // P(T <= t) and P(T > t), each with its relative digits (0 only when it
 // underflows the extended type).

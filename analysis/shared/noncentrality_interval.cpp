@@ -18,6 +18,9 @@ namespace {
 using ld = long double;
 using tFunction = std::function<ld(ld)>;
 
+constexpr ld Inverse_sqrt_2 = 0.707106781186547524400844362104849039L;
+constexpr ld Half_log_2_pi = 0.918938533204672741780329736405617640L;
+
 // The standard normal quantile for 0 < p <= 0.5 by the rational approximation
 // of Abramowitz and Stegun 26.2.23 (error below 4.5e-4): only a starting
 // point for the search.
@@ -167,21 +170,107 @@ ld Rough_spread(ld c, ld df) {
 }
 
 // The non-centrality delta <= Noncentrality_reach with P(T <= c; delta) = q,
-// found on log P(T <= c), which is small and keeps its digits there.
+// found on h(delta) = log q - log P(T <= c; delta), which is small and keeps
+// its digits there, and increases in delta. Halley's method (cubic
+// convergence; Traub 1964, "Iterative methods for the solution of
+// equations", 8.6) with h and its two derivatives from the tail's quadrature,
+// started from the normal approximation of the quantile (a relative error of
+// a few 1e-3). The steps are taken on the rough tail (1e-10 relative) until
+// one is below 1e-3 of the spread, which leaves the point within about 1e-10
+// of the root; then on the full tail, where each step cubes the error: once
+// a step is below 1e-7 of the spread the point it reaches is the root to
+// about 1e-21 of the spread, beneath the rounding of the tail itself, and is
+// taken without another evaluation. Two rough evaluations and one or two
+// full ones in all. A bracket is kept from the signs of the full h; a step
+// that leaves it, a slope that is not positive or more than Halley_steps
+// steps hand the search to the bracketing search and Brent's method above,
+// from the last point.
+constexpr int Halley_steps = 12;
+
 ld Upper_noncentrality(ld c, ld df, ld q) {
     const ld log_q = std::log(q);
     // log P(T <= c; delta) decreases in delta: the root of its negative.
     const tFunction h = [&](ld delta) { return log_q - LogNonCentralTLowerTail(c, df, delta); };
     const ld spread = Rough_spread(c, df);
-    return Increasing_root(h, c - Rough_normal_quantile(q) * spread, spread / 4,
-                           -Noncentrality_reach, Noncentrality_reach);
+    ld low = -Noncentrality_reach;
+    ld high = Noncentrality_reach;
+    // The start: P(T <= c) ~ Phi((c - delta) / spread), with the normal
+    // quantile refined by one Newton step.
+    ld z = Rough_normal_quantile(q);
+    z -= (0.5L * std::erfc(-z * Inverse_sqrt_2) - q) / std::exp(-0.5L * z * z - Half_log_2_pi);
+    ld delta = std::fmin(std::fmax(c - z * spread, low), high);
+    bool rough = true;
+    for (int step = 0; step < Halley_steps; ++step) {
+        const TNonCentralTLowerTailSlopes tail = LogNonCentralTLowerTailSlopes(c, df, delta, rough);
+        const ld value = log_q - tail.Log;
+        if (!rough) {
+            if (value == 0) {
+                return delta;
+            }
+            if (value < 0) {
+                low = delta;
+            } else {
+                high = delta;
+            }
+        }
+        const ld first = -tail.First;
+        const ld second = -tail.Second;
+        // Halley's step -2 h h' / (2 h'^2 - h h''), Newton's where the
+        // denominator is not of the slope's sign.
+        const ld denominator = 2 * first * first - value * second;
+        const ld change = denominator > 0 ? -2 * value * first / denominator : -value / first;
+        const ld next = delta + change;
+        const bool usable = first > 0 && std::isfinite(second) && next > low && next < high;
+        if (rough) {
+            // The rough tail's signs are not trusted for the bracket; a step
+            // it cannot take is taken again on the full tail from here.
+            if (usable) {
+                delta = next;
+            }
+            rough = usable && std::fabs(change) > 1e-3L * spread;
+            continue;
+        }
+        if (first > 0 && std::fabs(change) <= 1e-7L * spread) {
+            // The root, unless rounding took the last step across the
+            // bracket's end (this point).
+            return next > low && next < high ? next : delta;
+        }
+        if (!usable) {
+            break;
+        }
+        delta = next;
+    }
+    return Increasing_root(h, delta, spread / 4, low, high);
+}
+
+// log P(T <= t; delta) bounded above without the quadrature, for 0 <= t and
+// t s0 - delta = -40 with s0 > 1: P(T <= t) = E[Phi(t S - delta)] is at most
+// P(S > s0) + Phi(-40), and P(S > s0) = P(V > nu s0^2) is at most
+// exp(-nu/2 (x - 1 - log x)), x = s0^2 (the Chernoff bound of the
+// chi-square's upper tail). The larger of the two logarithms plus log 2;
+// 0 (no bound) where s0 would not exceed 1.
+ld Log_tail_bound(ld t, ld nu, ld delta) {
+    constexpr ld Log_phi_at_minus_40 = -804.6084420137537882L; // log Phi(-40), rounded up
+    const ld s0 = (delta - 40) / t;
+    if (!(t > 0) || !(s0 > 1)) {
+        return 0;
+    }
+    const ld x = s0 * s0;
+    const ld log_chi_tail = -nu / 2 * (x - 1 - std::log(x));
+    return std::fmax(log_chi_tail, Log_phi_at_minus_40) + std::log(2.0L);
 }
 
 // Whether both limits for c lie within +-Noncentrality_reach: the upper one
 // does when P(T <= c; reach) <= q, the lower one when P(T <= -c; reach) <= q
-// (by the reflection T -> -T), and both when the first holds for |c|.
+// (by the reflection T -> -T), and both when the first holds for |c|. A
+// bound far below q settles it without the quadrature (the tail computed is
+// within 1e-15 of the true one, so below q as well).
 bool Within_reach(ld c, ld df, ld q) {
-    return LogNonCentralTLowerTail(std::fabs(c), df, Noncentrality_reach) <= std::log(q);
+    const ld log_q = std::log(q);
+    if (Log_tail_bound(std::fabs(c), df, Noncentrality_reach) < log_q - 1) {
+        return true;
+    }
+    return LogNonCentralTLowerTail(std::fabs(c), df, Noncentrality_reach) <= log_q;
 }
 
 } // namespace

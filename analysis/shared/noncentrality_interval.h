@@ -7,9 +7,10 @@
 // the non-centralities delta_lo, delta_hi with P(T > c; delta_lo) = q and
 // P(T <= c; delta_hi) = q, q the tail probability of the level (alpha / 2 for
 // a two-sided interval, alpha for a one-sided pair of limits). Each is found
-// to full double precision by Brent's method on the logarithm of the tail
+// to full double precision by Halley's method on the logarithm of the tail
 // that is small at the root (so neither is computed as 1 minus a number near
-// 1), with the tails by NonCentralTLowerTail. The percentages follow from them
+// 1), with the tail and its derivatives by LogNonCentralTLowerTailSlopes and
+// Brent's method as the safeguard. The percentages follow from them
 // (SummarizeTails).
 //
 // The dissociation report keeps its own search (FindNoncentrality, bisection

@@ -123,6 +123,27 @@ TEST(NonCentralF, LambdaSearchInvertsTheDistributionFunction) {
     }
     // Below the central distribution's value no non-negative lambda fits.
     EXPECT_EQ(Non_central_f_lambda_for(0.1L, 3, 17, 0.5L), 0);
+    // The search's final bracket, 1e-10 of lambda wide, holds the root: the
+    // distribution function is above p just below it and not above just
+    // beyond it (the search leaves out the midpoints far from the root).
+    for (const long double df1 : {1.0L, 3.0L, 10.0L}) {
+        for (const long double df2 : {2.0L, 17.0L, 1e6L}) {
+            for (const long double f : {0.8L, 4.0L, 47.33L, 900.0L}) {
+                for (const long double p : {0.99995L, 0.975L, 0.5L, 0.025L, 5e-5L}) {
+                    const long double lambda = Non_central_f_lambda_for(f, df1, df2, p);
+                    if (lambda == 0) {
+                        EXPECT_LE(Non_central_f_lower(f, df1, df2, 0), p);
+                        continue;
+                    }
+                    const long double w = 1e-10L * lambda;
+                    EXPECT_GT(Non_central_f_lower(f, df1, df2, lambda - w), p)
+                        << double(f) << " " << double(df1) << " " << double(df2) << " " << double(p);
+                    EXPECT_LE(Non_central_f_lower(f, df1, df2, lambda + w), p)
+                        << double(f) << " " << double(df1) << " " << double(df2) << " " << double(p);
+                }
+            }
+        }
+    }
 }
 
 TEST(NonCentralF, RefusesBadArguments) {

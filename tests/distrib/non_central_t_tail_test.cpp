@@ -45,11 +45,12 @@ TEST(NonCentralTTail, MeetsHighPrecisionValuesInBothTails) {
     }
 }
 
-// Two exact limits, far out in the tails: at t = 0 the tail is Phi(-delta)
+// Two exact limits, far out in the tails (one degree of freedom, where the
+// chi law peaks at 0, among them): at t = 0 the tail is Phi(-delta)
 // whatever nu; at delta = 0 it is Student's t, whose upper tail comes from the
 // incomplete beta function (an independent computation).
 TEST(NonCentralTTail, ExactLimitsFarOut) {
-    for (const long double nu : {2.0L, 7.0L, 199.0L, 1e6L}) {
+    for (const long double nu : {1.0L, 2.0L, 7.0L, 199.0L, 1e6L}) {
         for (const long double delta : {-35.0L, -8.0L, -0.3L, 1.5L, 12.0L, 37.0L}) {
             const long double exact = 0.5L * std::erfc(delta / std::sqrt(2.0L));
             EXPECT_LT(std::fabs(NonCentralTLowerTail(0, nu, delta) / exact - 1), 1e-15L)
@@ -83,10 +84,51 @@ TEST(NonCentralTTail, LogNormalDistributionFunction) {
     }
 }
 
+// The tail with its derivatives in delta, as the interval's search takes it:
+// the same log tail to the bit; at t = 0, where P(T <= 0) = Phi(-delta),
+// the derivatives of log Phi(-delta) in closed form; elsewhere central
+// differences of the log tail (step 1e-4: truncation near 1e-9 relative).
+TEST(NonCentralTTail, SlopesAreTheLogTailsDerivatives) {
+    const long double inverse_sqrt_2 = 1 / std::sqrt(2.0L);
+    for (const long double nu : {2.0L, 19.0L, 1e4L}) {
+        for (const long double delta : {-6.0L, -0.5L, 1.5L, 9.0L, 30.0L}) {
+            const TNonCentralTLowerTailSlopes slopes = LogNonCentralTLowerTailSlopes(0, nu, delta);
+            const long double cdf = 0.5L * std::erfc(delta * inverse_sqrt_2);
+            const long double density =
+                std::exp(-0.5L * delta * delta) / std::sqrt(2 * 3.14159265358979323846L);
+            const long double first = -density / cdf;
+            const long double second = delta * density / cdf - first * first;
+            EXPECT_LT(std::fabs(slopes.First / first - 1), 1e-13L)
+                << "nu " << double(nu) << " delta " << double(delta);
+            EXPECT_LT(std::fabs(slopes.Second / second - 1), 1e-12L)
+                << "nu " << double(nu) << " delta " << double(delta);
+        }
+    }
+    struct TCase {
+        long double t, nu, delta;
+    } const cases[] = {
+        {-13.0973L, 28, -9.131L}, {13.0973L, 28, 17.0009L}, {6.7082L, 19, 9.552L},
+        {-4.47214L, 19, -2.0177L}, {2, 2, 5},              {-38, 1e6L, -33},
+        {150, 4, 200},             {0.3L, 999, 0.1L},
+    };
+    for (const TCase& c : cases) {
+        const TNonCentralTLowerTailSlopes slopes = LogNonCentralTLowerTailSlopes(c.t, c.nu, c.delta);
+        EXPECT_EQ(slopes.Log, LogNonCentralTLowerTail(c.t, c.nu, c.delta)) << double(c.t);
+        const long double h = 1e-4L;
+        const long double up = LogNonCentralTLowerTail(c.t, c.nu, c.delta + h);
+        const long double down = LogNonCentralTLowerTail(c.t, c.nu, c.delta - h);
+        const long double first = (up - down) / (2 * h);
+        const long double second = (up - 2 * slopes.Log + down) / (h * h);
+        EXPECT_LT(std::fabs(slopes.First / first - 1), 1e-8L) << double(c.t);
+        EXPECT_LT(std::fabs(slopes.Second / second - 1), 1e-5L) << double(c.t);
+    }
+}
+
 TEST(NonCentralTTail, RefusesWhatIsNotANumber) {
     EXPECT_THROW(NonCentralTLowerTail(NAN, 5, 1), EArgumentError);
     EXPECT_THROW(NonCentralTLowerTail(1, 5, INFINITY), EArgumentError);
     EXPECT_THROW(NonCentralTLowerTail(1, 0.5, 1), EArgumentError);
+    EXPECT_THROW(LogNonCentralTLowerTailSlopes(1, 5, NAN), EArgumentError);
 }
 
 } // namespace
