@@ -1,5 +1,6 @@
 // The pictures of the regression, battery and profile analyses.
 #include "picture/method_pictures.h"
+#include "picture/plot_canvas.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,8 +12,8 @@
 
 namespace {
 
-constexpr double Left = 60, Top = 40, PlotWidth = 420, PlotHeight = 260;
-const char* const Ink = "#333333";
+constexpr double Left = PlotLeft, Top = PlotTop;
+const char* const Ink = PlotInk;
 const char* const Band = "#cfe2f3";
 const char* const Patient = "#c0392b";
 
@@ -32,12 +33,6 @@ bool Finite(std::initializer_list<double> values) {
     return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
 }
 
-std::string Text(double value) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.4g", value);
-    return buffer;
-}
-
 // Maps data to picture units over [x0, x1] x [y0, y1].
 struct TFrame {
     double X0, X1, Y0, Y1;
@@ -46,43 +41,16 @@ struct TFrame {
     }
 };
 
-TDisplayList Canvas(const std::string& title) {
-    TDisplayList list;
-    list.Width = Left + PlotWidth + 40;
-    list.Height = Top + PlotHeight + 50;
-    TPictureItem heading;
-    heading.Kind = pkText;
-    heading.Points = {{list.Width / 2, 22}};
-    heading.Text = title;
-    heading.FontSize = 13;
-    heading.Bold = true;
-    heading.Anchor = taMiddle;
-    heading.Role = "title";
-    list.Items.push_back(heading);
-    TPictureItem axes;
-    axes.Points = {{Left, Top}, {Left, Top + PlotHeight}, {Left + PlotWidth, Top + PlotHeight}};
-    axes.Stroke = Ink;
-    axes.Role = "axis";
-    list.Items.push_back(axes);
-    return list;
-}
-
 void Label(TDisplayList& list, TPicturePoint at, const std::string& text, TTextAnchor anchor,
            const std::string& role = "label") {
-    TPictureItem item;
-    item.Kind = pkText;
-    item.Points = {at};
-    item.Text = text;
-    item.Anchor = anchor;
-    item.Role = role;
-    list.Items.push_back(item);
+    list.Items.push_back(PlotText(at, text, anchor, role));
 }
 
 void AxisLabels(TDisplayList& list, const TFrame& f, const std::string& x, const std::string& y) {
-    Label(list, {Left, Top + PlotHeight + 16}, Text(f.X0), taMiddle);
-    Label(list, {Left + PlotWidth, Top + PlotHeight + 16}, Text(f.X1), taMiddle);
-    Label(list, {Left - 6, Top + PlotHeight}, Text(f.Y0), taEnd);
-    Label(list, {Left - 6, Top + 10}, Text(f.Y1), taEnd);
+    Label(list, {Left, Top + PlotHeight + 16}, PlotNumber(f.X0), taMiddle);
+    Label(list, {Left + PlotWidth, Top + PlotHeight + 16}, PlotNumber(f.X1), taMiddle);
+    Label(list, {Left - 6, Top + PlotHeight}, PlotNumber(f.Y0), taEnd);
+    Label(list, {Left - 6, Top + 10}, PlotNumber(f.Y1), taEnd);
     Label(list, {Left + PlotWidth / 2, Top + PlotHeight + 34}, x, taMiddle);
     Label(list, {Left - 6, Top - 8}, y, taStart);
 }
@@ -115,7 +83,7 @@ std::optional<TDisplayList> RegressionPicture(const std::vector<TResultValue>& v
         return std::nullopt;
     }
     const double t = static_cast<double>(tT_distribution(df).Quantile((1 + level) / 2));
-    TDisplayList list = Canvas("Obtained score against the controls' prediction");
+    TDisplayList list = PlotCanvas("Obtained score against the controls' prediction");
     TPictureItem band;
     band.Kind = pkPolygon;
     band.Fill = Band;
@@ -203,7 +171,7 @@ std::optional<TDisplayList> BatteryPicture(const std::vector<TResultValue>& valu
         top = 1;
     }
     const TFrame f{0, static_cast<double>(tests), 0, 100 * top};
-    TDisplayList list = Canvas("Healthy people with j or more scores below the cut-off");
+    TDisplayList list = PlotCanvas("Healthy people with j or more scores below the cut-off");
     for (std::size_t j = 0; j < tests; ++j) {
         const double rate = 100 * at_least->Members[j].Number;
         const double x = static_cast<double>(j);
@@ -221,7 +189,7 @@ std::optional<TDisplayList> BatteryPicture(const std::vector<TResultValue>& valu
               taMiddle);
     }
     Label(list, {Left - 6, Top + PlotHeight}, "0", taEnd);
-    Label(list, {Left - 6, Top + 10}, Text(100 * top) + "%", taEnd);
+    Label(list, {Left - 6, Top + 10}, PlotNumber(100 * top) + "%", taEnd);
     Label(list, {Left + PlotWidth / 2, Top + PlotHeight + 34},
           "j (dots: if the tests were independent)", taMiddle);
     return list;
@@ -233,8 +201,7 @@ std::optional<TDisplayList> ProfilePicture(const std::vector<TResultValue>& valu
     if (tasks == nullptr || tasks->Members.empty() || !(level > 0.5 && level < 1)) {
         return std::nullopt;
     }
-    const double edge =
-        static_cast<double>(tNormal_distribution(0, 1).Quantile((1 + level) / 2));
+    const double edge = static_cast<double>(tNormal_distribution(0, 1).Quantile((1 + level) / 2));
     double reach = edge + 0.5;
     for (const TResultValue& task : tasks->Members) {
         const double z = Number(task.Members, "Z", NAN);
@@ -245,7 +212,7 @@ std::optional<TDisplayList> ProfilePicture(const std::vector<TResultValue>& valu
     }
     const double count = static_cast<double>(tasks->Members.size());
     const TFrame f{0, count, -reach, reach};
-    TDisplayList list = Canvas("The patient's z score on each task");
+    TDisplayList list = PlotCanvas("The patient's z score on each task");
     TPictureItem band;
     band.Kind = pkPolygon;
     band.Fill = Band;
@@ -271,9 +238,9 @@ std::optional<TDisplayList> ProfilePicture(const std::vector<TResultValue>& valu
     for (const TPicturePoint& at : profile.Points) {
         Dot(list, at, Patient, "patient-point");
     }
-    Label(list, {Left - 6, f.At(0, edge).Y + 4}, Text(edge), taEnd);
-    Label(list, {Left - 6, f.At(0, -edge).Y + 4}, Text(-edge), taEnd);
+    Label(list, {Left - 6, f.At(0, edge).Y + 4}, PlotNumber(edge), taEnd);
+    Label(list, {Left - 6, f.At(0, -edge).Y + 4}, PlotNumber(-edge), taEnd);
     Label(list, {Left + PlotWidth / 2, Top + PlotHeight + 34},
-          "band: " + Text(100 * level) + "% of the controls", taMiddle);
+          "band: " + PlotNumber(100 * level) + "% of the controls", taMiddle);
     return list;
 }

@@ -1,5 +1,6 @@
 // The picture of a simulation study: rejection rate against n.
 #include "picture/study_picture.h"
+#include "picture/plot_canvas.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,16 +10,9 @@
 
 namespace {
 
-constexpr double Left = 60, Top = 40, PlotWidth = 420, PlotHeight = 260, LegendWidth = 240;
-const char* const Ink = "#333333";
+constexpr double Left = PlotLeft, Top = PlotTop, LegendWidth = 240;
 const char* const Palette[] = {"#1f77b4", "#d62728", "#2ca02c", "#9467bd", "#ff7f0e",
                                "#8c564b", "#e377c2", "#17becf", "#7f7f7f", "#bcbd22"};
-
-std::string Short(double value) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.4g", value);
-    return buffer;
-}
 
 const TResultValue* Member(const TResultValue& group, const char* key) {
     return FindResult(group.Members, key);
@@ -42,32 +36,22 @@ std::string TextOf(const TResultValue& group, const char* key) {
 std::string LineLabel(const TResultValue& c, bool alternatives_differ, bool alphas_differ) {
     std::string label = TextOf(c, "Test");
     if (Member(c, "Effect") != nullptr) {
-        label += ", effect " + Short(NumberOf(c, "Effect"));
+        label += ", effect " + PlotNumber(NumberOf(c, "Effect"));
     } else {
-        label += ", effects " + Short(NumberOf(c, "EffectX")) + "/" +
-                 Short(NumberOf(c, "EffectY")) + ", r " + Short(NumberOf(c, "Correlation"));
+        label += ", effects " + PlotNumber(NumberOf(c, "EffectX")) + "/" +
+                 PlotNumber(NumberOf(c, "EffectY")) + ", r " +
+                 PlotNumber(NumberOf(c, "Correlation"));
     }
     if (alternatives_differ) {
         label += ", " + TextOf(c, "Alternative");
     }
     if (alphas_differ) {
-        label += ", alpha " + Short(NumberOf(c, "Alpha"));
+        label += ", alpha " + PlotNumber(NumberOf(c, "Alpha"));
     }
     if (Member(c, "Prior") != nullptr) {
         label += ", " + TextOf(c, "Prior");
     }
     return label;
-}
-
-TPictureItem Text(TPicturePoint at, const std::string& text, TTextAnchor anchor,
-                  const std::string& role = "label") {
-    TPictureItem item;
-    item.Kind = pkText;
-    item.Points = {at};
-    item.Text = text;
-    item.Anchor = anchor;
-    item.Role = role;
-    return item;
 }
 
 } // namespace
@@ -123,21 +107,9 @@ std::optional<TDisplayList> StudyPicture(const std::vector<TResultValue>& values
                              Top + (1 - rate) * PlotHeight};
     };
 
-    TDisplayList list;
-    list.Width = Left + PlotWidth + LegendWidth;
-    list.Height = Top + PlotHeight + 50;
-    TPictureItem heading = Text({(Left + PlotWidth) / 2 + 20, 22},
-                                "Rejection rate against the number of controls", taMiddle, "title");
-    heading.FontSize = 13;
-    heading.Bold = true;
-    list.Items.push_back(heading);
-    TPictureItem axes;
-    axes.Points = {{Left, Top}, {Left, Top + PlotHeight}, {Left + PlotWidth, Top + PlotHeight}};
-    axes.Stroke = Ink;
-    axes.Role = "axis";
-    list.Items.push_back(axes);
+    TDisplayList list = PlotCanvas("Rejection rate against the number of controls", LegendWidth);
     for (const double rate : {0.0, 0.25, 0.5, 0.75, 1.0}) {
-        list.Items.push_back(Text({Left - 6, at(x0, rate).Y + 4}, Short(rate), taEnd));
+        list.Items.push_back(PlotText({Left - 6, at(x0, rate).Y + 4}, PlotNumber(rate), taEnd));
     }
     // Each n of the grid under the axis, or its ends where there are many.
     std::vector<double> ns;
@@ -150,20 +122,21 @@ std::optional<TDisplayList> StudyPicture(const std::vector<TResultValue>& values
         ns = {ns.front(), ns.back()};
     }
     for (const double n : ns) {
-        list.Items.push_back(Text({at(n, 0).X, Top + PlotHeight + 16}, Short(n), taMiddle));
+        list.Items.push_back(
+            PlotText({at(n, 0).X, Top + PlotHeight + 16}, PlotNumber(n), taMiddle));
     }
-    TPictureItem rate_label = Text({16, Top + PlotHeight / 2}, "rate", taMiddle);
+    TPictureItem rate_label = PlotText({16, Top + PlotHeight / 2}, "rate", taMiddle);
     list.Items.push_back(rate_label);
     list.Items.push_back(
-        Text({Left + PlotWidth / 2, Top + PlotHeight + 34}, "n (controls)", taMiddle));
+        PlotText({Left + PlotWidth / 2, Top + PlotHeight + 34}, "n (controls)", taMiddle));
     if (!alphas_differ && std::isfinite(first_alpha)) {
         TPictureItem alpha;
         alpha.Stroke = "#999999";
         alpha.Points = {at(x0, first_alpha), at(x1, first_alpha)};
         alpha.Role = "alpha";
         list.Items.push_back(alpha);
-        list.Items.push_back(Text({Left + PlotWidth - 4, at(x0, first_alpha).Y - 4},
-                                  "alpha " + Short(first_alpha), taEnd));
+        list.Items.push_back(PlotText({Left + PlotWidth - 4, at(x0, first_alpha).Y - 4},
+                                      "alpha " + PlotNumber(first_alpha), taEnd));
     }
     for (std::size_t i = 0; i < labels.size(); ++i) {
         const char* colour = Palette[i % (sizeof Palette / sizeof Palette[0])];
@@ -198,7 +171,8 @@ std::optional<TDisplayList> StudyPicture(const std::vector<TResultValue>& values
         key.Points = {{Left + PlotWidth + 14, y - 4}, {Left + PlotWidth + 32, y - 4}};
         key.Role = "legend";
         list.Items.push_back(key);
-        TPictureItem name = Text({Left + PlotWidth + 36, y}, labels[i], taStart, "legend-label");
+        TPictureItem name =
+            PlotText({Left + PlotWidth + 36, y}, labels[i], taStart, "legend-label");
         name.FontSize = 9;
         list.Items.push_back(name);
     }
