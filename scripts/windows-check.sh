@@ -168,6 +168,16 @@ for c in "${subcommands[@]}"; do
               same_output "$work/winsubjson$i.out" "$work/linsubjson$i.out"'
 done
 
+# A simulation study on two threads (the exact 128-bit sums of p, the
+# streams of every condition and run): the Linux JSON byte for byte.
+printf '%s\n' 'test,n,r,effect,effect_x,effect_y,runs,iterations' 'deficit,10,,-1.5,,,300,' \
+  'rsdt,15,0.5,,-1.5,0,300,' 'bsdt,10,0.5,,-2,0,40,200' >"$work/grid.csv"
+run winstudy "$wine" "$exe" study --json -j 2 --grid grid.csv
+run linstudy "$linux" study --json -j 2 --grid grid.csv
+check "JSON of a simulation study" \
+      eval '[ "$(cat "$work/winstudy.status")" = 0 ] &&
+            same_output "$work/winstudy.out" "$work/linstudy.out"'
+
 # Names outside ASCII: Windows passes the arguments in UTF-16; file names,
 # column names and the name in the report and the JSON are those typed, in
 # UTF-8, and the files are found by them.
