@@ -156,12 +156,9 @@ QString Lines(QString text) {
 
 } // namespace
 
-class TestAnalysisFormDoors : public QObject {
+class TestAnalysisFormDoors : public TDesktopTest {
     Q_OBJECT
 
-    TRecorder recorder;
-    TPlatformServices previous;
-    std::unique_ptr<QTemporaryDir> folder;
 
     // Types text into field key by key, as the user types it; false when the
     // form refused a keystroke or cut the text (its message is then in the
@@ -249,15 +246,11 @@ class TestAnalysisFormDoors : public QObject {
 
 private Q_SLOTS:
     void init() {
-        recorder = TRecorder();
-        previous = SetPlatformServices(recorder.Services());
-        folder = std::make_unique<QTemporaryDir>();
-        SetProgramFolderForTesting(folder->path());
+        BeginDesktopTest();
     }
 
     void cleanup() {
-        SetProgramFolderForTesting(QString());
-        SetPlatformServices(previous);
+        EndDesktopTest();
     }
 
     void everyCaseAsTheCatalogueRunsIt_data() {

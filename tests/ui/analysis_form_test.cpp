@@ -76,12 +76,9 @@ QPushButton* Button(const QWidget& form, const char* name) {
 
 } // namespace
 
-class TestAnalysisForms : public QObject {
+class TestAnalysisForms : public TDesktopTest {
     Q_OBJECT
 
-    TRecorder recorder;
-    TPlatformServices previous;
-    std::unique_ptr<QTemporaryDir> folder;
 
     TAnalysisForm* Open(TProgram& p, const TAnalysisEntry& entry) {
         for (QAction* action : NamedChild<QMenu>(p.worksheet, "mnuAnalysis")->actions()) {
@@ -94,15 +91,11 @@ class TestAnalysisForms : public QObject {
 
 private Q_SLOTS:
     void init() {
-        recorder = TRecorder();
-        previous = SetPlatformServices(recorder.Services());
-        folder = std::make_unique<QTemporaryDir>();
-        SetProgramFolderForTesting(folder->path());
+        BeginDesktopTest();
     }
 
     void cleanup() {
-        SetProgramFolderForTesting(QString());
-        SetPlatformServices(previous);
+        EndDesktopTest();
     }
 
     // The menu has every analysis, the worksheet's first, each with its own
@@ -400,33 +393,8 @@ private Q_SLOTS:
         QVERIFY(list.Find("percent-label")->Text.find("of controls above the patient") !=
                 std::string::npos);
 
-        const double base = mark->Points[1].Y;
-        QList<const TPictureItem*> ticks;
-        for (const TPictureItem& item : list.Items) {
-            if (item.Role == "tick" && item.Points[0].Y > base && item.Points[0].Y < base + 20) {
-                ticks << &item;
-            }
-        }
-        QVERIFY(ticks.size() >= 2);
-        const double s0 = std::stod(ticks.first()->Text), s1 = std::stod(ticks.last()->Text);
-        const double x0 = ticks.first()->Points[0].X, x1 = ticks.last()->Points[0].X;
-        const double expectedUnits = x0 + (124 - s0) / (s1 - s0) * (x1 - x0);
-        const int width = 720;
-        const QImage image = view->Image(width);
-        const double scale = width / list.Width;
-        const int row = qRound((base - 20) * scale);
-        double sum = 0;
-        int count = 0;
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor c = image.pixelColor(x, row);
-            if (c.red() > 150 && c.green() < 100 && c.blue() < 100) {
-                sum += x + 0.5;
-                ++count;
-            }
-        }
-        QVERIFY(count > 0);
-        QVERIFY2(std::abs(sum / count - expectedUnits * scale) < 1.5,
-                 qPrintable(QStringLiteral("%1 %2").arg(sum / count).arg(expectedUnits * scale)));
+        const QString misplaced = PatientMarkMisplaced(*view, 124);
+        QVERIFY2(misplaced.isEmpty(), qPrintable(misplaced));
 
         // The difference form's Compute replaces it with both tasks and the pair.
         NamedChild<QPushButton>(p.results, "cmdReturn")->click();

@@ -91,12 +91,9 @@ template <typename T> T* Child(const QWidget& parent, const char* name) {
 
 } // namespace
 
-class TestAnalysisRuns : public QObject {
+class TestAnalysisRuns : public TDesktopTest {
     Q_OBJECT
 
-    TRecorder recorder;
-    TPlatformServices previous;
-    std::unique_ptr<QTemporaryDir> folder;
     std::unique_ptr<TProgram> program;
     TAnalysisForm* form = nullptr;
 
@@ -130,10 +127,7 @@ class TestAnalysisRuns : public QObject {
 
 private Q_SLOTS:
     void init() {
-        recorder = TRecorder();
-        previous = SetPlatformServices(recorder.Services());
-        folder = std::make_unique<QTemporaryDir>();
-        SetProgramFolderForTesting(folder->path());
+        BeginDesktopTest();
         RunsStarted = 0;
         RunsReturned = 0;
     }
@@ -141,8 +135,7 @@ private Q_SLOTS:
     void cleanup() {
         program.reset();
         form = nullptr;
-        SetProgramFolderForTesting(QString());
-        SetPlatformServices(previous);
+        EndDesktopTest();
         QCOMPARE(QApplication::overrideCursor(), nullptr);
     }
 

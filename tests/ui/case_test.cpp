@@ -107,12 +107,9 @@ QString ViewerText(TProgram& p) {
 
 } // namespace
 
-class TestCase : public QObject {
+class TestCase : public TDesktopTest {
     Q_OBJECT
 
-    TRecorder recorder;
-    TPlatformServices previous;
-    std::unique_ptr<QTemporaryDir> folder;
     std::unique_ptr<TProgram> program;
 
     // The program anew, its worksheet's analysis a quick stand-in (the
@@ -152,16 +149,12 @@ class TestCase : public QObject {
 
 private Q_SLOTS:
     void init() {
-        recorder = TRecorder();
-        previous = SetPlatformServices(recorder.Services());
-        folder = std::make_unique<QTemporaryDir>();
-        SetProgramFolderForTesting(folder->path());
+        BeginDesktopTest();
     }
 
     void cleanup() {
         program.reset();
-        SetProgramFolderForTesting(QString());
-        SetPlatformServices(previous);
+        EndDesktopTest();
     }
 
     // Without an identifier neither the worksheet nor a form computes: the

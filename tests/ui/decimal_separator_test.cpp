@@ -33,27 +33,20 @@ const QRegularExpression DecimalComma(QStringLiteral("\\d,\\d"));
 
 } // namespace
 
-class TestDecimalSeparator : public QObject {
+class TestDecimalSeparator : public TDesktopTest {
     Q_OBJECT
 
-    TRecorder recorder;
-    TPlatformServices previous;
-    std::unique_ptr<QTemporaryDir> folder;
     QLocale before;
 
 private Q_SLOTS:
     void init() {
-        recorder = TRecorder();
-        previous = SetPlatformServices(recorder.Services());
-        folder = std::make_unique<QTemporaryDir>();
-        SetProgramFolderForTesting(folder->path());
+        BeginDesktopTest();
         before = QLocale();
     }
 
     void cleanup() {
         QLocale::setDefault(before);
-        SetProgramFolderForTesting(QString());
-        SetPlatformServices(previous);
+        EndDesktopTest();
     }
 
     // The picture's decimal points become the report's separator; a pair of

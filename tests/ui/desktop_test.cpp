@@ -130,12 +130,9 @@ QStringList PrintedLines(const QString& text) {
 
 } // namespace
 
-class TestDesktop : public QObject {
+class TestDesktop : public TDesktopTest {
     Q_OBJECT
 
-    TRecorder recorder;
-    TPlatformServices previous;
-    std::unique_ptr<QTemporaryDir> folder;
     std::unique_ptr<QTemporaryDir> userData;
     TAnalysisStub stub;
     std::unique_ptr<TProgram> program;
@@ -164,17 +161,13 @@ private Q_SLOTS:
     }
 
     void init() {
-        recorder = TRecorder();
-        previous = SetPlatformServices(recorder.Services());
-        folder = std::make_unique<QTemporaryDir>();
-        SetProgramFolderForTesting(folder->path());
+        BeginDesktopTest();
         stub = TAnalysisStub();
     }
 
     void cleanup() {
         program.reset();
-        SetProgramFolderForTesting(QString());
-        SetPlatformServices(previous);
+        EndDesktopTest();
         QCOMPARE(QApplication::overrideCursor(), nullptr);
     }
 
@@ -788,36 +781,8 @@ private Q_SLOTS:
         const TDisplayList& list = view->DisplayList();
         QVERIFY(view->isVisible() && view->width() > 0);
 
-        const TPictureItem* mark = list.Find("patient-mark");
-        QVERIFY(mark != nullptr);
-        const double base = mark->Points[1].Y;
-        QList<const TPictureItem*> ticks;
-        for (const TPictureItem& item : list.Items) {
-            if (item.Role == "tick" && item.Points[0].Y > base && item.Points[0].Y < base + 20) {
-                ticks << &item;
-            }
-        }
-        QVERIFY(ticks.size() >= 2);
-        const double s0 = std::stod(ticks.first()->Text), s1 = std::stod(ticks.last()->Text);
-        const double x0 = ticks.first()->Points[0].X, x1 = ticks.last()->Points[0].X;
-        const double expectedUnits = x0 + (70 - s0) / (s1 - s0) * (x1 - x0);
-
-        const int width = 720;
-        const QImage image = view->Image(width);
-        const double scale = width / list.Width;
-        const int row = qRound((base - 20) * scale);
-        double sum = 0;
-        int count = 0;
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor c = image.pixelColor(x, row);
-            if (c.red() > 150 && c.green() < 100 && c.blue() < 100) {
-                sum += x + 0.5;
-                ++count;
-            }
-        }
-        QVERIFY(count > 0);
-        QVERIFY2(std::abs(sum / count - expectedUnits * scale) < 1.5,
-                 qPrintable(QStringLiteral("%1 %2").arg(sum / count).arg(expectedUnits * scale)));
+        const QString misplaced = PatientMarkMisplaced(*view, 70);
+        QVERIFY2(misplaced.isEmpty(), qPrintable(misplaced));
 
         // Save as PNG and as SVG.
         recorder.ChosenName = folder->filePath("case.png");

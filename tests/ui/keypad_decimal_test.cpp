@@ -9,12 +9,9 @@
 #include "analysis_form.h"
 #include "ui_test_support.h"
 
-class TestKeypadDecimal : public QObject {
+class TestKeypadDecimal : public TDesktopTest {
     Q_OBJECT
 
-    TRecorder recorder;
-    TPlatformServices previous;
-    std::unique_ptr<QTemporaryDir> folder;
 
     // Sends the key press and release that the keyboard would.
     static void Press(QLineEdit* field, int key, Qt::KeyboardModifiers modifiers,
@@ -27,15 +24,11 @@ class TestKeypadDecimal : public QObject {
 
 private Q_SLOTS:
     void init() {
-        recorder = TRecorder();
-        previous = SetPlatformServices(recorder.Services());
-        folder = std::make_unique<QTemporaryDir>();
-        SetProgramFolderForTesting(folder->path());
+        BeginDesktopTest();
     }
 
     void cleanup() {
-        SetProgramFolderForTesting(QString());
-        SetPlatformServices(previous);
+        EndDesktopTest();
     }
 
     void keypadDecimalKeyTypesAPoint() {

@@ -1,13 +1,17 @@
 #include "ui_test_support.h"
 
+#include <QColor>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTest>
 
+#include "Metrics_Papers.h"
 #include "analysis_form.h"
 #include "analysis_run.h"
+#include "case_picture_view.h"
 #include "case_session.h"
 
 const char* const TestCaseIdentifier = "T-1";
@@ -29,8 +33,7 @@ TPlatformServices TRecorder::Services() {
         UnsavedQuestions << text;
         return UnsavedAnswer;
     };
-    services.Choose = [this](QWidget*, const QString& caption, const QString&,
-                             const QStringList&) {
+    services.Choose = [this](QWidget*, const QString& caption, const QString&, const QStringList&) {
         ChoiceCaptions << caption;
         return ChoiceAnswer;
     };
@@ -101,7 +104,8 @@ QString WithoutCaseHeaders(const QString& text) {
     for (const QString& line : text.split(QLatin1Char('\n'))) {
         // A header line, and the continuations (indented 4) that a header
         // longer than the report width is broken into.
-        if (line.startsWith(QStringLiteral("Case ")) && line.contains(QStringLiteral(" | session "))) {
+        if (line.startsWith(QStringLiteral("Case ")) &&
+            line.contains(QStringLiteral(" | session "))) {
             in_header = true;
         } else if (!(in_header && line.startsWith(QStringLiteral("    ")))) {
             in_header = false;
@@ -127,4 +131,59 @@ void Fill(TfrmTemplate& worksheet, const QStringList& texts) {
     for (int k = 0; k < 8; ++k) {
         worksheet.InputFields()[k]->setText(texts.value(k));
     }
+}
+
+void TDesktopTest::BeginDesktopTest() {
+    recorder = TRecorder();
+    previous = SetPlatformServices(recorder.Services());
+    folder = std::make_unique<QTemporaryDir>();
+    SetProgramFolderForTesting(folder->path());
+}
+
+void TDesktopTest::EndDesktopTest() {
+    SetProgramFolderForTesting(QString());
+    SetPlatformServices(previous);
+}
+
+QString PatientMarkMisplaced(const TCasePictureView& view, double score) {
+    const TDisplayList& list = view.DisplayList();
+    const TPictureItem* mark = list.Find("patient-mark");
+    if (mark == nullptr) {
+        return QStringLiteral("no patient mark");
+    }
+    const double base = mark->Points[1].Y;
+    QList<const TPictureItem*> ticks;
+    for (const TPictureItem& item : list.Items) {
+        if (item.Role == "tick" && item.Points[0].Y > base && item.Points[0].Y < base + 20) {
+            ticks << &item;
+        }
+    }
+    if (ticks.size() < 2) {
+        return QStringLiteral("fewer than two ticks under the mark");
+    }
+    const double s0 = std::stod(ticks.first()->Text), s1 = std::stod(ticks.last()->Text);
+    const double x0 = ticks.first()->Points[0].X, x1 = ticks.last()->Points[0].X;
+    const double expectedUnits = x0 + (score - s0) / (s1 - s0) * (x1 - x0);
+    const int width = 720;
+    const QImage image = view.Image(width);
+    const double scale = width / list.Width;
+    const int row = qRound((base - 20) * scale);
+    double sum = 0;
+    int count = 0;
+    for (int x = 0; x < image.width(); ++x) {
+        const QColor c = image.pixelColor(x, row);
+        if (c.red() > 150 && c.green() < 100 && c.blue() < 100) {
+            sum += x + 0.5;
+            ++count;
+        }
+    }
+    if (count == 0) {
+        return QStringLiteral("no red pixel on the mark's row");
+    }
+    if (std::abs(sum / count - expectedUnits * scale) >= 1.5) {
+        return QStringLiteral("drawn at %1, expected at %2")
+            .arg(sum / count)
+            .arg(expectedUnits * scale);
+    }
+    return {};
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -28,8 +29,8 @@ struct TRecorder {
     QString PrintToFile;       // the print dialog's choice: a PDF file
     int Beeps = 0;
     int Quits = 0;
-    bool Answer = false;             // answer to the confirmation box
-    QStringList UnsavedQuestions;    // the questions about unsaved work
+    bool Answer = false;                                    // answer to the confirmation box
+    QStringList UnsavedQuestions;                           // the questions about unsaved work
     TUnsavedChoice UnsavedAnswer = TUnsavedChoice::Discard; // their answer
     QString ChosenName;              // answer to the save dialog; empty = cancel
     QString OpenName;                // answer to the open dialog; empty = cancel
@@ -39,6 +40,19 @@ struct TRecorder {
     QString PdfPath;                 // the "default printer" writes here; empty = none
     std::function<void()> OnWarning; // runs while a warning box would be open
     TPlatformServices Services();
+};
+
+// The base of the desktop test classes: each test runs with a new recorder in
+// place of the desktop's services and an empty temporary program folder,
+// from BeginDesktopTest() (in the class's init) to EndDesktopTest() (in its
+// cleanup).
+class TDesktopTest : public QObject {
+protected:
+    void BeginDesktopTest();
+    void EndDesktopTest();
+    TRecorder recorder;
+    TPlatformServices previous;
+    std::unique_ptr<QTemporaryDir> folder;
 };
 
 // The worksheet and the results window, created in that order and linked as
@@ -51,6 +65,12 @@ struct TProgram {
 
 class TAnalysisForm;
 class TAnalysisRun;
+class TCasePictureView;
+
+// Whether the picture view draws its patient's mark, in red pixels of its
+// image 720 wide, within 1.5 pixels of where the scale's ticks put score;
+// empty when it does, else what was found.
+QString PatientMarkMisplaced(const TCasePictureView& view, double score);
 
 // Waits (processing events) until run has ended and its report, if any, is
 // shown; false when it has not ended within a minute.
