@@ -115,6 +115,10 @@ TRefusal CheckMatrix(const TAnalysisEntry& entry, const TCatalogueMatrix& matrix
     const std::string source = named == request.MatrixNames.end() ? matrix.Caption : named->second;
     std::vector<std::vector<double>> rows;
     if (matrix.Table) {
+        if (!given && named != request.MatrixNames.end() && !named->second.empty()) {
+            return {matrix.Key, named->second + " is empty: the " + matrix.Caption +
+                                    " holds " + matrix.Help + "."};
+        }
         if (!given) {
             return matrix.Required
                        ? TRefusal{matrix.Key, "The " + entry.Name + " analysis needs the " +

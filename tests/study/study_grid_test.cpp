@@ -23,7 +23,8 @@ TAnalysisOutcome RunGrid(const std::string& grid, std::map<std::string, std::str
 
 TEST(StudyGrid, RefusedByLineAndColumn) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"", "needs the Grid of conditions"},
+        {"", "grid.csv is empty: the Grid of conditions holds a header line naming the columns"},
+        {" \n\n", "grid.csv is empty"},
         {"test,n\n", "grid.csv: the grid names its columns but holds no condition"},
         {"test,n,colour\ndeficit,10,red\n", "grid.csv line 1: \"colour\" is not a column"},
         {"test,n,n\ndeficit,10,12\n", "line 1: the column n is named twice"},
@@ -76,6 +77,14 @@ TEST(StudyGrid, RefusedByLineAndColumn) {
     EXPECT_NE(outcome.Message.find("condition 1025): a study has at most 1024"), std::string::npos)
         << outcome.Message;
     EXPECT_EQ(RunGrid("test,n\ndeficit,5\n", {{"seed", "63"}}).BadKey, "seed");
+    // A form's empty box names no file: the grid is missing.
+    TAnalysisRequest request;
+    request.MatrixTexts["grid"] = "";
+    const TAnalysisOutcome missing = RunAnalysis(*FindAnalysis("study"), request);
+    EXPECT_EQ(missing.BadKey, "grid");
+    EXPECT_NE(missing.Message.find("The study analysis needs the Grid of conditions"),
+              std::string::npos)
+        << missing.Message;
 }
 
 // Blanks around cells, any order of the columns and empty cells of the
