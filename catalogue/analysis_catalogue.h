@@ -175,6 +175,8 @@ struct TAnalysisOutcome {
     std::vector<std::vector<std::string>> Table;
 };
 
+enum class TRunSplit { None, Power, Study };
+
 struct TAnalysisEntry {
     std::string Name;        // the command line's subcommand, e.g. "deficit"
     std::string Title;       // e.g. "Deficit on one task"
@@ -189,6 +191,11 @@ struct TAnalysisEntry {
     // (see report_line_wrap.h): the worksheet's report, laid out line by line
     // as the worksheet prints it, every line of which fits the report view.
     bool KeepsReportLines = false;
+    // How the entry's simulated runs may be split between processes (shards
+    // of a job array, merged to the bytes of one run): not at all, as a power
+    // simulation (counts of rejections; its search for the smallest n by
+    // rounds), or as a study (each condition's tally).
+    TRunSplit Split = TRunSplit::None;
     // What a row of the outcome's Table holds, e.g. "condition"; empty: the
     // entry gives no table (the command line offers --csv when it does).
     std::string TableRows;

@@ -212,6 +212,7 @@ TAnalysisOutcome RunPower(const TAnalysisEntry& entry, const TCheckedRequest& re
 TAnalysisEntry PowerDeficitEntry() {
     TAnalysisEntry entry;
     entry.Name = "power-deficit";
+    entry.Split = TRunSplit::Power;
     entry.Title = "Power to detect a deficit on one task";
     entry.Description =
         "How likely is a test of a deficit on one task to detect the patient's expected deficit "
@@ -252,6 +253,7 @@ TAnalysisEntry PowerDeficitEntry() {
 TAnalysisEntry PowerDifferenceEntry() {
     TAnalysisEntry entry;
     entry.Name = "power-difference";
+    entry.Split = TRunSplit::Power;
     entry.Title = "Power to detect a difference between two tasks";
     entry.Description =
         "How likely is a test of the difference between a patient's scores on two tasks to "

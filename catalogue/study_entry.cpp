@@ -74,6 +74,7 @@ TAnalysisOutcome RunStudy(const TAnalysisEntry& entry, const TCheckedRequest& re
 TAnalysisEntry StudyEntry() {
     TAnalysisEntry entry;
     entry.Name = "study";
+    entry.Split = TRunSplit::Study;
     entry.Title = "Simulation study over a grid of conditions";
     entry.Description =
         "How often do the single-case tests reject the null hypothesis, and how often does "

@@ -29,7 +29,7 @@
 #include "catalogue_command.h"
 #include "merge_command.h"
 #include "slurm_command.h"
-#include "study_command.h"
+#include "entry_command.h"
 #include "input_checks/worksheet_texts.h"
 #include "option_split.h"
 #include "power_spelling.h"
@@ -232,14 +232,7 @@ int RunCommand(int argc, char** argv) {
                 static_cast<int>(args.size() - 1), args.data(), std::string(first));
         }
         if (const TAnalysisEntry* entry = FindAnalysis(std::string(first))) {
-            // The power entries take --shard as `power` does.
-            if (entry->Name == "power-deficit" || entry->Name == "power-difference") {
-                return RunPowerEntry(*entry, argc - 1, argv + 1);
-            }
-            if (entry->Name == "study") {
-                return RunStudyEntry(*entry, argc - 1, argv + 1);
-            }
-            return RunCatalogueCommand(*entry, argc - 1, argv + 1);
+            return RunEntryCommand(*entry, argc - 1, argv + 1);
         }
     }
     return RunCaseCommand(argc, argv);

@@ -9,10 +9,8 @@
 
 #include "catalogue/analysis_catalogue.h"
 #include "catalogue_command.h"
+#include "entry_command.h"
 #include "option_split.h"
-#include "power_part.h"
-#include "search_round.h"
-#include "shard_choice.h"
 #include "shard_words.h"
 
 namespace {
@@ -26,45 +24,6 @@ int Usage(const std::string& message, const std::string& command = "power") {
     std::cerr << "tarvelin-cli " << command << ": " << message << "\nRun tarvelin-cli " << command
               << " --help for more information.\n";
     return ExitBadInput;
-}
-
-// Runs a power entry with args (args[0] the entry's name), as a shard when
-// one was given; command is the spelling typed, for the messages. search:
-// the sample-size search was asked for.
-int RunPower(const TAnalysisEntry& entry, std::vector<std::string> args, const TShardWords& shard,
-             bool search, const std::string& command) {
-    if (!shard.Missing.empty()) {
-        return Usage(shard.Missing + " needs a value", command);
-    }
-    if (shard.Shard.empty() && shard.OutputGiven) {
-        return Usage("-o names the part file of a shard: give it with --shard", command);
-    }
-    if (!shard.Shard.empty()) {
-        TShardChoice choice;
-        std::string error;
-        if (!ParseShardChoice(
-                shard.Shard, [](const char* name) { return std::getenv(name); }, choice, error)) {
-            return Usage(error, command);
-        }
-        if (search)
-            return RunSearchRound(entry, args, choice, shard.After, shard.Output);
-        if (!shard.After.empty())
-            return Usage("--after STATE continues a search for the smallest n (--power P) by "
-                         "rounds; the power at one n is split in one go",
-                         command);
-        return RunPowerShard(entry, args, choice, shard.Output);
-    }
-    if (!shard.After.empty()) {
-        return Usage("--after STATE names the state a round of a sharded search follows: give "
-                     "it with --shard",
-                     command);
-    }
-    std::vector<char*> new_argv;
-    for (std::string& arg : args) {
-        new_argv.push_back(arg.data());
-    }
-    new_argv.push_back(nullptr);
-    return RunCatalogueCommand(entry, static_cast<int>(args.size()), new_argv.data(), command);
 }
 
 // The option words of both power entries with the values each takes.
@@ -168,25 +127,5 @@ int RunPowerSpelling(int argc, char** argv) {
     }
     args.emplace_back("--");
     args.insert(args.end(), values.begin() + 1, values.end());
-    return RunPower(*entry, std::move(args), shard, search, "power");
-}
-
-int RunPowerEntry(const TAnalysisEntry& entry, int argc, char** argv) {
-    TShardWords shard;
-    bool help = false;
-    const std::vector<std::string> args = EntryWordsWithoutShard(argc, argv, shard, help);
-    bool search = false;
-    for (const std::string& word : args) {
-        if (word == "--")
-            break;
-        search = search || word == "--sample-size" || word.rfind("--sample-size=", 0) == 0;
-    }
-    const int status = RunPower(entry, args, shard, search, entry.Name);
-    if (status == 0 && help) {
-        std::cout << "\n--shard I/N (or slurm) -o PART: only shard I of N of the simulated runs "
-                     "(runs I, I+N, ...), written as a part file for tarvelin-cli merge. A search "
-                     "for the smallest n (--sample-size) goes by rounds: --after STATE, the "
-                     "state the merge of the round before wrote (none in the first round).\n";
-    }
-    return status;
+    return RunSplitEntry(*entry, std::move(args), shard, false, "power");
 }

@@ -10,8 +10,3 @@
 
 // argv[0] is "power". Exit status as the entries'.
 int RunPowerSpelling(int argc, char** argv);
-
-// `tarvelin-cli power-deficit ...` and `power-difference ...` (argv[0] the
-// entry's name): the entry's own options, and --shard I/N with -o PART as
-// with `power`.
-int RunPowerEntry(const TAnalysisEntry& entry, int argc, char** argv);
