@@ -7,22 +7,13 @@
 // the counter process_cpu_s.
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-
 #include <thread>
 
 #include "analysis/difference/bayesian_difference_with_prior.h"
 #include "analysis/power/sample_size_search.h"
+#include "bench/process_cpu.h"
 
 namespace {
-
-// CPU seconds of the whole process (every thread), user and system.
-double ProcessCpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           1e-6 * static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
-}
 
 void BM_OneBsdt10000(benchmark::State& state) {
     TDifferenceInputs inputs;

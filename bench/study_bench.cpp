@@ -5,21 +5,13 @@
 // summed over the worker threads, is the counter process_cpu_s.
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-
 #include <thread>
 #include <vector>
 
 #include "analysis/study/simulation_study.h"
+#include "bench/process_cpu.h"
 
 namespace {
-
-double ProcessCpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           1e-6 * static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
-}
 
 void BM_StudyRsdt20x10000(benchmark::State& state) {
     std::vector<TStudyCondition> conditions;

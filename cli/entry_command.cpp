@@ -4,10 +4,9 @@
 #include <iostream>
 
 #include "cli/catalogue_command.h"
-#include "cli/power_part.h"
 #include "cli/search_round.h"
 #include "cli/shard_choice.h"
-#include "cli/study_part.h"
+#include "cli/simulation_shard.h"
 
 namespace {
 
@@ -43,8 +42,7 @@ int RunShard(const TAnalysisEntry& entry, const std::vector<std::string>& args,
                 std::string(entry.Split == TRunSplit::Study ? "a study" : "the power at one n") +
                 " is split in one go",
             command);
-    return entry.Split == TRunSplit::Study ? RunStudyShard(entry, args, choice, shard.Output)
-                                           : RunPowerShard(entry, args, choice, shard.Output);
+    return RunSimulationShard(entry, args, choice, shard.Output);
 }
 
 const char* ShardHelp(TRunSplit split) {

@@ -13,10 +13,9 @@
 #include "cli/batch_part.h"
 #include "cli/input_file.h"
 #include "cli/part_file.h"
-#include "cli/power_part.h"
 #include "cli/report_line_ends.h"
 #include "cli/search_round.h"
-#include "cli/study_part.h"
+#include "cli/simulation_shard.h"
 #include "tarvelin_version.h"
 
 namespace {
@@ -75,8 +74,7 @@ int MergeBatchParts(const TPartHeader& header, const std::vector<std::string>& n
     try {
         for (;;) {
             part = static_cast<std::size_t>(rows % static_cast<std::int64_t>(count));
-            if (!ReadPartBatchRow(*readers[part], format, row, rows_read[part],
-                                  rows_in_part[part]))
+            if (!ReadPartBatchRow(*readers[part], format, row, rows_read[part], rows_in_part[part]))
                 break;
             output->Row(row);
             if (!out || !report_out)
@@ -88,12 +86,12 @@ int MergeBatchParts(const TPartHeader& header, const std::vector<std::string>& n
         // Every other part must end here too, with the same count of rows.
         for (std::size_t other = 0; other < count; ++other) {
             part = other;
-            if (rows_read[part] < 0 && ReadPartBatchRow(*readers[part], format, row,
-                                                        rows_read[part], rows_in_part[part]))
+            if (rows_read[part] < 0 &&
+                ReadPartBatchRow(*readers[part], format, row, rows_read[part], rows_in_part[part]))
                 throw EPartFileError("it holds more rows than the other parts leave room for");
-            const auto own = (rows - static_cast<std::int64_t>(part) +
-                              static_cast<std::int64_t>(count) - 1) /
-                             static_cast<std::int64_t>(count);
+            const auto own =
+                (rows - static_cast<std::int64_t>(part) + static_cast<std::int64_t>(count) - 1) /
+                static_cast<std::int64_t>(count);
             if (rows_read[part] != rows || rows_in_part[part] != own)
                 throw EPartFileError("its count of rows does not fit the other parts");
         }
@@ -149,7 +147,8 @@ int RunMergeCommand(int argc, char** argv) {
                           "next round's shards take with --after STATE; merge their parts");
         if (headers[i].Version != TARVELIN_VERSION)
             return Refuse(names[i] + ": it was written by tarvelin-cli " + headers[i].Version +
-                          "; this is " + TARVELIN_VERSION + ", merge with the version that "
+                          "; this is " + TARVELIN_VERSION +
+                          ", merge with the version that "
                           "wrote the parts");
         const std::string mismatch = PartMismatch(headers.front(), headers[i]);
         if (!mismatch.empty())
@@ -196,12 +195,10 @@ int RunMergeCommand(int argc, char** argv) {
     int status = ExitBadInput;
     if (header.Kind == "batch")
         status = MergeBatchParts(header, ordered_names, ordered, out);
-    else if (header.Kind == "power")
-        status = MergePowerParts(header, ordered_names, ordered, out);
+    else if (IsSimulationPartKind(header.Kind))
+        status = MergeSimulationParts(header, ordered_names, ordered, out);
     else if (header.Kind == "search")
         status = MergeSearchRound(header, ordered_names, ordered, out, output_file);
-    else if (header.Kind == "study")
-        status = MergeStudyParts(header, ordered_names, ordered, out);
     else
         return Refuse(names.front() + ": a part of a \"" + header.Kind +
                       "\" run, which this version cannot merge");

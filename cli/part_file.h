@@ -5,14 +5,15 @@
 // in decimal, a colon, the bytes, and a line feed ("5:batch\n"), so that any
 // text (line breaks, separators, bytes of any value) passes unchanged. It
 // begins with a header:
-//   "tarvelin-part", the format's number ("1"), the kind ("batch" or
-//   "power"), the program's version, the shard I and the count N, the
+//   "tarvelin-part", the format's number ("1"), the kind ("batch",
+//   "power", "study", or a search's "search" and "search-state"), the
+//   program's version, the shard I and the count N, the
 //   command (the number of arguments, then each), and the inputs (their
 //   number, then each one's name and checksum, see file_checksum.h).
 // The command is the argument list without the shard, the output's name and
 // the number of threads, none of which changes a result. What follows the
-// header belongs to the kind (batch_part.h, power_part.h) and ends with the
-// field "end".
+// header belongs to the kind (batch_part.h, simulation_shard.h,
+// search_round.h) and ends with the field "end".
 #pragma once
 
 #include <cstdint>
@@ -30,7 +31,7 @@ public:
 };
 
 struct TPartHeader {
-    std::string Kind;    // "batch" or "power"
+    std::string Kind;    // "batch", "power", "study", "search" or "search-state"
     std::string Version; // of the program that wrote the part
     std::int64_t Index = 1;
     std::int64_t Count = 1;

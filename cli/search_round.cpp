@@ -5,8 +5,8 @@
 #include <sstream>
 
 #include "cli/input_file.h"
-#include "cli/power_part.h"
 #include "cli/simulation_part.h"
+#include "cli/simulation_shard.h"
 #include "tarvelin_version.h"
 
 namespace {

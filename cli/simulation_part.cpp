@@ -15,6 +15,55 @@ std::int64_t OwnRuns(std::int64_t runs, std::int64_t first, std::int64_t step) {
     return first < runs ? (runs - first + step - 1) / step : 0;
 }
 
+std::int64_t TShardTallyShare::CountYes(
+    const std::string& simulation, std::int64_t runs,
+    const std::function<std::int64_t(std::int64_t, std::int64_t)>& count_runs) {
+    TSimulationTally tally;
+    tally.Name = simulation;
+    tally.Runs = runs;
+    tally.Tally.Runs = OwnRuns(runs, choice_.Index - 1, choice_.Count);
+    tally.Tally.Rejected = count_runs(choice_.Index - 1, choice_.Count);
+    Tallies.push_back(tally);
+    return tally.Tally.Rejected;
+}
+
+TRunTally
+TShardTallyShare::Tally(const std::string& simulation, std::int64_t runs,
+                        const std::function<TRunTally(std::int64_t, std::int64_t)>& tally_runs) {
+    TSimulationTally tally;
+    tally.Name = simulation;
+    tally.Runs = runs;
+    tally.Tally = tally_runs(choice_.Index - 1, choice_.Count);
+    Tallies.push_back(tally);
+    return tally.Tally;
+}
+
+const TSimulationTally* TMergedTallyShare::Find(const std::string& simulation, std::int64_t runs) {
+    for (const TSimulationTally& tally : Tallies) {
+        if (tally.Name == simulation && tally.Runs == runs)
+            return &tally;
+    }
+    Unknown = simulation + " with " + std::to_string(runs) + " runs";
+    return nullptr;
+}
+
+std::int64_t
+TMergedTallyShare::CountYes(const std::string& simulation, std::int64_t runs,
+                            const std::function<std::int64_t(std::int64_t, std::int64_t)>&) {
+    const TSimulationTally* tally = Find(simulation, runs);
+    return tally == nullptr ? 0 : tally->Tally.Rejected;
+}
+
+TRunTally TMergedTallyShare::Tally(const std::string& simulation, std::int64_t runs,
+                                   const std::function<TRunTally(std::int64_t, std::int64_t)>&) {
+    const TSimulationTally* tally = Find(simulation, runs);
+    if (tally != nullptr)
+        return tally->Tally;
+    TRunTally none;
+    none.Runs = runs;
+    return none;
+}
+
 void WriteTally(TPartWriter& writer, const TSimulationTally& tally, TTallyFields fields) {
     writer.Field(tally.Name);
     writer.Number(tally.Runs);

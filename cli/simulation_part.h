@@ -21,6 +21,7 @@
 #include "catalogue/run_shares.h"
 #include "cli/catalogue_command.h"
 #include "cli/part_file.h"
+#include "cli/shard_choice.h"
 
 // The runs from first on by step below runs: those of one shard.
 std::int64_t OwnRuns(std::int64_t runs, std::int64_t first, std::int64_t step);
@@ -31,6 +32,40 @@ struct TSimulationTally {
     std::string Name;
     std::int64_t Runs = 0; // in all
     TRunTally Tally;
+};
+
+// A shard's share of the runs (run_share.h): does its own runs of each
+// simulation and keeps their tallies, a count of yes as the rejections.
+class TShardTallyShare : public TRunShare {
+public:
+    explicit TShardTallyShare(const TShardChoice& choice) : choice_(choice) {}
+    std::int64_t
+    CountYes(const std::string& simulation, std::int64_t runs,
+             const std::function<std::int64_t(std::int64_t, std::int64_t)>& count_runs) override;
+    TRunTally
+    Tally(const std::string& simulation, std::int64_t runs,
+          const std::function<TRunTally(std::int64_t, std::int64_t)>& tally_runs) override;
+    std::vector<TSimulationTally> Tallies;
+
+private:
+    TShardChoice choice_;
+};
+
+// A merge's share: each simulation answered from the tallies the parts added
+// up (AddUpPartTallies); runs nothing.
+class TMergedTallyShare : public TRunShare {
+public:
+    std::int64_t CountYes(const std::string& simulation, std::int64_t runs,
+                          const std::function<std::int64_t(std::int64_t, std::int64_t)>&) override;
+    TRunTally Tally(const std::string& simulation, std::int64_t runs,
+                    const std::function<TRunTally(std::int64_t, std::int64_t)>&) override;
+    std::vector<TSimulationTally> Tallies;
+    // A simulation the parts do not hold ("condition 3 with 100 runs"); the
+    // command's result is then void.
+    std::string Unknown;
+
+private:
+    const TSimulationTally* Find(const std::string& simulation, std::int64_t runs);
 };
 
 // The members of a tally a kind of part records: the runs done and the
