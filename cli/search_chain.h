@@ -3,9 +3,10 @@
 // a job array whose tasks are the round's shards, and OUT.merge.sh ROUND,
 // which merges the round's parts after every task into OUT.parts/merged-ROUND
 // and, when that is a state (the search goes on), submits the next round's
-// array and merge with sbatch; the last merge moves its result to OUT. Slurm schedules the jobs; tarvelin-cli only submits them. The
-// parts and the states between rounds go in OUT.parts, and every round's
-// submission is logged in OUT.merge.log.
+// array and merge with sbatch; the last merge moves its result to OUT.
+// Slurm schedules the jobs; tarvelin-cli only submits them. The parts and
+// the states between rounds go in OUT.parts, and every round's submission is
+// logged in OUT.merge.log.
 #pragma once
 
 #include <cstdint>

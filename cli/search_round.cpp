@@ -143,12 +143,7 @@ int RunSearchRound(const TAnalysisEntry& entry, const std::vector<std::string>& 
     }
 
     TRoundRunShare share(earlier, &choice);
-    const auto run = [&] {
-        TCommandShare command_share;
-        command_share.Share = &share;
-        command_share.Out = nullptr;
-        return RunEntryWithShare(entry, args, command_share, "power");
-    };
+    const auto run = [&] { return RunEntryWithShare(entry, args, share, nullptr, "power"); };
     const auto body = [&](TPartWriter& writer) {
         WriteTotals(writer, earlier);
         writer.Number(static_cast<std::int64_t>(share.Round.size()));
@@ -219,10 +214,7 @@ int MergeSearchRound(const TPartHeader& header, const std::vector<std::string>& 
     // The search over every count so far: it ends, or asks for the next n.
     std::ostringstream report;
     TRoundRunShare share(known, nullptr);
-    TCommandShare command_share;
-    command_share.Share = &share;
-    command_share.Out = &report;
-    const int status = RunEntryWithShare(*entry, header.Command, command_share, "power");
+    const int status = RunEntryWithShare(*entry, header.Command, share, &report, "power");
     if (share.Round.empty()) {
         out << report.str();
         return status;

@@ -112,7 +112,8 @@ bool AddPartInputs(const std::vector<std::string>& args, const std::vector<std::
 // merge runs the command again; false with error when not.
 bool CheckPartInputs(const TPartHeader& header, std::string& error);
 
-// Runs entry with args (args[0] its name) with share's split of the runs and
-// output; messages start with "tarvelin-cli COMMAND: ".
-int RunEntryWithShare(const TAnalysisEntry& entry, std::vector<std::string> args,
-                      const TCommandShare& share, const std::string& command);
+// Runs entry with args (args[0] its name) with share's split of the runs,
+// its output to out (nullptr: none, as a shard's); messages start with
+// "tarvelin-cli COMMAND: ".
+int RunEntryWithShare(const TAnalysisEntry& entry, std::vector<std::string> args, TRunShare& share,
+                      std::ostream* out, const std::string& command);

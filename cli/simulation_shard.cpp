@@ -76,12 +76,7 @@ int RunSimulationShard(const TAnalysisEntry& entry, const std::vector<std::strin
         return ExitBadInput;
     }
     TShardTallyShare share(choice);
-    const auto run = [&] {
-        TCommandShare command_share;
-        command_share.Share = &share;
-        command_share.Out = nullptr;
-        return RunEntryWithShare(entry, args, command_share, kind.Command);
-    };
+    const auto run = [&] { return RunEntryWithShare(entry, args, share, nullptr, kind.Command); };
     const auto body = [&](TPartWriter& writer) {
         writer.Number(static_cast<std::int64_t>(share.Tallies.size()));
         for (const TSimulationTally& tally : share.Tallies)
@@ -115,10 +110,7 @@ int MergeSimulationParts(const TPartHeader& header, const std::vector<std::strin
         return ExitBadInput;
     // The output is held back until every simulation was found in the parts.
     std::ostringstream report;
-    TCommandShare share;
-    share.Share = &merged;
-    share.Out = &report;
-    const int status = RunEntryWithShare(*entry, header.Command, share, kind.Command);
+    const int status = RunEntryWithShare(*entry, header.Command, merged, &report, kind.Command);
     if (!merged.Unknown.empty()) {
         std::cerr << prefix << names.front() << ": the parts hold no " << kind.Missing
                   << merged.Unknown << '\n';
