@@ -11,10 +11,6 @@ constexpr int ExitBadInput = 2;
 
 } // namespace
 
-std::int64_t OwnRuns(std::int64_t runs, std::int64_t first, std::int64_t step) {
-    return first < runs ? (runs - first + step - 1) / step : 0;
-}
-
 std::int64_t TShardTallyShare::CountYes(
     const std::string& simulation, std::int64_t runs,
     const std::function<std::int64_t(std::int64_t, std::int64_t)>& count_runs) {

@@ -23,9 +23,6 @@
 #include "cli/part_file.h"
 #include "cli/shard_choice.h"
 
-// The runs from first on by step below runs: those of one shard.
-std::int64_t OwnRuns(std::int64_t runs, std::int64_t first, std::int64_t step);
-
 // One simulation of a part: Tally counts the shard's runs (after a merge,
 // every run).
 struct TSimulationTally {

@@ -272,7 +272,7 @@ TPowerEstimate SimulatedPower(const TPowerProblem& problem, std::int32_t n,
         // Split between processes: this one does runs first, first + step, ...
         yes = share->CountYes(
             "n = " + std::to_string(n), runs, [&](std::int64_t first, std::int64_t step) {
-                const std::int64_t own = first < runs ? (runs - first + step - 1) / step : 0;
+                const std::int64_t own = OwnRuns(runs, first, step);
                 return CountParallelRuns(
                     own, problem.Threads, [&](std::int64_t i) { return run(first + i * step); },
                     context, phrase);
@@ -293,11 +293,9 @@ struct TPowerRunSampler::TState {
 };
 
 TPowerRunSampler::TPowerRunSampler(const TPowerProblem& problem)
-    : problem_(problem), state_(new TState{Prepare(problem)}) {}
+    : problem_(problem), state_(std::make_unique<TState>(TState{Prepare(problem)})) {}
 
-TPowerRunSampler::~TPowerRunSampler() {
-    delete state_;
-}
+TPowerRunSampler::~TPowerRunSampler() = default;
 
 TCovariateSample TPowerRunSampler::Sample(std::int32_t n, TUniformState start,
                                           std::uint64_t max_draws) const {

@@ -24,6 +24,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "analysis/covariates/covariate_difference.h"
 #include "analysis/power/power_problem.h"
@@ -67,8 +68,6 @@ public:
     // The problem must have passed CheckPowerProblem and outlive the sampler.
     explicit TPowerRunSampler(const TPowerProblem& problem);
     ~TPowerRunSampler();
-    TPowerRunSampler(const TPowerRunSampler&) = delete;
-    TPowerRunSampler& operator=(const TPowerRunSampler&) = delete;
 
     // The patient and the summaries of n controls, drawn from start, in at
     // most max_draws uniform deviates (else EMathError).
@@ -81,5 +80,5 @@ public:
 private:
     struct TState;
     const TPowerProblem& problem_;
-    TState* state_;
+    std::unique_ptr<TState> state_;
 };

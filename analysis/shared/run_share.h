@@ -15,6 +15,12 @@
 #include "analysis/shared/run_tally.h"
 #include "distrib/argument_checks.h"
 
+// How many of runs 0 .. runs - 1 a process doing runs first, first + step,
+// ... does.
+inline std::int64_t OwnRuns(std::int64_t runs, std::int64_t first, std::int64_t step) {
+    return first < runs ? (runs - first + step - 1) / step : 0;
+}
+
 class TRunShare {
 public:
     virtual ~TRunShare() = default;

@@ -93,7 +93,7 @@ TRunTally TallyRuns(const TStudyCondition& condition, const TPowerRunSampler& sa
                     std::uint32_t seed, std::uint32_t index, std::int64_t first, std::int64_t step,
                     int threads, const TRunContext& context, const std::string& phrase) {
     const std::int64_t runs = condition.Runs;
-    const std::int64_t own = first < runs ? (runs - first + step - 1) / step : 0;
+    const std::int64_t own = OwnRuns(runs, first, step);
     // Whole numbers added in any order give the same tally.
     std::mutex lock;
     TRunTally tally;
