@@ -7,14 +7,6 @@
 
 namespace {
 
-std::string Trimmed(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string::npos)
-        return "";
-    const auto last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
-}
-
 std::string Lowered(std::string text) {
     for (char& c : text)
         if (c >= 'A' && c <= 'Z')
@@ -73,7 +65,7 @@ TBatchLayout ReadEntryLayout(const TCsvRecord& header, char delimiter,
     std::map<std::string, int> columns; // by name
     std::vector<std::string> names;     // every column with a target, and every given value
     for (int column = 0; column < static_cast<int>(layout.Names.size()); ++column) {
-        const std::string name = Trimmed(layout.Names[column]);
+        const std::string name = TrimmedField(layout.Names[column]);
         if (name == BatchIdColumn) {
             if (layout.IdColumn >= 0)
                 throw EBatchFileError(header.Line, "the column " + name + " appears more than once");
@@ -140,7 +132,7 @@ void FillEntryRequest(const TBatchLayout& layout, TBatchCase& row) {
         if (layout.Targets[column].Key.empty())
             continue;
         // The spaces around a cell are the file's layout, not the number's.
-        std::string text = Trimmed(row.Fields[column]);
+        std::string text = TrimmedField(row.Fields[column]);
         const TBatchTarget& target = layout.Targets[column];
         if (layout.Delimiter == ';' && target.Key != GroupColumnKey &&
             text.find(',') != std::string::npos) {
@@ -155,10 +147,10 @@ void FillEntryRequest(const TBatchLayout& layout, TBatchCase& row) {
 // The report's input line of a field: " " + its caption before the last
 // colon + "= " + the text.
 std::string InputLine(const std::string& caption, const std::string& text) {
-    std::string name = Trimmed(caption);
+    std::string name = TrimmedField(caption);
     const std::size_t colon = name.rfind(':');
     if (colon != std::string::npos)
-        name = Trimmed(name.substr(0, colon));
+        name = TrimmedField(name.substr(0, colon));
     return " " + name + "= " + text;
 }
 
@@ -203,7 +195,7 @@ TBatchLayout ReadBatchLayout(const TCsvRecord& header, char delimiter,
         slot = column;
     };
     for (int column = 0; column < static_cast<int>(layout.Names.size()); ++column) {
-        const std::string name = Trimmed(layout.Names[column]);
+        const std::string name = TrimmedField(layout.Names[column]);
         for (int field = 0; field < 8; ++field)
             if (name == BatchValueColumns[field])
                 claim(layout.ValueColumn[field], column);
@@ -263,14 +255,14 @@ void CheckBatchRow(const TBatchLayout& layout, TCsvRecord&& record, bool combine
         }
         row.FieldTexts[field] = row.Fields[layout.ValueColumn[field]];
         // The spaces around a cell are the file's layout, not the number's.
-        std::string text = Trimmed(row.FieldTexts[field]);
+        std::string text = TrimmedField(row.FieldTexts[field]);
         if (layout.Delimiter == ';')
             std::replace(text.begin(), text.end(), ',', '.');
         request.FieldTexts[BatchValueColumns[field]] = std::move(text);
     }
     bool combined = combined_by_default;
     if (layout.OptionColumn >= 0) {
-        const std::string option = Lowered(Trimmed(row.Fields[layout.OptionColumn]));
+        const std::string option = Lowered(TrimmedField(row.Fields[layout.OptionColumn]));
         if (option == "bayesian") {
             combined = false;
         } else if (option == "combined") {

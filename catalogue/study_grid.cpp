@@ -13,15 +13,6 @@
 
 namespace {
 
-// A cell with the blanks around it taken off.
-std::string Trimmed(const std::string& text) {
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) {
-        return "";
-    }
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 constexpr double MaxEffect = 10;
 
 class EGridRefusal {
@@ -202,7 +193,7 @@ bool ReadStudyGrid(const std::string& text, const std::string& source,
         }
         std::vector<std::string> header;
         for (const std::string& field : record.Fields) {
-            const std::string name = Trimmed(field);
+            const std::string name = TrimmedField(field);
             bool known = false;
             for (const std::string& column : StudyGridColumns()) {
                 known = known || column == name;
@@ -249,7 +240,7 @@ bool ReadStudyGrid(const std::string& text, const std::string& source,
             }
             std::map<std::string, std::string> cells;
             for (std::size_t i = 0; i < header.size(); ++i) {
-                cells[header[i]] = Trimmed(record.Fields[i]);
+                cells[header[i]] = TrimmedField(record.Fields[i]);
             }
             conditions.push_back(ReadCondition(TGridRow(where, std::move(cells))));
         }

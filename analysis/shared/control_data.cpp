@@ -18,18 +18,6 @@ using ld = long double;
 // The longest part of a cell quoted in a message.
 constexpr std::size_t MaxQuotedCell = 40;
 
-std::string Trimmed(const std::string& text) {
-    std::size_t first = 0;
-    std::size_t last = text.size();
-    while (first < last && (text[first] == ' ' || text[first] == '\t')) {
-        ++first;
-    }
-    while (last > first && (text[last - 1] == ' ' || text[last - 1] == '\t')) {
-        --last;
-    }
-    return text.substr(first, last - first);
-}
-
 bool IsMissing(const std::string& cell) {
     if (cell.size() > 3) {
         return false;
@@ -95,7 +83,7 @@ public:
         for (const std::string& column : columns) {
             std::size_t found = header.Fields.size();
             for (std::size_t k = 0; k < header.Fields.size(); ++k) {
-                if (Trimmed(header.Fields[k]) != column) {
+                if (TrimmedField(header.Fields[k]) != column) {
                     continue;
                 }
                 if (found != header.Fields.size()) {
@@ -110,7 +98,7 @@ public:
             if (found == header.Fields.size()) {
                 std::string names;
                 for (const std::string& name : header.Fields) {
-                    names += (names.empty() ? "" : ", ") + QuotedCell(Trimmed(name));
+                    names += (names.empty() ? "" : ", ") + QuotedCell(TrimmedField(name));
                 }
                 throw EControlDataError("The controls file has no column " + Quoted(column) +
                                         " (its columns: " + names + ").");
@@ -130,7 +118,7 @@ public:
             bool complete = true;
             for (std::size_t k = 0; k < index_.size(); ++k) {
                 const std::string cell =
-                    index_[k] < record.Fields.size() ? Trimmed(record.Fields[index_[k]]) : "";
+                    index_[k] < record.Fields.size() ? TrimmedField(record.Fields[index_[k]]) : "";
                 if (IsMissing(cell)) {
                     complete = false;
                     continue;

@@ -255,3 +255,11 @@ bool TCsvReader::Next(TCsvRecord& record) {
     ready_.pop_front();
     return true;
 }
+
+std::string TrimmedField(const std::string& text) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) {
+        return "";
+    }
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}

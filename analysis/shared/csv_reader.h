@@ -81,3 +81,7 @@ private:
     bool field_too_long_ = false;
     bool too_many_fields_ = false;
 };
+
+// A field without the blanks (spaces and tabs) around it, as the readers of
+// names and numbers take a cell.
+std::string TrimmedField(const std::string& text);
