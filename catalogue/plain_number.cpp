@@ -4,8 +4,18 @@
 
 #include "analysis/negative_zero.h"
 
-std::string PlainNumber(double value) {
+std::string SignificantNumber(double value, int digits) {
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.10g", value);
+    std::snprintf(buffer, sizeof buffer, "%.*g", digits, value);
+    return WithoutNegativeZeroSign(buffer);
+}
+
+std::string PlainNumber(double value) {
+    return SignificantNumber(value, 10);
+}
+
+std::string FixedNumber(double value, int decimals) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
     return WithoutNegativeZeroSign(buffer);
 }

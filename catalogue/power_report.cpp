@@ -3,23 +3,9 @@
 // million runs.
 #include "power_report.h"
 
-#include <cstdio>
-
-#include "analysis/negative_zero.h"
+#include "plain_number.h"
 
 namespace {
-
-std::string Fixed(double value, int decimals) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-    return WithoutNegativeZeroSign(buffer);
-}
-
-std::string Plain(double value) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.10g", value);
-    return WithoutNegativeZeroSign(buffer);
-}
 
 const char* TestTitle(TPowerTest test) {
     switch (test) {
@@ -65,23 +51,23 @@ std::vector<std::string> PowerReportLines(const TPowerReportInput& input) {
     lines.push_back(title);
     lines.push_back("");
     for (std::size_t i = 0; i < k; ++i) {
-        lines.push_back(" Population of " + problem.Names[i] + ": mean " + Plain(problem.Means[i]) +
-                        ", SD " + Plain(problem.Sds[i]) + "; the patient's expected score " +
-                        Plain(problem.Expected[i]));
+        lines.push_back(" Population of " + problem.Names[i] + ": mean " + PlainNumber(problem.Means[i]) +
+                        ", SD " + PlainNumber(problem.Sds[i]) + "; the patient's expected score " +
+                        PlainNumber(problem.Expected[i]));
     }
     if (k == 2) {
-        lines.push_back(" Correlation of the tasks: " + Plain(problem.Correlations[1]));
+        lines.push_back(" Correlation of the tasks: " + PlainNumber(problem.Correlations[1]));
     }
     for (std::size_t c = 0; c < m; ++c) {
         lines.push_back(" Covariate " + problem.Names[k + c] + ": mean " +
-                        Plain(problem.Means[k + c]) + ", SD " + Plain(problem.Sds[k + c]) +
-                        "; the patient's value " + Plain(problem.CovariateValues[c]));
+                        PlainNumber(problem.Means[k + c]) + ", SD " + PlainNumber(problem.Sds[k + c]) +
+                        "; the patient's value " + PlainNumber(problem.CovariateValues[c]));
     }
     if (PowerTestTakesCovariates(problem.Test)) {
         lines.push_back(" Correlations from " + input.CorrelationsSource);
     }
     lines.push_back(" Alternative: " + std::string(AlternativeName(problem.Alternative)) +
-                    "; alpha " + Plain(problem.Alpha));
+                    "; alpha " + PlainNumber(problem.Alpha));
     if (simulated) {
         std::string line = " Simulation: " + std::to_string(PowerRuns(problem)) + " runs";
         if (bayesian) {
@@ -104,9 +90,9 @@ std::vector<std::string> PowerAnswerLines(const TPowerReportInput& input, bool s
     std::vector<std::string> lines;
     const auto line = [&](const TPowerEstimate& e) {
         std::string text =
-            "n = " + std::to_string(e.N) + ": power " + Fixed(e.Power, simulated ? 4 : 7);
+            "n = " + std::to_string(e.N) + ": power " + FixedNumber(e.Power, simulated ? 4 : 7);
         if (simulated) {
-            text += " (Monte Carlo standard error " + Fixed(e.PowerSe, 4) + ")";
+            text += " (Monte Carlo standard error " + FixedNumber(e.PowerSe, 4) + ")";
         }
         return text;
     };
@@ -114,9 +100,9 @@ std::vector<std::string> PowerAnswerLines(const TPowerReportInput& input, bool s
     if (input.AtN) {
         lines.push_back("Power at " + line(input.AtNResult));
     } else if (search.BeyondLimit) {
-        lines.push_back("No number of controls reaches a power of " + Plain(input.Target) +
+        lines.push_back("No number of controls reaches a power of " + PlainNumber(input.Target) +
                         ": as n grows the power tends to " +
-                        Fixed(static_cast<double>(search.LimitingPower), 4) +
+                        FixedNumber(static_cast<double>(search.LimitingPower), 4) +
                         ", the power of the same test with the population known.");
     } else {
         lines.push_back(simulated ? "Numbers of controls tried (the same simulated runs at each n):"
@@ -126,14 +112,14 @@ std::vector<std::string> PowerAnswerLines(const TPowerReportInput& input, bool s
         }
         lines.push_back("");
         if (search.Reached) {
-            lines.push_back("The smallest n with power at least " + Plain(input.Target) +
+            lines.push_back("The smallest n with power at least " + PlainNumber(input.Target) +
                             ": n = " + std::to_string(search.N));
         } else {
             lines.push_back("No n up to " + std::to_string(search.Tried.back().N) +
-                            " reaches a power of " + Plain(input.Target) + ".");
+                            " reaches a power of " + PlainNumber(input.Target) + ".");
         }
         lines.push_back("As n grows the power tends to " +
-                        Fixed(static_cast<double>(search.LimitingPower), 4) + ".");
+                        FixedNumber(static_cast<double>(search.LimitingPower), 4) + ".");
     }
     return lines;
 }

@@ -5,28 +5,11 @@
 #include "catalogue/study_report.h"
 
 #include <cctype>
-#include <cstdio>
 
-#include "analysis/negative_zero.h"
 #include "catalogue_entries.h"
+#include "plain_number.h"
 
 namespace {
-
-std::string Fixed(double value, int decimals) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-    return WithoutNegativeZeroSign(buffer);
-}
-
-std::string Digits(double value, int digits) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*g", digits, value);
-    return WithoutNegativeZeroSign(buffer);
-}
-
-std::string Plain(double value) {
-    return Digits(value, 10);
-}
 
 bool TwoTasks(const TStudyCondition& c) {
     return PowerTestTasks(c.Test) == 2;
@@ -37,19 +20,19 @@ bool Bayesian(const TStudyCondition& c) {
 }
 
 std::string Percent(double level) {
-    return Digits(100 * level, 6) + "%";
+    return SignificantNumber(100 * level, 6) + "%";
 }
 
 std::string ConditionLine(std::size_t index, const TStudyCondition& c) {
     std::string line = "Condition " + std::to_string(index + 1) + ": " + PowerTestName(c.Test) +
                        ", n = " + std::to_string(c.N);
     if (TwoTasks(c)) {
-        line += ", r = " + Plain(c.Correlation) + ", effects " + Plain(c.EffectX) + " (X) and " +
-                Plain(c.EffectY) + " (Y)";
+        line += ", r = " + PlainNumber(c.Correlation) + ", effects " + PlainNumber(c.EffectX) + " (X) and " +
+                PlainNumber(c.EffectY) + " (Y)";
     } else {
-        line += ", effect " + Plain(c.EffectX);
+        line += ", effect " + PlainNumber(c.EffectX);
     }
-    line += "; " + std::string(AlternativeName(c.Alternative)) + ", alpha " + Plain(c.Alpha) +
+    line += "; " + std::string(AlternativeName(c.Alternative)) + ", alpha " + PlainNumber(c.Alpha) +
             "; " + std::to_string(c.Runs) + " runs";
     if (Bayesian(c)) {
         line += ", " + std::to_string(c.Iterations) + " iterations";
@@ -93,18 +76,18 @@ std::vector<std::string> StudyReportLines(const TStudyReportInput& input) {
         lines.push_back(ConditionLine(i, c));
         std::string measure = StudyMeasureName(r);
         measure[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(measure[0])));
-        lines.push_back(" " + measure + " " + Fixed(r.RejectionRate, 4) +
-                        " (Monte Carlo standard error " + Fixed(r.RejectionSe, 4) + ")");
+        lines.push_back(" " + measure + " " + FixedNumber(r.RejectionRate, 4) +
+                        " (Monte Carlo standard error " + FixedNumber(r.RejectionSe, 4) + ")");
         if (r.HasInterval) {
             lines.push_back(
                 " Coverage of the " + Percent(c.Confidence) +
-                " interval on the percentage below the patient: " + Fixed(r.Coverage, 4) +
-                " (standard error " + Fixed(r.CoverageSe, 4) + ")");
+                " interval on the percentage below the patient: " + FixedNumber(r.Coverage, 4) +
+                " (standard error " + FixedNumber(r.CoverageSe, 4) + ")");
         } else {
             lines.push_back(" Coverage: none (the test gives no interval on the percentage "
                             "below the patient)");
         }
-        lines.push_back(" Mean p " + Fixed(r.MeanP, 4));
+        lines.push_back(" Mean p " + FixedNumber(r.MeanP, 4));
     }
     return lines;
 }
@@ -162,15 +145,15 @@ std::vector<std::vector<std::string>> StudyTable(const TStudyReportInput& input)
         const TStudyConditionResult& r = results[i];
         const bool two = TwoTasks(c);
         table.push_back({std::to_string(i + 1), PowerTestName(c.Test), std::to_string(c.N),
-                         two ? Plain(c.Correlation) : "", two ? "" : Plain(c.EffectX),
-                         two ? Plain(c.EffectX) : "", two ? Plain(c.EffectY) : "",
-                         AlternativeName(c.Alternative), Plain(c.Alpha), std::to_string(c.Runs),
+                         two ? PlainNumber(c.Correlation) : "", two ? "" : PlainNumber(c.EffectX),
+                         two ? PlainNumber(c.EffectX) : "", two ? PlainNumber(c.EffectY) : "",
+                         AlternativeName(c.Alternative), PlainNumber(c.Alpha), std::to_string(c.Runs),
                          Bayesian(c) ? std::to_string(c.Iterations) : "",
                          c.Test == TPowerTest::Bsdt ? PriorName(c.Prior) : "", StudyMeasureName(r),
-                         Digits(r.RejectionRate, 15), Digits(r.RejectionSe, 15),
-                         r.HasInterval ? Plain(c.Confidence) : "",
-                         r.HasInterval ? Digits(r.Coverage, 15) : "none",
-                         r.HasInterval ? Digits(r.CoverageSe, 15) : "", Digits(r.MeanP, 15)});
+                         SignificantNumber(r.RejectionRate, 15), SignificantNumber(r.RejectionSe, 15),
+                         r.HasInterval ? PlainNumber(c.Confidence) : "",
+                         r.HasInterval ? SignificantNumber(r.Coverage, 15) : "none",
+                         r.HasInterval ? SignificantNumber(r.CoverageSe, 15) : "", SignificantNumber(r.MeanP, 15)});
     }
     return table;
 }
