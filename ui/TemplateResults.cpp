@@ -10,7 +10,9 @@
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
-#include <QSaveFile>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
@@ -33,6 +35,7 @@
 #include "platform_services.h"
 #include "print_text.h"
 #include "program_icon.h"
+#include "safe_file_write.h"
 
 namespace {
 
@@ -457,13 +460,9 @@ void TfrmTemplateResults::cmdSaveOutputClick() {
     // Lines separated by carriage return and line feed, no break at the end.
     QString text = memoResults->toPlainText();
     text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    QSaveFile file(name);
-    file.setDirectWriteFallback(true);
-    const bool saved =
-        file.open(QIODevice::WriteOnly) && file.write(text.toLocal8Bit()) >= 0 && file.commit();
-    if (!saved) {
-        Platform().Error(this, QStringLiteral("Cannot write file %1:\n%2")
-                                   .arg(QDir::toNativeSeparators(name), file.errorString()));
+    QString error;
+    if (!WriteFileSafely(name, text.toLocal8Bit(), error)) {
+        Platform().Error(this, error);
     }
 }
 
@@ -564,10 +563,33 @@ void TfrmTemplateResults::ExportPdf() {
         return;
     }
     PdfFileName = name;
+    // The pages are drawn into a scratch file of the program's own (a
+    // folder readable by its owner only), then the whole document goes to
+    // the chosen file through the safe writer.
+    const QTemporaryDir scratch;
+    const QString drawn = scratch.filePath(QStringLiteral("report.pdf"));
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(name);
-    PrintReports(printer, reports);
+    printer.setOutputFileName(drawn);
+    QFont font = memoResults->font();
+    font.setPointSize(PrintPointSize);
+    if (!scratch.isValid() || !::PrintReports(printer, reports, font)) {
+        Platform().Error(this, FileWriteFailure(name, 0, QFileInfo::exists(name),
+                                                QStringLiteral("the pages could not be drawn")));
+        return;
+    }
+    QFile pages(drawn);
+    const QByteArray bytes = pages.open(QIODevice::ReadOnly) ? pages.readAll() : QByteArray();
+    // A PDF drawn whole ends with its end-of-file marker.
+    if (!bytes.trimmed().endsWith("%%EOF")) {
+        Platform().Error(this, FileWriteFailure(name, 0, QFileInfo::exists(name),
+                                                QStringLiteral("the pages could not be drawn")));
+        return;
+    }
+    QString error;
+    if (!WriteFileSafely(name, bytes, error)) {
+        Platform().Error(this, error);
+    }
 }
 
 void TfrmTemplateResults::RecomputeCase() {
@@ -611,8 +633,8 @@ void TfrmTemplateResults::SavePicture() {
         return;
     }
     PictureFileName = name;
-    if (!pictureView->Save(name)) {
-        Platform().Error(
-            this, QStringLiteral("Cannot write file %1.").arg(QDir::toNativeSeparators(name)));
+    QString error;
+    if (!pictureView->Save(name, error)) {
+        Platform().Error(this, error);
     }
 }

@@ -4,12 +4,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSettings>
 
 #include "case/case_file.h"
 #include "case/case_header.h"
 #include "catalogue/analysis_catalogue.h"
+#include "safe_file_write.h"
 
 namespace {
 
@@ -83,20 +83,10 @@ void TCaseSession::NewCase() {
 
 bool TCaseSession::SaveTo(const QString& path, QString& error) {
     const QByteArray text = QByteArray::fromStdString(CaseFileText(Current));
-    // Written beside the target under a temporary name, flushed to the disk
-    // and renamed over it, so that a failure leaves the old file whole; the
-    // temporary file is made readable by its owner only before anything is
-    // written to it, since a case names a patient.
-    QSaveFile file(path);
-    bool saved = file.open(QIODevice::WriteOnly);
-    if (saved) {
-        saved = file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
-                file.write(text) == text.size() && file.commit();
-    }
-    if (!saved) {
-        error = QStringLiteral("Cannot write file %1:\n%2")
-                    .arg(QDir::toNativeSeparators(path), file.errorString());
-        file.cancelWriting();
+    // Written beside the target under a temporary name and renamed over it,
+    // so that a failure leaves the old file whole; a new case file is
+    // readable by its owner only, since a case names a patient.
+    if (!WriteFileSafely(path, text, error)) {
         return false;
     }
     Path = path;

@@ -52,6 +52,7 @@
 #include "print_text.h"
 #include "program_icon.h"
 #include "run_progress_panel.h"
+#include "safe_file_write.h"
 
 namespace {
 
@@ -670,17 +671,19 @@ bool TfrmTemplate::SaveCurrentData() {
     for (const QLineEdit* field : Fields) {
         texts << field->text();
     }
-    QSaveFile file(path);
-    const bool saved = QDir().mkpath(folder) && file.open(QIODevice::WriteOnly) &&
-                       file.write(FormatControlData(texts)) >= 0 && file.commit();
-    if (!saved) {
-        const QString reason = file.errorString().isEmpty()
-                                   ? QStringLiteral("Cannot create the folder.")
-                                   : file.errorString();
-        Platform().Error(this, QStringLiteral("Cannot write file %1:\n%2")
-                                   .arg(QDir::toNativeSeparators(path), reason));
+    if (!QDir().mkpath(folder)) {
+        Platform().Error(this, QStringLiteral("Cannot write file %1:\nCannot create the folder.")
+                                   .arg(QDir::toNativeSeparators(path)));
+        return false;
     }
-    return saved;
+    // The file holds the patient's scores: through the safe writer, a new
+    // file readable by its owner only.
+    QString error;
+    if (!WriteFileSafely(path, FormatControlData(texts), error)) {
+        Platform().Error(this, error);
+        return false;
+    }
+    return true;
 }
 
 void TfrmTemplate::SetResultsForm(TfrmTemplateResults* results) {

@@ -635,7 +635,7 @@ private Q_SLOTS:
         recorder.ChosenName = folder->filePath("no-such-folder/case.json");
         NamedChild<QAction>(p.worksheet, "mnuSaveCase")->trigger();
         QCOMPARE(recorder.Errors.size(), 1);
-        QVERIFY(recorder.Errors[0].startsWith(QStringLiteral("Cannot write file")));
+        QVERIFY(recorder.Errors[0].contains(QStringLiteral("case.json was not written.")));
         QVERIFY(p.worksheet.CaseSession().Unsaved());
     }
 

@@ -1057,8 +1057,8 @@ private Q_SLOTS:
         recorder.ChosenName = folder->filePath("no/such/folder/out.txt");
         NamedChild<QPushButton>(p.results, "cmdSaveOutput")->click();
         QCOMPARE(recorder.Errors.size(), 1);
-        QVERIFY(recorder.Errors[0].startsWith(QStringLiteral("Cannot write file ") +
-                                              QDir::toNativeSeparators(recorder.ChosenName)));
+        QVERIFY(recorder.Errors[0].contains(QStringLiteral("out.txt was not written.\nFolder: ") +
+                                            QDir::toNativeSeparators(folder->filePath("no/such/folder"))));
         QCOMPARE(NamedChild<QPlainTextEdit>(p.results, "memoResults")->toPlainText(),
                  QStringLiteral("other"));
         QVERIFY(recorder.Warnings.isEmpty());

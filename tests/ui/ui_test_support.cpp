@@ -37,6 +37,13 @@ TPlatformServices TRecorder::Services() {
         ChoiceCaptions << caption;
         return ChoiceAnswer;
     };
+    services.AskLine = [this](QWidget*, const QString& caption, const QString&, QString& text) {
+        LineQuestions << caption;
+        if (TextAccepted) {
+            text = TextAnswer;
+        }
+        return TextAccepted;
+    };
     services.SaveFileName = [this](QWidget*, const QString& proposed) {
         ProposedNames << proposed;
         return ChosenName;
