@@ -478,8 +478,7 @@ void TAnalysisForm::FocusKey(const std::string& key) {
 }
 
 void TAnalysisForm::cmdComputeClick() {
-    if (AnalysisRun->Running() || (CaseBar != nullptr && !CaseBar->IdentifierGiven()) ||
-        !FieldsAccepted()) {
+    if (AnalysisRun->Running() || !FieldsAccepted()) {
         return;
     }
     const TAnalysisRequest request = Request();

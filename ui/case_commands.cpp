@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QRegularExpression>
+#include <QStatusBar>
 
 #include "case_session.h"
 #include "dialog_folder.h"
@@ -12,7 +13,11 @@
 
 namespace {
 
-const QString CaseFilter = QStringLiteral("Tarvelin case files (*.json);;All files (*)");
+// Case files end in ".tarvelin"; those of earlier versions in ".json".
+const QString CaseFilter =
+    QStringLiteral("Tarvelin case files (*.tarvelin *.json);;All files (*)");
+// How long the status bar shows that a case was saved.
+constexpr int StatusMilliseconds = 5000;
 
 // The name Save Case proposes for a case not yet saved: its identifier and
 // session date, with the characters a file name cannot hold replaced.
@@ -24,7 +29,7 @@ QString ProposedName(const TCaseSession& session) {
         name = QStringLiteral("case");
     }
     return name + QLatin1Char('-') + QString::fromStdString(session.Case().SessionDate) +
-           QStringLiteral(".json");
+           QStringLiteral(".tarvelin");
 }
 
 void FillRecent(QMenu* recent, TCaseSession* session, QWidget* window) {
@@ -49,12 +54,12 @@ void AddCaseCommands(QMenu* menu, TCaseSession* session, QWidget* window) {
     open->setShortcut(QKeySequence::Open);
     QMenu* recent = menu->addMenu(QStringLiteral("Open Recen&t"));
     recent->setObjectName(QStringLiteral("mnuRecentCases"));
-    QAction* save = menu->addAction(QStringLiteral("Save C&ase"));
+    QAction* save = menu->addAction(QStringLiteral("&Save Case"));
     save->setObjectName(QStringLiteral("mnuSaveCase"));
-    save->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
-    QAction* saveAs = menu->addAction(QStringLiteral("Save Case A&s..."));
+    save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    QAction* saveAs = menu->addAction(QStringLiteral("Save Case &As..."));
     saveAs->setObjectName(QStringLiteral("mnuSaveCaseAs"));
-    menu->addSeparator();
+    saveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
 
     QObject::connect(newCase, &QAction::triggered, window, [session, window] {
         if (LeaveCase(window, *session)) {
@@ -77,7 +82,32 @@ void AddCaseCommands(QMenu* menu, TCaseSession* session, QWidget* window) {
     FillRecent(recent, session, window);
 }
 
+bool NameCase(QWidget* parent, TCaseSession& session) {
+    if (!QString::fromStdString(session.Case().Identifier).trimmed().isEmpty()) {
+        return true;
+    }
+    QString identifier;
+    if (!Platform().AskLine(parent, QStringLiteral("Name the case"),
+                            QStringLiteral("Case identifier (a name or code for the patient, "
+                                           "printed at the head of every report):"),
+                            identifier)) {
+        return false;
+    }
+    session.SetIdentifier(identifier.trimmed());
+    session.NameReports();
+    return true;
+}
+
+void ShowStatus(QWidget* window, const QString& text) {
+    if (auto* bar = window->findChild<QStatusBar*>()) {
+        bar->showMessage(text, StatusMilliseconds);
+    }
+}
+
 bool SaveCase(QWidget* parent, TCaseSession& session, bool chooseName) {
+    if (!NameCase(parent, session)) {
+        return false;
+    }
     QString path = session.FilePath();
     if (chooseName || path.isEmpty()) {
         path = Platform().ChooseSaveFile(parent, QStringLiteral("Save Case"),
@@ -92,6 +122,12 @@ bool SaveCase(QWidget* parent, TCaseSession& session, bool chooseName) {
         return false;
     }
     RememberDialogFolder(path);
+    const std::size_t count = session.Case().Analyses.size();
+    ShowStatus(parent->window(),
+               QStringLiteral("Saved %1 (%2 %3) in %4")
+                   .arg(session.Title(), QString::number(count),
+                        count == 1 ? QStringLiteral("analysis") : QStringLiteral("analyses"),
+                        QDir::toNativeSeparators(path)));
     return true;
 }
 

@@ -12,8 +12,17 @@ class TCaseSession;
 // Adds the case's commands to menu, for window's dialogs.
 void AddCaseCommands(QMenu* menu, TCaseSession* session, QWidget* window);
 
-// Saves the case in its file; with chooseName, or when it has no file yet,
-// asks for the file first. False when cancelled or not written (the error
+// An unnamed case asks for its identifier (one line) before it is saved or
+// exported: true when it has one now or the user left it unnamed, false
+// when the user cancelled.
+bool NameCase(QWidget* parent, TCaseSession& session);
+
+// A short message in window's status bar (none when it has no status bar).
+void ShowStatus(QWidget* window, const QString& text);
+
+// Saves the case in its file, once an unnamed case has been asked for its
+// identifier; with chooseName, or when it has no file yet, asks for the file
+// first; the status bar says that it was saved. False when cancelled or not written (the error
 // shown).
 bool SaveCase(QWidget* parent, TCaseSession& session, bool chooseName);
 

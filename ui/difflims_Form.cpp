@@ -20,7 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSaveFile>
+#include <QStatusBar>
 #include <QTextBlock>
 #include <QTimer>
 #include <cmath>
@@ -53,6 +53,7 @@
 #include "program_icon.h"
 #include "run_progress_panel.h"
 #include "safe_file_write.h"
+#include "status_line.h"
 
 namespace {
 
@@ -200,6 +201,9 @@ void TfrmTemplate::NameControls() {
                                                       {mnuPrint, "mnuPrint"},
                                                       {mnuExportPdf, "mnuExportPdf"},
                                                       {mnuQuit, "mnuQuit"},
+                                                      {mnuRecompute, "mnuRecompute"},
+                                                      {mnuExport, "mnuExport"},
+                                                      {StatusLine, "statusBar"},
                                                       {mnuAnalysis, "mnuAnalysis"},
                                                       {mnuDissociation, "mnuDissociation"},
                                                       {DescripFld, "DescripFld"},
@@ -240,16 +244,25 @@ void TfrmTemplate::CreateMenu() {
     layout()->setMenuBar(menuBar);
     mnuFile = menuBar->addMenu(QStringLiteral("&File"));
     AddCaseCommands(mnuFile, Session, this);
-    mnuSaveOutput = mnuFile->addAction(QStringLiteral("&Save Output..."));
-    mnuSaveOutput->setShortcut(QKeySequence::Save);
+    mnuFile->addSeparator();
+    mnuRecompute = mnuFile->addAction(QStringLiteral("&Recompute Case"));
+    mnuFile->addSeparator();
+    mnuExport = mnuFile->addMenu(QStringLiteral("&Export"));
+    mnuSaveOutput = mnuExport->addAction(QStringLiteral("&Text Output..."));
+    mnuExportPdf = mnuExport->addAction(QStringLiteral("&PDF..."));
+    mnuExportPdf->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     mnuPrint = mnuFile->addAction(QStringLiteral("&Print..."));
     mnuPrint->setShortcut(QKeySequence::Print);
-    mnuExportPdf = mnuFile->addAction(QStringLiteral("&Export PDF..."));
-    mnuExportPdf->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     mnuFile->addSeparator();
     mnuQuit = mnuFile->addAction(QStringLiteral("&Quit"));
     mnuQuit->setShortcut(QKeySequence::Quit);
-    // The results window holds the report that these commands save and print.
+    // The results window holds the reports that these commands recompute,
+    // save and print.
+    connect(mnuRecompute, &QAction::triggered, this, [this] {
+        if (frmTemplateResults != nullptr) {
+            frmTemplateResults->RecomputeCase();
+        }
+    });
     connect(mnuSaveOutput, &QAction::triggered, this, [this] {
         if (frmTemplateResults != nullptr) {
             frmTemplateResults->cmdSaveOutputClick();
@@ -437,6 +450,9 @@ void TfrmTemplate::CreateControls() {
     ProgressPanel = new TRunProgressPanel(AnalysisRun, this);
     layout->addWidget(ProgressPanel);
     layout->addWidget(Panel3);
+    // Where Save Case says what it did, at the foot of the window.
+    StatusLine = new TStatusLine(this);
+    layout->addWidget(StatusLine);
     // The notes field follows its panel when the progress panel comes and goes.
     Panel1->installEventFilter(this);
     connect(cmdCompute, &QPushButton::clicked, this, &TfrmTemplate::cmdComputeClick);
@@ -499,7 +515,10 @@ void TfrmTemplate::FormCreate() {
     for (QLineEdit* field : Fields) {
         field->clear();
     }
-    setWindowTitle(QString::fromLatin1(ProgramTitle));
+    ShowTitle();
+    connect(Session, &TCaseSession::TitleChanged, this, &TfrmTemplate::ShowTitle);
+    // A case opened from a file shows its reports in the viewer at once.
+    connect(Session, &TCaseSession::Opened, this, &TfrmTemplate::ShowOpenedCase);
     DescripFld->setPlainText(Description());
     lblComments->setText(QString::fromLatin1(NotesCaption));
     lblComments->adjustSize();
@@ -692,7 +711,7 @@ void TfrmTemplate::SetResultsForm(TfrmTemplateResults* results) {
 }
 
 void TfrmTemplate::cmdComputeClick() {
-    if (AnalysisRun->Running() || !CaseBar->IdentifierGiven()) {
+    if (AnalysisRun->Running()) {
         return;
     }
     // The captions passed to the checks are the labels' own (FieldCaptions).
@@ -711,6 +730,10 @@ void TfrmTemplate::cmdComputeClick() {
     }
     const TCaseInputs inputs =
         CaseInputsFromFields(values, RadioButton2->isChecked() ? coCombined : coBayesian);
+    // One patient per case.
+    if (!SameCaseOrAsked()) {
+        return;
+    }
 
     if (!SaveCurrentData()) {
         return;
@@ -762,8 +785,6 @@ void TfrmTemplate::ShowReport(const TCaseInputs& inputs, const TCaseResults& res
     frmTemplateResults->SetWorksheet(this);
     frmTemplateResults->show();
     hide();
-    frmTemplateResults->setWindowTitle(QStringLiteral("Results viewer: ") +
-                                       QString::fromLatin1(ProgramTitle));
 
     TCaseAnalysis analysis = WorksheetAnalysis(inputs, results, texts);
     WriteReport(inputs, results, texts, analysis.Report, RegionalDecimalSeparator());
@@ -771,6 +792,87 @@ void TfrmTemplate::ShowReport(const TCaseInputs& inputs, const TCaseResults& res
     frmTemplateResults->AppendReport(header, analysis.Report);
     frmTemplateResults->SetPicture(CasePicture(CasePictureData(inputs, results)),
                                    RegionalDecimalSeparator());
+}
+
+void TfrmTemplate::ShowTitle() {
+    setWindowTitle(Session->Title() + QStringLiteral("[*]"));
+    setWindowModified(Session->Unsaved());
+}
+
+void TfrmTemplate::ShowOpenedCase() {
+    if (frmTemplateResults == nullptr || Session->Case().Analyses.empty() ||
+        frmTemplateResults->isVisible()) {
+        return;
+    }
+    // From whichever window is shown (the worksheet or a form), as Compute
+    // goes to the viewer.
+    QWidget* from = this;
+    for (const auto& [name, form] : Forms) {
+        if (form->isVisible()) {
+            from = form;
+        }
+    }
+    frmTemplateResults->SetWorksheet(from);
+    frmTemplateResults->show();
+    from->hide();
+}
+
+bool TfrmTemplate::SameCaseOrAsked() {
+    const TPatientCase& shown = Session->Case();
+    const std::string& filed = Session->FiledIdentifier();
+    if (shown.Analyses.empty() || filed.empty()) {
+        // An unnamed case takes every patient, one report after another.
+        return true;
+    }
+    bool changed = QString::fromStdString(shown.Identifier).trimmed() !=
+                   QString::fromStdString(filed).trimmed();
+    // The patient's scores of the case's last worksheet analysis.
+    const TAnalysisEntry* worksheet = FindAnalysis("dissociation");
+    for (auto analysis = shown.Analyses.rbegin();
+         worksheet != nullptr && analysis != shown.Analyses.rend(); ++analysis) {
+        if (analysis->Source != "worksheet") {
+            continue;
+        }
+        for (int k = InputsSaved; k < InputsShown; ++k) {
+            const auto typed =
+                analysis->Inputs.FieldTexts.find(worksheet->Fields[static_cast<std::size_t>(k)].Key);
+            if (typed != analysis->Inputs.FieldTexts.end() &&
+                QString::fromStdString(typed->second) != Fields[k]->text()) {
+                changed = true;
+            }
+        }
+        break;
+    }
+    if (!changed) {
+        return true;
+    }
+    const QString name = QString::fromStdString(filed);
+    const int choice = Platform().Choose(
+        this, QStringLiteral("New patient?"),
+        QStringLiteral("The patient's scores or the identifier have changed since the last "
+                       "analysis of the case \"%1\". Start a new case for this patient?")
+            .arg(name),
+        {QStringLiteral("&New Case"), QStringLiteral("&Add to %1").arg(name)});
+    if (choice == 1) {
+        // The analysis goes under the case's own identifier.
+        Session->SetIdentifier(name);
+        return true;
+    }
+    if (choice != 0) {
+        return false;
+    }
+    // The case being left keeps its identifier, and may be saved first; the
+    // new one takes the identifier typed, if it differs.
+    const QString typed = QString::fromStdString(shown.Identifier).trimmed();
+    const QString identifier = typed != name ? typed : QString();
+    Session->SetIdentifier(name);
+    if (!LeaveCase(this, *Session)) {
+        Session->SetIdentifier(typed);
+        return false;
+    }
+    Session->NewCase();
+    Session->SetIdentifier(identifier);
+    return true;
 }
 
 void TfrmTemplate::btnclearDataClick() {

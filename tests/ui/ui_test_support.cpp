@@ -111,7 +111,8 @@ QString WithoutCaseHeaders(const QString& text) {
     for (const QString& line : text.split(QLatin1Char('\n'))) {
         // A header line, and the continuations (indented 4) that a header
         // longer than the report width is broken into.
-        if (line.startsWith(QStringLiteral("Case ")) &&
+        if ((line.startsWith(QStringLiteral("Case ")) ||
+             line.startsWith(QStringLiteral("Unnamed case"))) &&
             line.contains(QStringLiteral(" | session "))) {
             in_header = true;
         } else if (!(in_header && line.startsWith(QStringLiteral("    ")))) {
