@@ -18,6 +18,7 @@ QObject* NewKeypadDecimalTest();
 QObject* NewReportPagesTest();
 QObject* NewDecimalSeparatorTest();
 QObject* NewSafeFileWriteTest();
+QObject* NewCaseDocumentTest();
 
 namespace {
 
@@ -49,7 +50,8 @@ int main(int argc, char* argv[]) {
     for (QObject* created : {NewControlDataFileTest(), NewDesktopTest(), NewAnalysisFormTest(),
                              NewAnalysisRunTest(), NewAnalysisFormDoorsTest(), NewCaseTest(),
                              NewKeypadDecimalTest(), NewReportPagesTest(),
-                             NewDecimalSeparatorTest(), NewSafeFileWriteTest()}) {
+                             NewDecimalSeparatorTest(), NewSafeFileWriteTest(),
+                             NewCaseDocumentTest()}) {
         const std::unique_ptr<QObject> test(created);
         if (HasNamedFunctions(*test, QCoreApplication::arguments())) {
             failures += QTest::qExec(test.get(), argc, argv);
