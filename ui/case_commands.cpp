@@ -83,7 +83,8 @@ void AddCaseCommands(QMenu* menu, TCaseSession* session, QWidget* window) {
 }
 
 bool NameCase(QWidget* parent, TCaseSession& session) {
-    if (!QString::fromStdString(session.Case().Identifier).trimmed().isEmpty()) {
+    if (!QString::fromStdString(session.Case().Identifier).trimmed().isEmpty() ||
+        session.NameAsked()) {
         return true;
     }
     QString identifier;
@@ -93,6 +94,7 @@ bool NameCase(QWidget* parent, TCaseSession& session) {
                             identifier)) {
         return false;
     }
+    session.SetNameAsked();
     session.SetIdentifier(identifier.trimmed());
     session.NameReports();
     return true;

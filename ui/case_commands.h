@@ -12,9 +12,9 @@ class TCaseSession;
 // Adds the case's commands to menu, for window's dialogs.
 void AddCaseCommands(QMenu* menu, TCaseSession* session, QWidget* window);
 
-// An unnamed case asks for its identifier (one line) before it is saved or
-// exported: true when it has one now or the user left it unnamed, false
-// when the user cancelled.
+// An unnamed case asks for its identifier (one line) the first time it is
+// saved or exported: true when it has one now or the user left it unnamed
+// (and is not asked again for this case), false when the user cancelled.
 bool NameCase(QWidget* parent, TCaseSession& session);
 
 // A short message in window's status bar (none when it has no status bar).

@@ -120,6 +120,7 @@ void TCaseSession::NewCase() {
     Current.SessionDate = Today();
     Path.clear();
     Filed.clear();
+    Asked = false;
     Cleared.clear();
     Modified = false;
     Q_EMIT Replaced();
@@ -191,6 +192,7 @@ bool TCaseSession::OpenFrom(const QString& path, QString& error) {
     Current = std::move(read);
     Path = path;
     Filed = Current.Identifier;
+    Asked = false;
     Cleared.clear();
     Modified = false;
     Remember(path);

@@ -49,6 +49,11 @@ public:
     // An empty case dated today, with no file.
     void NewCase();
 
+    // Whether an unnamed case was asked for its identifier (it is asked
+    // once: a user who leaves it unnamed is not asked at every export).
+    bool NameAsked() const { return Asked; }
+    void SetNameAsked() { Asked = true; }
+
     // The reports of an unnamed case, once it has its identifier, headed by
     // it (AnalysesChanged when any header changed).
     void NameReports();
@@ -94,6 +99,7 @@ private:
     QString Path;
     bool Modified = false;
     std::string Filed;
+    bool Asked = false;
     // Each Clear Results' analyses, the latest last.
     std::vector<std::vector<TCaseAnalysis>> Cleared;
 };

@@ -384,6 +384,33 @@ private Q_SLOTS:
         QCOMPARE(p.worksheet.CaseSession().Case().Analyses.size(), std::size_t(1));
     }
 
+    // An unnamed case is asked for its identifier once: left unnamed, the
+    // next export asks nothing. An identifier typed later heads the reports
+    // computed before it, in the case and the viewer.
+    void anUnnamedCaseIsAskedOnce() {
+        TProgram& p = Start();
+        p.worksheet.CaseSession().NewCase();
+        ComputeOnWorksheet(p, WorksheetCase);
+        recorder.TextAnswer.clear();
+        recorder.ChosenName = folder->filePath("out.txt");
+        NamedChild<QPushButton>(p.results, "cmdSaveOutput")->click();
+        NamedChild<QPushButton>(p.results, "cmdSaveOutput")->click();
+        QCOMPARE(recorder.LineQuestions, QStringList{"Name the case"});
+        QVERIFY(ReadFile(recorder.ChosenName).startsWith("Unnamed case | session "));
+        QVERIFY(recorder.Errors.isEmpty());
+
+        QTest::keyClicks(NamedChild<QLineEdit>(p.worksheet, "caseIdentifier"),
+                         QStringLiteral("P-9"));
+        ComputeOnWorksheet(p, WorksheetCase);
+        QVERIFY(recorder.ChoiceCaptions.isEmpty());
+        const TPatientCase& shown = p.worksheet.CaseSession().Case();
+        QCOMPARE(shown.Analyses.size(), std::size_t(2));
+        for (const TCaseAnalysis& analysis : shown.Analyses) {
+            QVERIFY2(analysis.Header.rfind("Case P-9 | session ", 0) == 0, analysis.Header.c_str());
+        }
+        QCOMPARE(p.results.Lines(), CaseReportLines(shown));
+    }
+
     // The same patient again, or any patient in an unnamed case: no
     // question, each report after the rule.
     void theSamePatientOrAnUnnamedCaseAsksNothing() {
