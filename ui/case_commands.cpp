@@ -14,8 +14,7 @@
 namespace {
 
 // Case files end in ".tarvelin"; those of earlier versions in ".json".
-const QString CaseFilter =
-    QStringLiteral("Tarvelin case files (*.tarvelin *.json);;All files (*)");
+const QString CaseFilter = QStringLiteral("Tarvelin case files (*.tarvelin *.json);;All files (*)");
 // How long the status bar shows that a case was saved.
 constexpr int StatusMilliseconds = 5000;
 
@@ -125,9 +124,11 @@ bool SaveCase(QWidget* parent, TCaseSession& session, bool chooseName) {
     }
     RememberDialogFolder(path);
     const std::size_t count = session.Case().Analyses.size();
+    QString name = session.Name();
+    name.remove(QLatin1Char('"'));
     ShowStatus(parent->window(),
-               QStringLiteral("Saved %1 (%2 %3) in %4")
-                   .arg(session.Title(), QString::number(count),
+               QStringLiteral("Saved %1 with %2 %3 in %4")
+                   .arg(name, QString::number(count),
                         count == 1 ? QStringLiteral("analysis") : QStringLiteral("analyses"),
                         QDir::toNativeSeparators(path)));
     return true;

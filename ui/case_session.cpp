@@ -86,9 +86,8 @@ bool TCaseSession::NameAnalyses() {
     for (TCaseAnalysis& analysis : Current.Analyses) {
         if (analysis.Header == CaseHeaderLine(std::string(), Current.SessionDate, analysis.Time,
                                               analysis.Description, analysis.ProgramVersion)) {
-            analysis.Header = CaseHeaderLine(Current.Identifier, Current.SessionDate,
-                                             analysis.Time, analysis.Description,
-                                             analysis.ProgramVersion);
+            analysis.Header = CaseHeaderLine(Current.Identifier, Current.SessionDate, analysis.Time,
+                                             analysis.Description, analysis.ProgramVersion);
             named = true;
         }
     }

@@ -834,8 +834,8 @@ bool TfrmTemplate::SameCaseOrAsked() {
             continue;
         }
         for (int k = InputsSaved; k < InputsShown; ++k) {
-            const auto typed =
-                analysis->Inputs.FieldTexts.find(worksheet->Fields[static_cast<std::size_t>(k)].Key);
+            const auto typed = analysis->Inputs.FieldTexts.find(
+                worksheet->Fields[static_cast<std::size_t>(k)].Key);
             if (typed != analysis->Inputs.FieldTexts.end() &&
                 QString::fromStdString(typed->second) != Fields[k]->text()) {
                 changed = true;

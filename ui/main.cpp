@@ -156,8 +156,9 @@ int main(int argc, char* argv[]) {
     frmTemplate.show();
     // `tarvelin FILE`: the case's reports at once, once the worksheet is up.
     const QStringList positional = parser.positionalArguments();
-    QTimer::singleShot(0, &frmTemplate,
-                       [&frmTemplate, positional] { OpenCaseFromCommandLine(frmTemplate, positional); });
+    QTimer::singleShot(0, &frmTemplate, [&frmTemplate, positional] {
+        OpenCaseFromCommandLine(frmTemplate, positional);
+    });
 
     if (parser.isSet(screenshots)) {
         const QString folder = parser.value(screenshots);

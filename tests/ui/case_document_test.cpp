@@ -6,6 +6,7 @@
 // Results and Undo, and a new patient is not filed silently in the previous
 // patient's case.
 #include <QAction>
+#include <QDir>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -112,9 +113,7 @@ class TestCaseDocument : public TDesktopTest {
     }
 
 private Q_SLOTS:
-    void init() {
-        BeginDesktopTest();
-    }
+    void init() { BeginDesktopTest(); }
 
     void cleanup() {
         program.reset();
@@ -156,7 +155,8 @@ private Q_SLOTS:
         const QStatusBar* status = p.worksheet.StatusBar();
         QVERIFY(status->isVisible());
         QVERIFY2(status->currentMessage().startsWith(
-                     QStringLiteral("Saved P-017 \u2014 case.tarvelin (1 analysis)")),
+                     QStringLiteral("Saved the case P-017 with 1 analysis in ") +
+                     QDir::toNativeSeparators(folder->filePath("case.tarvelin"))),
                  qPrintable(status->currentMessage()));
 
         // Ctrl+S again saves in the same file without a dialog; Ctrl+Shift+S
