@@ -24,9 +24,12 @@ public:
     // The file of the case; empty until it is saved or opened.
     const QString& FilePath() const { return Path; }
     // True when the case holds something not yet saved in its file: an
-    // analysis, or a change to a case that has a file. A new case with only
-    // an identifier or notes typed holds nothing worth a question.
-    bool Unsaved() const { return Modified && (!Current.Analyses.empty() || !Path.isEmpty()); }
+    // analysis, analyses that Clear Results took out (Undo brings them
+    // back), or a change to a case that has a file. A new case with only an
+    // identifier or notes typed holds nothing worth a question.
+    bool Unsaved() const {
+        return Modified && (!Current.Analyses.empty() || !Path.isEmpty() || !Cleared.empty());
+    }
     // The case as a prompt names it: its identifier in quotes, or "the
     // unnamed case".
     QString Name() const;

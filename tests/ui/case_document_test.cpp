@@ -411,6 +411,22 @@ private Q_SLOTS:
         QCOMPARE(p.results.Lines(), CaseReportLines(shown));
     }
 
+    // Cleared reports of a case without a file are still protected: leaving
+    // the case asks first, so that Undo can bring them back.
+    void clearedReportsAreProtectedOnLeaving() {
+        TProgram& p = Start();
+        ComputeOnWorksheet(p, WorksheetCase);
+        p.results.show();
+        NamedChild<QPushButton>(p.results, "cmdClearResults")->click();
+        QVERIFY(p.worksheet.CaseSession().Unsaved());
+        recorder.UnsavedAnswer = TUnsavedChoice::Cancel;
+        NamedChild<QAction>(p.results, "mnuNewCase")->trigger();
+        QCOMPARE(recorder.UnsavedQuestions.size(), 1);
+        NamedChild<QAction>(p.results, "mnuUndo")->trigger();
+        QCOMPARE(p.worksheet.CaseSession().Case().Analyses.size(), std::size_t(1));
+        QCOMPARE(p.results.Lines(), CaseReportLines(p.worksheet.CaseSession().Case()));
+    }
+
     // The same patient again, or any patient in an unnamed case: no
     // question, each report after the rule.
     void theSamePatientOrAnUnnamedCaseAsksNothing() {
