@@ -173,3 +173,39 @@ bool ConfirmExit(QWidget* parent, TCaseSession* session) {
     }
     return Platform().Confirm(parent, QStringLiteral("Exit from program?"));
 }
+
+bool KeepOnePatientPerCase(QWidget* parent, TCaseSession& session, bool scoresChanged) {
+    const QString filed = QString::fromStdString(session.FiledIdentifier()).trimmed();
+    if (session.Case().Analyses.empty() || filed.isEmpty()) {
+        // An unnamed case takes every patient, one report after another.
+        return true;
+    }
+    const QString typed = QString::fromStdString(session.Case().Identifier).trimmed();
+    if (!scoresChanged && typed == filed) {
+        return true;
+    }
+    const int choice = Platform().Choose(
+        parent, QStringLiteral("New patient?"),
+        QStringLiteral("The patient's scores or the identifier have changed since the last "
+                       "analysis of the case \"%1\". Start a new case for this patient?")
+            .arg(filed),
+        {QStringLiteral("&New Case"), QStringLiteral("&Add to %1").arg(filed)});
+    if (choice == 1) {
+        // The analysis goes under the case's own identifier.
+        session.SetIdentifier(filed);
+        return true;
+    }
+    if (choice != 0) {
+        return false;
+    }
+    // The case being left keeps its identifier, and may be saved first; the
+    // new one takes the identifier typed, if it differs.
+    session.SetIdentifier(filed);
+    if (!LeaveCase(parent, session)) {
+        session.SetIdentifier(typed);
+        return false;
+    }
+    session.NewCase();
+    session.SetIdentifier(typed != filed ? typed : QString());
+    return true;
+}

@@ -818,15 +818,10 @@ void TfrmTemplate::ShowOpenedCase() {
 }
 
 bool TfrmTemplate::SameCaseOrAsked() {
+    // The patient's scores of the case's last worksheet analysis, against
+    // those typed now.
+    bool scoresChanged = false;
     const TPatientCase& shown = Session->Case();
-    const std::string& filed = Session->FiledIdentifier();
-    if (shown.Analyses.empty() || filed.empty()) {
-        // An unnamed case takes every patient, one report after another.
-        return true;
-    }
-    bool changed = QString::fromStdString(shown.Identifier).trimmed() !=
-                   QString::fromStdString(filed).trimmed();
-    // The patient's scores of the case's last worksheet analysis.
     const TAnalysisEntry* worksheet = FindAnalysis("dissociation");
     for (auto analysis = shown.Analyses.rbegin();
          worksheet != nullptr && analysis != shown.Analyses.rend(); ++analysis) {
@@ -838,41 +833,12 @@ bool TfrmTemplate::SameCaseOrAsked() {
                 worksheet->Fields[static_cast<std::size_t>(k)].Key);
             if (typed != analysis->Inputs.FieldTexts.end() &&
                 QString::fromStdString(typed->second) != Fields[k]->text()) {
-                changed = true;
+                scoresChanged = true;
             }
         }
         break;
     }
-    if (!changed) {
-        return true;
-    }
-    const QString name = QString::fromStdString(filed);
-    const int choice = Platform().Choose(
-        this, QStringLiteral("New patient?"),
-        QStringLiteral("The patient's scores or the identifier have changed since the last "
-                       "analysis of the case \"%1\". Start a new case for this patient?")
-            .arg(name),
-        {QStringLiteral("&New Case"), QStringLiteral("&Add to %1").arg(name)});
-    if (choice == 1) {
-        // The analysis goes under the case's own identifier.
-        Session->SetIdentifier(name);
-        return true;
-    }
-    if (choice != 0) {
-        return false;
-    }
-    // The case being left keeps its identifier, and may be saved first; the
-    // new one takes the identifier typed, if it differs.
-    const QString typed = QString::fromStdString(shown.Identifier).trimmed();
-    const QString identifier = typed != name ? typed : QString();
-    Session->SetIdentifier(name);
-    if (!LeaveCase(this, *Session)) {
-        Session->SetIdentifier(typed);
-        return false;
-    }
-    Session->NewCase();
-    Session->SetIdentifier(identifier);
-    return true;
+    return KeepOnePatientPerCase(this, *Session, scoresChanged);
 }
 
 void TfrmTemplate::btnclearDataClick() {

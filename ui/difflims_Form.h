@@ -158,10 +158,9 @@ private:
     // The viewer, with the reports of a case just opened, in place of the
     // window shown.
     void ShowOpenedCase();
-    // Before Compute files a report in a case that has an identifier and
-    // analyses: when the patient's scores or the identifier have changed
-    // since, asks whether to start a new case (the old one may be saved
-    // first) or to add to this one. False when the user cancelled.
+    // Before Compute files a report: KeepOnePatientPerCase, told whether the
+    // patient's scores differ from those of the case's last worksheet
+    // analysis. False when the user cancelled.
     bool SameCaseOrAsked();
 
     std::array<QLineEdit*, 8> Fields{};
