@@ -362,6 +362,33 @@ private Q_SLOTS:
         }
     }
 
+    // On an analysis form too, another identifier for a named case with
+    // analyses asks first; Add files the report under the case's own.
+    void aFormAsksBeforeAnotherIdentifier() {
+        TProgram& p = Start();
+        ComputeOnWorksheet(p, WorksheetCase);
+        TAnalysisForm* form = p.worksheet.AnalysisForm("difference");
+        const QStringList values{"0", "1", "0", "1", "0.68", "20", "-3.857", "-1.875"};
+        for (std::size_t k = 0; k < form->InputFields().size(); ++k) {
+            form->InputFields()[k]->setText(values.value(static_cast<qsizetype>(k)));
+        }
+        form->show();
+        QLineEdit* identifier = NamedChild<QLineEdit>(*form, "caseIdentifier");
+        identifier->clear();
+        QTest::keyClicks(identifier, QStringLiteral("P-2"));
+        recorder.ChoiceAnswer = -1;
+        QVERIFY(Compute(*form));
+        QCOMPARE(recorder.ChoiceCaptions, QStringList{"New patient?"});
+        QCOMPARE(p.worksheet.CaseSession().Case().Analyses.size(), std::size_t(1));
+        recorder.ChoiceAnswer = 1;
+        QVERIFY(Compute(*form));
+        const TPatientCase& shown = p.worksheet.CaseSession().Case();
+        QCOMPARE(shown.Analyses.size(), std::size_t(2));
+        QCOMPARE(shown.Identifier, std::string("T-1"));
+        QVERIFY(shown.Analyses.back().Header.rfind("Case T-1 | ", 0) == 0);
+        QCOMPARE(p.results.Lines(), CaseReportLines(shown));
+    }
+
     // New Case after the question saves the old case, if asked to, under
     // its own identifier with its own analyses only.
     void theOldCaseIsSavedAsItWas() {
