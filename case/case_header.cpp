@@ -28,7 +28,7 @@ std::string OneLine(std::string text) {
 std::string CaseHeaderLine(const std::string& identifier, const std::string& session_date,
                            const std::string& time, const std::string& description,
                            const std::string& version) {
-    std::string line = identifier.empty() ? "Case (no identifier)" : "Case " + identifier;
+    std::string line = identifier.empty() ? "Unnamed case" : "Case " + identifier;
     line += " | session " + session_date;
     line += " | analysed " + TimeOfDay(time);
     line += " | " + description;

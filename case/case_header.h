@@ -7,7 +7,7 @@
 
 // "Case ID | session 2026-12-16 | analysed 17:42 | DESCRIPTION | Tarvelin 1.2.3";
 // time is "YYYY-MM-DDTHH:MM:SS" (its hours and minutes are shown). A case
-// without an identifier reads "Case (no identifier)".
+// without an identifier (an unnamed case) reads "Unnamed case".
 std::string CaseHeaderLine(const std::string& identifier, const std::string& session_date,
                            const std::string& time, const std::string& description,
                            const std::string& version);

@@ -5,34 +5,40 @@
 #include <QBoxLayout>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSplitter>
+#include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <memory>
 #include <utility>
 
 #include "analysis/report.h"
-#include "case/case_header.h"
 #include "analysis_run.h"
+#include "case/case_header.h"
 #include "case_analysis_picture.h"
 #include "case_commands.h"
-#include "case_recompute.h"
 #include "case_picture_view.h"
+#include "case_recompute.h"
 #include "case_session.h"
 #include "decimal_separator.h"
 #include "help_menu.h"
 #include "platform_services.h"
 #include "print_text.h"
 #include "program_icon.h"
+#include "safe_file_write.h"
+#include "status_line.h"
 
 namespace {
 
@@ -81,6 +87,10 @@ void TfrmTemplateResults::NameControls() {
                                                       {mnuExportPdf, "mnuExportPdf"},
                                                       {mnuSavePicture, "mnuSavePicture"},
                                                       {mnuQuit, "mnuQuit"},
+                                                      {mnuRecompute, "mnuRecompute"},
+                                                      {mnuExport, "mnuExport"},
+                                                      {mnuEdit, "mnuEdit"},
+                                                      {mnuUndo, "mnuUndo"},
                                                       {File1, "File1"},
                                                       {mnuPrint, "mnuPrint"},
                                                       {mnuPrintSelection, "mnuPrintSelection"},
@@ -100,22 +110,38 @@ void TfrmTemplateResults::NameControls() {
 }
 
 void TfrmTemplateResults::CreateMenu() {
+    // The case's commands go before Recompute Case once the viewer has its
+    // case (SetCaseSession).
     mnuFile = menuBar()->addMenu(QStringLiteral("&File"));
-    mnuSaveOutput = mnuFile->addAction(QStringLiteral("&Save Output..."));
-    mnuSaveOutput->setShortcut(QKeySequence::Save);
+    mnuRecompute = mnuFile->addAction(QStringLiteral("&Recompute Case"));
+    mnuFile->addSeparator();
+    mnuExport = mnuFile->addMenu(QStringLiteral("&Export"));
+    mnuSaveOutput = mnuExport->addAction(QStringLiteral("&Text Output..."));
+    mnuExportPdf = mnuExport->addAction(QStringLiteral("&PDF..."));
+    mnuExportPdf->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     mnuPrintDialog = mnuFile->addAction(QStringLiteral("&Print..."));
     mnuPrintDialog->setShortcut(QKeySequence::Print);
-    mnuExportPdf = mnuFile->addAction(QStringLiteral("&Export PDF..."));
-    mnuExportPdf->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     mnuSavePicture = mnuFile->addAction(QStringLiteral("Save P&icture..."));
     mnuFile->addSeparator();
     mnuQuit = mnuFile->addAction(QStringLiteral("&Quit"));
     mnuQuit->setShortcut(QKeySequence::Quit);
+    connect(mnuRecompute, &QAction::triggered, this, &TfrmTemplateResults::RecomputeCase);
     connect(mnuSaveOutput, &QAction::triggered, this, &TfrmTemplateResults::cmdSaveOutputClick);
     connect(mnuPrintDialog, &QAction::triggered, this, &TfrmTemplateResults::PrintWithDialog);
     connect(mnuExportPdf, &QAction::triggered, this, &TfrmTemplateResults::ExportPdf);
     connect(mnuSavePicture, &QAction::triggered, this, &TfrmTemplateResults::SavePicture);
     connect(mnuQuit, &QAction::triggered, this, &TfrmTemplateResults::cmdExitClick);
+
+    // Undo brings back the reports that Clear Results took out of the case.
+    mnuEdit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    mnuUndo = mnuEdit->addAction(QStringLiteral("&Undo Clear Results"));
+    mnuUndo->setShortcut(QKeySequence::Undo);
+    mnuUndo->setEnabled(false);
+    connect(mnuUndo, &QAction::triggered, this, [this] {
+        if (Session != nullptr) {
+            Session->UndoClear();
+        }
+    });
 
     // Alt+R is Return to Worksheet's; the printer options take Alt+O.
     File1 = menuBar()->addMenu(QStringLiteral("Printer &options..."));
@@ -146,6 +172,10 @@ void TfrmTemplateResults::CreateControls() {
     memoResults->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     memoResults->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     memoResults->setAccessibleName(QStringLiteral("Report"));
+    // The text has no undo of its own: Undo (Ctrl+Z) is the Edit menu's,
+    // which brings back cleared reports with their case's analyses.
+    memoResults->setUndoRedoEnabled(false);
+    memoResults->installEventFilter(this);
     // The view may scroll until the last line is at its top, so that a
     // short newest report can be shown from its first line.
     memoResults->setCenterOnScroll(true);
@@ -187,6 +217,9 @@ void TfrmTemplateResults::CreateControls() {
         }
     }
     layout->addWidget(Panel2);
+    // Where Save Case and Clear Results say what they did.
+    setStatusBar(new TStatusLine(this));
+    statusBar()->setObjectName(QStringLiteral("statusBar"));
     connect(cmdSaveOutput, &QPushButton::clicked, this, &TfrmTemplateResults::cmdSaveOutputClick);
     connect(cmdClearResults, &QPushButton::clicked, this,
             &TfrmTemplateResults::cmdClearResultsClick);
@@ -257,6 +290,16 @@ void TfrmTemplateResults::ShareWidth() {
     }
 }
 
+bool TfrmTemplateResults::eventFilter(QObject* watched, QEvent* event) {
+    // Ctrl+Z in the report reaches the Edit menu's Undo.
+    if (watched == memoResults && event->type() == QEvent::ShortcutOverride &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Undo)) {
+        event->ignore();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
 void TfrmTemplateResults::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     ShareWidth();
@@ -318,6 +361,38 @@ void TfrmTemplateResults::AppendLines(const std::vector<std::string>& lines) {
 
 void TfrmTemplateResults::AppendReport(const std::string& header,
                                        const std::vector<std::string>& lines) {
+    // The viewer shows its case's analyses and nothing else: when the case
+    // holds more than the new report beyond what is shown (or its earlier
+    // headers were renamed), the whole case is shown again, from the new
+    // report.
+    // (A report without a case's header, as a form without a case shows
+    // one, is appended as it comes.)
+    const std::vector<TCaseAnalysis>* analyses =
+        Session != nullptr ? &Session->Case().Analyses : nullptr;
+    if (analyses != nullptr && !header.empty() && !analyses->empty() &&
+        analyses->back().Header == header) {
+        bool follows = analyses->size() == Reports.size() + 1 &&
+                       (Reports.empty() || Reports.front().FirstBlock == 0);
+        for (std::size_t k = 0; follows && k < Reports.size(); ++k) {
+            follows = (*analyses)[k].Header == Reports[k].Header;
+        }
+        if (!follows) {
+            ShowCase();
+            if (!Reports.empty()) {
+                const QTextBlock block =
+                    memoResults->document()->findBlockByNumber(Reports.back().FirstBlock);
+                memoResults->setTextCursor(QTextCursor(block));
+                memoResults->verticalScrollBar()->setValue(block.firstLineNumber());
+            }
+            return;
+        }
+    }
+    AppendShownReport(header, lines);
+    ShowTitle();
+}
+
+void TfrmTemplateResults::AppendShownReport(const std::string& header,
+                                            const std::vector<std::string>& lines) {
     std::vector<std::string> shown;
     const bool empty = memoResults->document()->isEmpty();
     if (!empty) {
@@ -334,6 +409,7 @@ void TfrmTemplateResults::AppendReport(const std::string& header,
     TShownReport report;
     // The report's first line follows the viewer's last block (and the rule).
     report.FirstBlock = empty ? 0 : memoResults->document()->blockCount() + 1;
+    report.Header = header;
     if (Session != nullptr) {
         report.Printed.Identifier = QString::fromStdString(Session->Case().Identifier);
         report.Printed.SessionDate = QString::fromStdString(Session->Case().SessionDate);
@@ -396,25 +472,43 @@ int TfrmTemplateResults::CurrentReport() const {
 
 void TfrmTemplateResults::SetCaseSession(TCaseSession* session) {
     Session = session;
-    // The case's commands head the File menu, before Save Output.
+    // The case's commands head the File menu, before Recompute Case.
     QMenu* commands = new QMenu(this);
     AddCaseCommands(commands, session, this);
-    mnuFile->insertActions(mnuSaveOutput, commands->actions());
-    mnuRecompute = new QAction(QStringLiteral("Recompute Cas&e"), this);
-    mnuRecompute->setObjectName(QStringLiteral("mnuRecompute"));
-    mnuFile->insertAction(mnuSaveOutput, mnuRecompute);
-    mnuFile->insertSeparator(mnuSaveOutput);
-    connect(mnuRecompute, &QAction::triggered, this, &TfrmTemplateResults::RecomputeCase);
+    mnuFile->insertActions(mnuRecompute, commands->actions());
+    mnuFile->insertSeparator(mnuRecompute);
     connect(session, &TCaseSession::Replaced, this, &TfrmTemplateResults::ShowCase);
+    connect(session, &TCaseSession::AnalysesChanged, this, &TfrmTemplateResults::ShowCase);
+    connect(session, &TCaseSession::TitleChanged, this, &TfrmTemplateResults::ShowTitle);
+    ShowTitle();
+}
+
+void TfrmTemplateResults::ShowTitle() {
+    if (Session == nullptr) {
+        return;
+    }
+    setWindowTitle(Session->Title() + QStringLiteral("[*] \u2014 Results viewer"));
+    setWindowModified(Session->Unsaved());
+    mnuUndo->setEnabled(Session->CanUndoClear());
+}
+
+void TfrmTemplateResults::ClearView() {
+    memoResults->clear();
+    Reports.clear();
+    pictureView->Clear();
 }
 
 void TfrmTemplateResults::ShowCase() {
-    cmdClearResultsClick();
+    ClearView();
+    ShowTitle();
+    if (Session == nullptr) {
+        return;
+    }
     const TPatientCase& shown = Session->Case();
     // Each report as it was shown, with its own picture for printing; beside
     // the reports, the picture of the last analysis that draws one.
     for (const TCaseAnalysis& analysis : shown.Analyses) {
-        AppendReport(analysis.Header, analysis.Report);
+        AppendShownReport(analysis.Header, analysis.Report);
         if (const std::optional<TDisplayList> picture = CaseAnalysisPicture(analysis)) {
             const TDisplayList shown =
                 WithDecimalSeparator(*picture, analysis.Inputs.DecimalSeparator);
@@ -446,7 +540,7 @@ void TfrmTemplateResults::ClearPicture() {
 }
 
 void TfrmTemplateResults::cmdSaveOutputClick() {
-    if (!HasReport()) {
+    if (!HasReport() || (Session != nullptr && !NameCase(this, *Session))) {
         return;
     }
     const QString name = Platform().SaveFileName(this, SaveFileName);
@@ -457,20 +551,26 @@ void TfrmTemplateResults::cmdSaveOutputClick() {
     // Lines separated by carriage return and line feed, no break at the end.
     QString text = memoResults->toPlainText();
     text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    QSaveFile file(name);
-    file.setDirectWriteFallback(true);
-    const bool saved =
-        file.open(QIODevice::WriteOnly) && file.write(text.toLocal8Bit()) >= 0 && file.commit();
-    if (!saved) {
-        Platform().Error(this, QStringLiteral("Cannot write file %1:\n%2")
-                                   .arg(QDir::toNativeSeparators(name), file.errorString()));
+    QString error;
+    if (!WriteFileSafely(name, text.toLocal8Bit(), error)) {
+        Platform().Error(this, error);
     }
 }
 
+// Empties the viewer without asking and takes its reports out of the case
+// too, so that the case, its file once saved and its printout hold the same
+// analyses; Edit > Undo brings them back.
 void TfrmTemplateResults::cmdClearResultsClick() {
-    memoResults->clear();
-    Reports.clear();
-    pictureView->Clear();
+    if (Session != nullptr && !Session->Case().Analyses.empty()) {
+        Session->ClearAnalyses();
+        if (Session->CanUndoClear()) {
+            statusBar()->showMessage(
+                QStringLiteral("Results cleared from the case: Edit > Undo brings them back."),
+                5000);
+        }
+    }
+    ClearView();
+    ShowTitle();
 }
 
 void TfrmTemplateResults::cmdReturnClick() {
@@ -541,7 +641,7 @@ void TfrmTemplateResults::PrintWithDialog() {
 }
 
 void TfrmTemplateResults::ExportPdf() {
-    if (!HasReport()) {
+    if (!HasReport() || (Session != nullptr && !NameCase(this, *Session))) {
         return;
     }
     std::vector<TPrintedReport> reports = PrintedReports();
@@ -564,10 +664,33 @@ void TfrmTemplateResults::ExportPdf() {
         return;
     }
     PdfFileName = name;
+    // The pages are drawn into a scratch file of the program's own (a
+    // folder readable by its owner only), then the whole document goes to
+    // the chosen file through the safe writer.
+    const QTemporaryDir scratch;
+    const QString drawn = scratch.filePath(QStringLiteral("report.pdf"));
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(name);
-    PrintReports(printer, reports);
+    printer.setOutputFileName(drawn);
+    QFont font = memoResults->font();
+    font.setPointSize(PrintPointSize);
+    if (!scratch.isValid() || !::PrintReports(printer, reports, font)) {
+        Platform().Error(this, FileWriteFailure(name, 0, QFileInfo::exists(name),
+                                                QStringLiteral("the pages could not be drawn")));
+        return;
+    }
+    QFile pages(drawn);
+    const QByteArray bytes = pages.open(QIODevice::ReadOnly) ? pages.readAll() : QByteArray();
+    // A PDF drawn whole ends with its end-of-file marker.
+    if (!bytes.trimmed().endsWith("%%EOF")) {
+        Platform().Error(this, FileWriteFailure(name, 0, QFileInfo::exists(name),
+                                                QStringLiteral("the pages could not be drawn")));
+        return;
+    }
+    QString error;
+    if (!WriteFileSafely(name, bytes, error)) {
+        Platform().Error(this, error);
+    }
 }
 
 void TfrmTemplateResults::RecomputeCase() {
@@ -611,8 +734,8 @@ void TfrmTemplateResults::SavePicture() {
         return;
     }
     PictureFileName = name;
-    if (!pictureView->Save(name)) {
-        Platform().Error(
-            this, QStringLiteral("Cannot write file %1.").arg(QDir::toNativeSeparators(name)));
+    QString error;
+    if (!pictureView->Save(name, error)) {
+        Platform().Error(this, error);
     }
 }

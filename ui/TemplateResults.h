@@ -98,6 +98,7 @@ protected:
     void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // The window's controls; each one's objectName is its member's name, by
@@ -109,6 +110,9 @@ private:
     QAction* mnuSavePicture = nullptr;
     QAction* mnuQuit = nullptr;
     QAction* mnuRecompute = nullptr;
+    QMenu* mnuExport = nullptr;
+    QMenu* mnuEdit = nullptr;
+    QAction* mnuUndo = nullptr;
     QMenu* File1 = nullptr;
     QAction* mnuPrint = nullptr;
     QAction* mnuPrintSelection = nullptr;
@@ -142,11 +146,18 @@ private:
     // The current case's reports in place of what is shown, with the picture
     // of its last analysis that draws one.
     void ShowCase();
+    // The report's lines after the rule, without a look at the case.
+    void AppendShownReport(const std::string& header, const std::vector<std::string>& lines);
+    // Nothing shown, the case left as it is.
+    void ClearView();
+    // The case's name and file in the title, with the modified marker.
+    void ShowTitle();
 
     // A report shown, from the block of memoResults that holds its first
     // line (the rule before it excluded).
     struct TShownReport {
         int FirstBlock = 0;
+        std::string Header; // the case's header line of its analysis
         TPrintedReport Printed;
     };
     std::vector<TShownReport> Reports;

@@ -30,6 +30,7 @@
 #include "decimal_separator.h"
 #include "analysis_warning_box.h"
 #include "case_bar.h"
+#include "case_commands.h"
 #include "case_session.h"
 #include "catalogue/group_checks.h"
 #include "catalogue_group_editor.h"
@@ -478,8 +479,11 @@ void TAnalysisForm::FocusKey(const std::string& key) {
 }
 
 void TAnalysisForm::cmdComputeClick() {
-    if (AnalysisRun->Running() || (CaseBar != nullptr && !CaseBar->IdentifierGiven()) ||
-        !FieldsAccepted()) {
+    if (AnalysisRun->Running() || !FieldsAccepted()) {
+        return;
+    }
+    // One patient per case: a changed identifier asks first.
+    if (Session != nullptr && !KeepOnePatientPerCase(this, *Session, false)) {
         return;
     }
     const TAnalysisRequest request = Request();

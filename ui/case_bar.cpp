@@ -7,7 +7,6 @@
 #include <QSignalBlocker>
 
 #include "case_session.h"
-#include "platform_services.h"
 
 namespace {
 
@@ -23,11 +22,11 @@ TCaseBar::TCaseBar(TCaseSession* session, QWidget* parent) : QWidget(parent), Se
     Identifier = new QLineEdit(this);
     Identifier->setObjectName(QStringLiteral("caseIdentifier"));
     Identifier->setMaxLength(IdentifierMaxLength);
-    Identifier->setPlaceholderText(QStringLiteral("required before Compute"));
+    Identifier->setPlaceholderText(QStringLiteral("Unnamed case"));
     Identifier->setAccessibleName(QStringLiteral("Case identifier"));
     Identifier->setToolTip(QStringLiteral(
         "A name or code for the patient, printed at the head of every report of the case. "
-        "Required before the first Compute."));
+        "An unnamed case is asked for it when it is first saved or exported."));
     auto* identifierLabel = new QLabel(QStringLiteral("Case identifier:"), this);
     identifierLabel->setBuddy(Identifier);
 
@@ -83,15 +82,4 @@ void TCaseBar::ShowCase() {
     if (Notes->text() != notes) {
         Notes->setText(notes);
     }
-}
-
-bool TCaseBar::IdentifierGiven() {
-    if (!QString::fromStdString(Session->Case().Identifier).trimmed().isEmpty()) {
-        return true;
-    }
-    Platform().Warning(window(), QStringLiteral("Enter the case identifier (a name or code for "
-                                                "the patient) before Compute: every report of "
-                                                "the case is headed by it."));
-    Identifier->setFocus();
-    return false;
 }

@@ -1,5 +1,5 @@
 // The current case at the top of the worksheet and of every analysis form:
-// the case identifier (required before Compute), the session date (today for
+// the case identifier (empty for an unnamed case), the session date (today for
 // a new case) and the clinician's notes, each bound to the one case the
 // program works on, so that what is typed in one window shows in all.
 #pragma once
@@ -20,10 +20,6 @@ public:
     QLineEdit* IdentifierField() const { return Identifier; }
     QDateEdit* DateField() const { return Date; }
     QLineEdit* NotesField() const { return Notes; }
-
-    // True when the case has an identifier; otherwise says that one is
-    // required, in a warning box, and puts the focus on its field.
-    bool IdentifierGiven();
 
 private:
     void ShowCase();

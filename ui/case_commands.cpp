@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QRegularExpression>
+#include <QStatusBar>
 
 #include "case_session.h"
 #include "dialog_folder.h"
@@ -12,7 +13,10 @@
 
 namespace {
 
-const QString CaseFilter = QStringLiteral("Tarvelin case files (*.json);;All files (*)");
+// Case files end in ".tarvelin"; those of earlier versions in ".json".
+const QString CaseFilter = QStringLiteral("Tarvelin case files (*.tarvelin *.json);;All files (*)");
+// How long the status bar shows that a case was saved.
+constexpr int StatusMilliseconds = 5000;
 
 // The name Save Case proposes for a case not yet saved: its identifier and
 // session date, with the characters a file name cannot hold replaced.
@@ -24,7 +28,7 @@ QString ProposedName(const TCaseSession& session) {
         name = QStringLiteral("case");
     }
     return name + QLatin1Char('-') + QString::fromStdString(session.Case().SessionDate) +
-           QStringLiteral(".json");
+           QStringLiteral(".tarvelin");
 }
 
 void FillRecent(QMenu* recent, TCaseSession* session, QWidget* window) {
@@ -49,12 +53,12 @@ void AddCaseCommands(QMenu* menu, TCaseSession* session, QWidget* window) {
     open->setShortcut(QKeySequence::Open);
     QMenu* recent = menu->addMenu(QStringLiteral("Open Recen&t"));
     recent->setObjectName(QStringLiteral("mnuRecentCases"));
-    QAction* save = menu->addAction(QStringLiteral("Save C&ase"));
+    QAction* save = menu->addAction(QStringLiteral("&Save Case"));
     save->setObjectName(QStringLiteral("mnuSaveCase"));
-    save->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
-    QAction* saveAs = menu->addAction(QStringLiteral("Save Case A&s..."));
+    save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    QAction* saveAs = menu->addAction(QStringLiteral("Save Case &As..."));
     saveAs->setObjectName(QStringLiteral("mnuSaveCaseAs"));
-    menu->addSeparator();
+    saveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
 
     QObject::connect(newCase, &QAction::triggered, window, [session, window] {
         if (LeaveCase(window, *session)) {
@@ -77,7 +81,34 @@ void AddCaseCommands(QMenu* menu, TCaseSession* session, QWidget* window) {
     FillRecent(recent, session, window);
 }
 
+bool NameCase(QWidget* parent, TCaseSession& session) {
+    if (!QString::fromStdString(session.Case().Identifier).trimmed().isEmpty() ||
+        session.NameAsked()) {
+        return true;
+    }
+    QString identifier;
+    if (!Platform().AskLine(parent, QStringLiteral("Name the case"),
+                            QStringLiteral("Case identifier (a name or code for the patient, "
+                                           "printed at the head of every report):"),
+                            identifier)) {
+        return false;
+    }
+    session.SetNameAsked();
+    session.SetIdentifier(identifier.trimmed());
+    session.NameReports();
+    return true;
+}
+
+void ShowStatus(QWidget* window, const QString& text) {
+    if (auto* bar = window->findChild<QStatusBar*>()) {
+        bar->showMessage(text, StatusMilliseconds);
+    }
+}
+
 bool SaveCase(QWidget* parent, TCaseSession& session, bool chooseName) {
+    if (!NameCase(parent, session)) {
+        return false;
+    }
     QString path = session.FilePath();
     if (chooseName || path.isEmpty()) {
         path = Platform().ChooseSaveFile(parent, QStringLiteral("Save Case"),
@@ -92,6 +123,14 @@ bool SaveCase(QWidget* parent, TCaseSession& session, bool chooseName) {
         return false;
     }
     RememberDialogFolder(path);
+    const std::size_t count = session.Case().Analyses.size();
+    QString name = session.Name();
+    name.remove(QLatin1Char('"'));
+    ShowStatus(parent->window(),
+               QStringLiteral("Saved %1 with %2 %3 in %4")
+                   .arg(name, QString::number(count),
+                        count == 1 ? QStringLiteral("analysis") : QStringLiteral("analyses"),
+                        QDir::toNativeSeparators(path)));
     return true;
 }
 
@@ -133,4 +172,40 @@ bool ConfirmExit(QWidget* parent, TCaseSession* session) {
         return LeaveCase(parent, *session);
     }
     return Platform().Confirm(parent, QStringLiteral("Exit from program?"));
+}
+
+bool KeepOnePatientPerCase(QWidget* parent, TCaseSession& session, bool scoresChanged) {
+    const QString filed = QString::fromStdString(session.FiledIdentifier()).trimmed();
+    if (session.Case().Analyses.empty() || filed.isEmpty()) {
+        // An unnamed case takes every patient, one report after another.
+        return true;
+    }
+    const QString typed = QString::fromStdString(session.Case().Identifier).trimmed();
+    if (!scoresChanged && typed == filed) {
+        return true;
+    }
+    const int choice = Platform().Choose(
+        parent, QStringLiteral("New patient?"),
+        QStringLiteral("The patient's scores or the identifier have changed since the last "
+                       "analysis of the case \"%1\". Start a new case for this patient?")
+            .arg(filed),
+        {QStringLiteral("&New Case"), QStringLiteral("&Add to %1").arg(filed)});
+    if (choice == 1) {
+        // The analysis goes under the case's own identifier.
+        session.SetIdentifier(filed);
+        return true;
+    }
+    if (choice != 0) {
+        return false;
+    }
+    // The case being left keeps its identifier, and may be saved first; the
+    // new one takes the identifier typed, if it differs.
+    session.SetIdentifier(filed);
+    if (!LeaveCase(parent, session)) {
+        session.SetIdentifier(typed);
+        return false;
+    }
+    session.NewCase();
+    session.SetIdentifier(typed != filed ? typed : QString());
+    return true;
 }

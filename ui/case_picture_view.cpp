@@ -1,10 +1,11 @@
 #include "case_picture_view.h"
 
+#include <QBuffer>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QImage>
 #include <QPainter>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +13,7 @@
 #include "display_list_painter.h"
 #include "picture/case_picture.h"
 #include "picture/svg_writer.h"
+#include "safe_file_write.h"
 
 TCasePictureView::TCasePictureView(QWidget* parent) : QWidget(parent) {
     setAccessibleName(QStringLiteral("Picture of the case"));
@@ -143,19 +145,18 @@ QImage TCasePictureView::Image(int width) const {
     return image;
 }
 
-bool TCasePictureView::Save(const QString& fileName) const {
-    QSaveFile file(fileName);
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return false;
-    }
+bool TCasePictureView::Save(const QString& fileName, QString& error) const {
+    QByteArray bytes;
     if (fileName.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
-        const std::string svg = PictureSvg(Picture);
-        if (file.write(svg.data(), static_cast<qint64>(svg.size())) < 0) {
+        bytes = QByteArray::fromStdString(PictureSvg(Picture));
+    } else {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (!Image(qRound(2 * Picture.Width)).save(&buffer, "PNG")) {
+            error = QStringLiteral("The picture could not be drawn as PNG: %1 was not written.")
+                        .arg(QFileInfo(fileName).fileName());
             return false;
         }
-    } else if (!Image(qRound(2 * Picture.Width)).save(&file, "PNG")) {
-        return false;
     }
-    return file.commit();
+    return WriteFileSafely(fileName, bytes, error);
 }

@@ -28,8 +28,9 @@ public:
     // The picture alone, width pixels wide (height in proportion).
     QImage Image(int width) const;
     // Writes the picture as PNG (at twice its units) or, for a name ending
-    // in ".svg", as SVG. False when the file could not be written.
-    bool Save(const QString& fileName) const;
+    // in ".svg", as SVG, through the safe writer. False when the file could
+    // not be written, with the message in error.
+    bool Save(const QString& fileName, QString& error) const;
 
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override { return true; }

@@ -4,12 +4,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSettings>
 
 #include "case/case_file.h"
 #include "case/case_header.h"
 #include "catalogue/analysis_catalogue.h"
+#include "safe_file_write.h"
 
 namespace {
 
@@ -30,17 +30,31 @@ TCaseSession::TCaseSession(QObject* parent) : QObject(parent) {
 
 QString TCaseSession::Name() const {
     if (Current.Identifier.empty()) {
-        return QStringLiteral("the case without an identifier");
+        return QStringLiteral("the unnamed case");
     }
     return QStringLiteral("the case \"%1\"").arg(QString::fromStdString(Current.Identifier));
+}
+
+QString TCaseSession::Title() const {
+    const QString identifier = QString::fromStdString(Current.Identifier).simplified();
+    QString title = identifier.isEmpty() ? QStringLiteral("Unnamed case") : identifier;
+    if (!Path.isEmpty()) {
+        title += QStringLiteral(" \u2014 ") + QFileInfo(Path).fileName();
+    }
+    return title;
+}
+
+void TCaseSession::SetModified(bool modified) {
+    Modified = modified;
+    Q_EMIT TitleChanged();
 }
 
 void TCaseSession::SetIdentifier(const QString& identifier) {
     const std::string text = identifier.toStdString();
     if (text != Current.Identifier) {
         Current.Identifier = text;
-        Modified = true;
         Q_EMIT Changed();
+        SetModified(true);
     }
 }
 
@@ -48,7 +62,7 @@ void TCaseSession::SetSessionDate(const QDate& date) {
     const std::string text = date.toString(Qt::ISODate).toStdString();
     if (date.isValid() && text != Current.SessionDate) {
         Current.SessionDate = text;
-        Modified = true;
+        SetModified(true);
         Q_EMIT Changed();
     }
 }
@@ -57,8 +71,32 @@ void TCaseSession::SetNotes(const QString& notes) {
     const std::string text = notes.toStdString();
     if (text != Current.Notes) {
         Current.Notes = text;
-        Modified = true;
+        SetModified(true);
         Q_EMIT Changed();
+    }
+}
+
+bool TCaseSession::NameAnalyses() {
+    if (Current.Identifier.empty()) {
+        return false;
+    }
+    bool named = false;
+    // An analysis is headed "Unnamed case" when it was added before the case
+    // had its identifier; the rest of its header stays as it was.
+    for (TCaseAnalysis& analysis : Current.Analyses) {
+        if (analysis.Header == CaseHeaderLine(std::string(), Current.SessionDate, analysis.Time,
+                                              analysis.Description, analysis.ProgramVersion)) {
+            analysis.Header = CaseHeaderLine(Current.Identifier, Current.SessionDate, analysis.Time,
+                                             analysis.Description, analysis.ProgramVersion);
+            named = true;
+        }
+    }
+    return named;
+}
+
+void TCaseSession::NameReports() {
+    if (NameAnalyses()) {
+        Q_EMIT AnalysesChanged();
     }
 }
 
@@ -68,8 +106,11 @@ std::string TCaseSession::AddAnalysis(TCaseAnalysis analysis) {
     analysis.ProgramVersion = ProgramVersion();
     analysis.Header = CaseHeaderLine(Current.Identifier, Current.SessionDate, analysis.Time,
                                      analysis.Description, analysis.ProgramVersion);
+    // The viewer follows the renamed headers as it shows the new report.
+    NameAnalyses();
     Current.Analyses.push_back(analysis);
-    Modified = true;
+    Filed = Current.Identifier;
+    SetModified(true);
     return analysis.Header;
 }
 
@@ -77,31 +118,53 @@ void TCaseSession::NewCase() {
     Current = TPatientCase();
     Current.SessionDate = Today();
     Path.clear();
+    Filed.clear();
+    Asked = false;
+    Cleared.clear();
     Modified = false;
     Q_EMIT Replaced();
+    Q_EMIT TitleChanged();
+}
+
+void TCaseSession::ClearAnalyses() {
+    if (Current.Analyses.empty()) {
+        return;
+    }
+    Cleared.push_back(std::move(Current.Analyses));
+    Current.Analyses.clear();
+    SetModified(true);
+    Q_EMIT AnalysesChanged();
+}
+
+void TCaseSession::UndoClear() {
+    if (Cleared.empty()) {
+        return;
+    }
+    std::vector<TCaseAnalysis> back = std::move(Cleared.back());
+    Cleared.pop_back();
+    // Before the analyses added since, in the order they were run.
+    back.insert(back.end(), std::make_move_iterator(Current.Analyses.begin()),
+                std::make_move_iterator(Current.Analyses.end()));
+    Current.Analyses = std::move(back);
+    NameAnalyses();
+    SetModified(true);
+    Q_EMIT AnalysesChanged();
 }
 
 bool TCaseSession::SaveTo(const QString& path, QString& error) {
+    NameReports();
     const QByteArray text = QByteArray::fromStdString(CaseFileText(Current));
-    // Written beside the target under a temporary name, flushed to the disk
-    // and renamed over it, so that a failure leaves the old file whole; the
-    // temporary file is made readable by its owner only before anything is
-    // written to it, since a case names a patient.
-    QSaveFile file(path);
-    bool saved = file.open(QIODevice::WriteOnly);
-    if (saved) {
-        saved = file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
-                file.write(text) == text.size() && file.commit();
-    }
-    if (!saved) {
-        error = QStringLiteral("Cannot write file %1:\n%2")
-                    .arg(QDir::toNativeSeparators(path), file.errorString());
-        file.cancelWriting();
+    // Written beside the target under a temporary name and renamed over it,
+    // so that a failure leaves the old file whole; a new case file is
+    // readable by its owner only, since a case names a patient.
+    if (!WriteFileSafely(path, text, error)) {
         return false;
     }
     Path = path;
+    Filed = Current.Identifier;
     Modified = false;
     Remember(path);
+    Q_EMIT TitleChanged();
     return true;
 }
 
@@ -127,9 +190,14 @@ bool TCaseSession::OpenFrom(const QString& path, QString& error) {
     }
     Current = std::move(read);
     Path = path;
+    Filed = Current.Identifier;
+    Asked = false;
+    Cleared.clear();
     Modified = false;
     Remember(path);
     Q_EMIT Replaced();
+    Q_EMIT TitleChanged();
+    Q_EMIT Opened();
     return true;
 }
 

@@ -20,7 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSaveFile>
+#include <QStatusBar>
 #include <QTextBlock>
 #include <QTimer>
 #include <cmath>
@@ -52,6 +52,8 @@
 #include "print_text.h"
 #include "program_icon.h"
 #include "run_progress_panel.h"
+#include "safe_file_write.h"
+#include "status_line.h"
 
 namespace {
 
@@ -199,6 +201,9 @@ void TfrmTemplate::NameControls() {
                                                       {mnuPrint, "mnuPrint"},
                                                       {mnuExportPdf, "mnuExportPdf"},
                                                       {mnuQuit, "mnuQuit"},
+                                                      {mnuRecompute, "mnuRecompute"},
+                                                      {mnuExport, "mnuExport"},
+                                                      {StatusLine, "statusBar"},
                                                       {mnuAnalysis, "mnuAnalysis"},
                                                       {mnuDissociation, "mnuDissociation"},
                                                       {DescripFld, "DescripFld"},
@@ -239,16 +244,25 @@ void TfrmTemplate::CreateMenu() {
     layout()->setMenuBar(menuBar);
     mnuFile = menuBar->addMenu(QStringLiteral("&File"));
     AddCaseCommands(mnuFile, Session, this);
-    mnuSaveOutput = mnuFile->addAction(QStringLiteral("&Save Output..."));
-    mnuSaveOutput->setShortcut(QKeySequence::Save);
+    mnuFile->addSeparator();
+    mnuRecompute = mnuFile->addAction(QStringLiteral("&Recompute Case"));
+    mnuFile->addSeparator();
+    mnuExport = mnuFile->addMenu(QStringLiteral("&Export"));
+    mnuSaveOutput = mnuExport->addAction(QStringLiteral("&Text Output..."));
+    mnuExportPdf = mnuExport->addAction(QStringLiteral("&PDF..."));
+    mnuExportPdf->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     mnuPrint = mnuFile->addAction(QStringLiteral("&Print..."));
     mnuPrint->setShortcut(QKeySequence::Print);
-    mnuExportPdf = mnuFile->addAction(QStringLiteral("&Export PDF..."));
-    mnuExportPdf->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     mnuFile->addSeparator();
     mnuQuit = mnuFile->addAction(QStringLiteral("&Quit"));
     mnuQuit->setShortcut(QKeySequence::Quit);
-    // The results window holds the report that these commands save and print.
+    // The results window holds the reports that these commands recompute,
+    // save and print.
+    connect(mnuRecompute, &QAction::triggered, this, [this] {
+        if (frmTemplateResults != nullptr) {
+            frmTemplateResults->RecomputeCase();
+        }
+    });
     connect(mnuSaveOutput, &QAction::triggered, this, [this] {
         if (frmTemplateResults != nullptr) {
             frmTemplateResults->cmdSaveOutputClick();
@@ -436,6 +450,9 @@ void TfrmTemplate::CreateControls() {
     ProgressPanel = new TRunProgressPanel(AnalysisRun, this);
     layout->addWidget(ProgressPanel);
     layout->addWidget(Panel3);
+    // Where Save Case says what it did, at the foot of the window.
+    StatusLine = new TStatusLine(this);
+    layout->addWidget(StatusLine);
     // The notes field follows its panel when the progress panel comes and goes.
     Panel1->installEventFilter(this);
     connect(cmdCompute, &QPushButton::clicked, this, &TfrmTemplate::cmdComputeClick);
@@ -498,7 +515,10 @@ void TfrmTemplate::FormCreate() {
     for (QLineEdit* field : Fields) {
         field->clear();
     }
-    setWindowTitle(QString::fromLatin1(ProgramTitle));
+    ShowTitle();
+    connect(Session, &TCaseSession::TitleChanged, this, &TfrmTemplate::ShowTitle);
+    // A case opened from a file shows its reports in the viewer at once.
+    connect(Session, &TCaseSession::Opened, this, &TfrmTemplate::ShowOpenedCase);
     DescripFld->setPlainText(Description());
     lblComments->setText(QString::fromLatin1(NotesCaption));
     lblComments->adjustSize();
@@ -670,17 +690,19 @@ bool TfrmTemplate::SaveCurrentData() {
     for (const QLineEdit* field : Fields) {
         texts << field->text();
     }
-    QSaveFile file(path);
-    const bool saved = QDir().mkpath(folder) && file.open(QIODevice::WriteOnly) &&
-                       file.write(FormatControlData(texts)) >= 0 && file.commit();
-    if (!saved) {
-        const QString reason = file.errorString().isEmpty()
-                                   ? QStringLiteral("Cannot create the folder.")
-                                   : file.errorString();
-        Platform().Error(this, QStringLiteral("Cannot write file %1:\n%2")
-                                   .arg(QDir::toNativeSeparators(path), reason));
+    if (!QDir().mkpath(folder)) {
+        Platform().Error(this, QStringLiteral("Cannot write file %1:\nCannot create the folder.")
+                                   .arg(QDir::toNativeSeparators(path)));
+        return false;
     }
-    return saved;
+    // The file holds the patient's scores: through the safe writer, a new
+    // file readable by its owner only.
+    QString error;
+    if (!WriteFileSafely(path, FormatControlData(texts), error)) {
+        Platform().Error(this, error);
+        return false;
+    }
+    return true;
 }
 
 void TfrmTemplate::SetResultsForm(TfrmTemplateResults* results) {
@@ -689,7 +711,7 @@ void TfrmTemplate::SetResultsForm(TfrmTemplateResults* results) {
 }
 
 void TfrmTemplate::cmdComputeClick() {
-    if (AnalysisRun->Running() || !CaseBar->IdentifierGiven()) {
+    if (AnalysisRun->Running()) {
         return;
     }
     // The captions passed to the checks are the labels' own (FieldCaptions).
@@ -708,6 +730,10 @@ void TfrmTemplate::cmdComputeClick() {
     }
     const TCaseInputs inputs =
         CaseInputsFromFields(values, RadioButton2->isChecked() ? coCombined : coBayesian);
+    // One patient per case.
+    if (!SameCaseOrAsked()) {
+        return;
+    }
 
     if (!SaveCurrentData()) {
         return;
@@ -759,8 +785,6 @@ void TfrmTemplate::ShowReport(const TCaseInputs& inputs, const TCaseResults& res
     frmTemplateResults->SetWorksheet(this);
     frmTemplateResults->show();
     hide();
-    frmTemplateResults->setWindowTitle(QStringLiteral("Results viewer: ") +
-                                       QString::fromLatin1(ProgramTitle));
 
     TCaseAnalysis analysis = WorksheetAnalysis(inputs, results, texts);
     WriteReport(inputs, results, texts, analysis.Report, RegionalDecimalSeparator());
@@ -768,6 +792,53 @@ void TfrmTemplate::ShowReport(const TCaseInputs& inputs, const TCaseResults& res
     frmTemplateResults->AppendReport(header, analysis.Report);
     frmTemplateResults->SetPicture(CasePicture(CasePictureData(inputs, results)),
                                    RegionalDecimalSeparator());
+}
+
+void TfrmTemplate::ShowTitle() {
+    setWindowTitle(Session->Title() + QStringLiteral("[*]"));
+    setWindowModified(Session->Unsaved());
+}
+
+void TfrmTemplate::ShowOpenedCase() {
+    if (frmTemplateResults == nullptr || Session->Case().Analyses.empty() ||
+        frmTemplateResults->isVisible()) {
+        return;
+    }
+    // From whichever window is shown (the worksheet or a form), as Compute
+    // goes to the viewer.
+    QWidget* from = this;
+    for (const auto& [name, form] : Forms) {
+        if (form->isVisible()) {
+            from = form;
+        }
+    }
+    frmTemplateResults->SetWorksheet(from);
+    frmTemplateResults->show();
+    from->hide();
+}
+
+bool TfrmTemplate::SameCaseOrAsked() {
+    // The patient's scores of the case's last worksheet analysis, against
+    // those typed now.
+    bool scoresChanged = false;
+    const TPatientCase& shown = Session->Case();
+    const TAnalysisEntry* worksheet = FindAnalysis("dissociation");
+    for (auto analysis = shown.Analyses.rbegin();
+         worksheet != nullptr && analysis != shown.Analyses.rend(); ++analysis) {
+        if (analysis->Source != "worksheet") {
+            continue;
+        }
+        for (int k = InputsSaved; k < InputsShown; ++k) {
+            const auto typed = analysis->Inputs.FieldTexts.find(
+                worksheet->Fields[static_cast<std::size_t>(k)].Key);
+            if (typed != analysis->Inputs.FieldTexts.end() &&
+                QString::fromStdString(typed->second) != Fields[k]->text()) {
+                scoresChanged = true;
+            }
+        }
+        break;
+    }
+    return KeepOnePatientPerCase(this, *Session, scoresChanged);
 }
 
 void TfrmTemplate::btnclearDataClick() {

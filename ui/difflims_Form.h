@@ -21,6 +21,7 @@ class QMenuBar;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class QStatusBar;
 class TfrmTemplateResults;
 class TNumericFieldGuard;
 class TAnalysisForm;
@@ -42,6 +43,9 @@ public:
 
     // The case the worksheet, its analysis forms and the viewer share.
     TCaseSession& CaseSession() const { return *Session; }
+
+    // The worksheet's status bar, where Save Case says what it did.
+    QStatusBar* StatusBar() const { return StatusLine; }
 
     // The eight input fields and their labels, in field order.
     const std::array<QLineEdit*, 8>& InputFields() const { return Fields; }
@@ -91,6 +95,9 @@ private:
     QAction* mnuPrint = nullptr;
     QAction* mnuExportPdf = nullptr;
     QAction* mnuQuit = nullptr;
+    QAction* mnuRecompute = nullptr;
+    QMenu* mnuExport = nullptr;
+    QStatusBar* StatusLine = nullptr;
     QMenu* mnuAnalysis = nullptr;
     QAction* mnuDissociation = nullptr;
 
@@ -146,6 +153,15 @@ private:
     void ShowReport(const TCaseInputs& inputs, const TCaseResults& results,
                     const TReportTexts& texts);
     int NotesLineCount() const;
+    // The case's name and file in the title, with the modified marker.
+    void ShowTitle();
+    // The viewer, with the reports of a case just opened, in place of the
+    // window shown.
+    void ShowOpenedCase();
+    // Before Compute files a report: KeepOnePatientPerCase, told whether the
+    // patient's scores differ from those of the case's last worksheet
+    // analysis. False when the user cancelled.
+    bool SameCaseOrAsked();
 
     std::array<QLineEdit*, 8> Fields{};
     std::array<QLabel*, 8> Labels{};

@@ -14,6 +14,7 @@
 #include "analysis_form.h"
 #include "analysis_run.h"
 #include "case_session.h"
+#include "command_line_case.h"
 #include "difflims_Form.h"
 #include "input_checks/worksheet_texts.h"
 #include "named_child.h"
@@ -100,6 +101,7 @@ void DescribeOptions(QCommandLineParser& parser, QCommandLineOption& screenshots
     parser.addVersionOption();
     screenshots.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOption(screenshots);
+    DescribeCaseArgument(parser);
 }
 
 QCommandLineOption ScreenshotsOption() {
@@ -152,6 +154,11 @@ int main(int argc, char* argv[]) {
     frmTemplate.SetResultsForm(&frmTemplateResults);
     frmTemplateResults.SetWorksheet(&frmTemplate);
     frmTemplate.show();
+    // `tarvelin FILE`: the case's reports at once, once the worksheet is up.
+    const QStringList positional = parser.positionalArguments();
+    QTimer::singleShot(0, &frmTemplate, [&frmTemplate, positional] {
+        OpenCaseFromCommandLine(frmTemplate, positional);
+    });
 
     if (parser.isSet(screenshots)) {
         const QString folder = parser.value(screenshots);

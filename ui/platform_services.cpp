@@ -3,6 +3,8 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -100,6 +102,16 @@ TPlatformServices DefaultPlatformServices() {
     services.Confirm = AskYesNo;
     services.AskUnsaved = AskSaveDiscardCancel;
     services.Choose = AskChoice;
+    services.AskLine = [](QWidget* parent, const QString& caption, const QString& question,
+                          QString& text) {
+        bool accepted = false;
+        const QString answer =
+            QInputDialog::getText(parent, caption, question, QLineEdit::Normal, text, &accepted);
+        if (accepted) {
+            text = answer;
+        }
+        return accepted;
+    };
     services.SaveFileName = AskSaveFileName;
     services.ChooseSaveFile = [](QWidget* parent, const QString& caption, const QString& proposed,
                                  const QString& filter) {

@@ -35,6 +35,12 @@ struct TPlatformServices {
     std::function<int(QWidget* parent, const QString& caption, const QString& text,
                       const QStringList& choices)>
         Choose;
+    // A question answered in one line of text (a caption, the question,
+    // the text proposed): false when cancelled, otherwise true with the
+    // answer in text.
+    std::function<bool(QWidget* parent, const QString& caption, const QString& question,
+                       QString& text)>
+        AskLine;
     // File-save dialog proposing a name; the empty text when cancelled.
     std::function<QString(QWidget* parent, const QString& proposed)> SaveFileName;
     // File-save dialog with a caption and a filter ("PDF files (*.pdf)"); the

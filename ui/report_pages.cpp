@@ -10,7 +10,7 @@
 
 QString RunningHeader(const TPrintedReport& report, int page, int pages) {
     QString header = report.Identifier.isEmpty()
-                         ? QStringLiteral("Case (no identifier)")
+                         ? QStringLiteral("Unnamed case")
                          : QStringLiteral("Case %1").arg(report.Identifier);
     if (!report.SessionDate.isEmpty()) {
         header += QStringLiteral(" | session %1").arg(report.SessionDate);

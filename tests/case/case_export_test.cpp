@@ -63,7 +63,7 @@ TEST(CaseHeader, NamesWhoWhenWhatAndTheVersionOnOneLine) {
         {"P-017", "2026-12-16T09:05:41",
          "Case P-017 | session 2026-12-16 | analysed 09:05 | Deficit, Bayesian | Tarvelin 1.2.3"},
         {"", "2026-12-16T23:59:59",
-         "Case (no identifier) | session 2026-12-16 | analysed 23:59 | Deficit, Bayesian | "
+         "Unnamed case | session 2026-12-16 | analysed 23:59 | Deficit, Bayesian | "
          "Tarvelin 1.2.3"},
         {"two\nlines\t", "later",
          "Case two lines  | session 2026-12-16 | analysed later | Deficit, Bayesian | "

@@ -36,6 +36,7 @@ if [ "$gui" = ON ]; then
         /usr/share/applications/io.github.tarvelin.Tarvelin.desktop
         /usr/share/icons/hicolor/scalable/apps/io.github.tarvelin.Tarvelin.svg
         /usr/share/metainfo/io.github.tarvelin.Tarvelin.metainfo.xml
+        /usr/share/mime/packages/io.github.tarvelin.Tarvelin.xml
     )
 fi
 for path in "${expect[@]}"; do

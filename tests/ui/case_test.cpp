@@ -157,33 +157,59 @@ private Q_SLOTS:
         EndDesktopTest();
     }
 
-    // Without an identifier neither the worksheet nor a form computes: the
-    // warning says why and the focus goes to the identifier, on that window.
-    // Typed on one window, the identifier shows on every other.
-    void identifierRequiredBeforeCompute() {
+    // An unnamed case computes at once, on the worksheet and on a form, each
+    // report headed "Unnamed case"; the identifier is asked for (in one
+    // line) when the case is first saved, and then heads every report of the
+    // case, in the viewer and the file. Cancelling the question saves
+    // nothing. Typed on one window, the identifier shows on every other.
+    void unnamedCaseComputesAndIsNamedWhenSaved() {
         TProgram& p = Start();
         p.worksheet.CaseSession().NewCase();
+        QCOMPARE(p.worksheet.windowTitle(), QStringLiteral("Unnamed case[*]"));
         Fill(p.worksheet, WorksheetCase);
         QVERIFY(Compute(p.worksheet));
+        NamedChild<QPushButton>(p.results, "cmdReturn")->click();
         TAnalysisForm* form = DifferenceForm(p);
         QVERIFY(Compute(*form));
-        QCOMPARE(recorder.Warnings.size(), 2);
-        QVERIFY(recorder.Warnings[0].startsWith(QStringLiteral("Enter the case identifier")));
-        QVERIFY(ViewerText(p).isEmpty());
-        QVERIFY(!p.results.isVisible());
-        QCOMPARE(form->focusWidget(), NamedChild<QLineEdit>(*form, "caseIdentifier"));
-        // Spaces alone are no identifier.
-        QTest::keyClicks(NamedChild<QLineEdit>(*form, "caseIdentifier"), QStringLiteral("  "));
-        QVERIFY(Compute(*form));
-        QCOMPARE(recorder.Warnings.size(), 3);
+        QVERIFY(recorder.Warnings.isEmpty());
+        QVERIFY(p.results.isVisible());
+        const QStringList headers = ViewerText(p).split('\n').filter(" | session ");
+        QCOMPARE(headers.size(), 2);
+        for (const QString& header : headers) {
+            QVERIFY2(header.startsWith(QStringLiteral("Unnamed case | session ") + Today()),
+                     qPrintable(header));
+        }
+        QVERIFY(p.results.isWindowModified());
 
-        NamedChild<QLineEdit>(*form, "caseIdentifier")->clear();
-        QTest::keyClicks(NamedChild<QLineEdit>(*form, "caseIdentifier"), QStringLiteral("P-17"));
+        const QString path = folder->filePath("named.tarvelin");
+        recorder.ChosenName = path;
+        recorder.TextAccepted = false;
+        NamedChild<QAction>(p.results, "mnuSaveCase")->trigger();
+        QCOMPARE(recorder.LineQuestions, QStringList{"Name the case"});
+        QVERIFY(recorder.SaveCaptions.isEmpty());
+        QVERIFY(!QFile::exists(path));
+
+        recorder.TextAccepted = true;
+        recorder.TextAnswer = QStringLiteral("  P-17 ");
+        NamedChild<QAction>(p.results, "mnuSaveCase")->trigger();
+        QCOMPARE(recorder.LineQuestions.size(), 2);
+        QVERIFY(recorder.Errors.isEmpty());
+        QCOMPARE(NamedChild<QLineEdit>(*form, "caseIdentifier")->text(), QStringLiteral("P-17"));
         QCOMPARE(NamedChild<QLineEdit>(p.worksheet, "caseIdentifier")->text(), QStringLiteral("P-17"));
-        QCOMPARE(NamedChild<QDateEdit>(p.worksheet, "caseDate")->date(), QDate::currentDate());
-        QVERIFY(Compute(*form));
-        QCOMPARE(recorder.Warnings.size(), 3);
-        QVERIFY(ViewerText(p).startsWith(QStringLiteral("Case P-17 | session ") + Today()));
+        for (const TCaseAnalysis& analysis : p.worksheet.CaseSession().Case().Analyses) {
+            QVERIFY2(analysis.Header.rfind("Case P-17 | session ", 0) == 0,
+                     analysis.Header.c_str());
+        }
+        QCOMPARE(ViewerText(p).split('\n').filter(QStringLiteral("Case P-17 | session ")).size(),
+                 2);
+        QVERIFY(!ViewerText(p).contains(QStringLiteral("Unnamed case")));
+        QVERIFY(ReadFile(path).contains("\"header\": \"Case P-17 | session "));
+        QCOMPARE(p.results.windowTitle(),
+                 QStringLiteral("P-17 \u2014 named.tarvelin[*] \u2014 Results viewer"));
+        QVERIFY(!p.results.isWindowModified());
+        // Named, the case is not asked again.
+        NamedChild<QAction>(p.results, "mnuSaveCase")->trigger();
+        QCOMPARE(recorder.LineQuestions.size(), 2);
     }
 
     // Each report's first line: the case, the session, the time, the
@@ -635,7 +661,7 @@ private Q_SLOTS:
         recorder.ChosenName = folder->filePath("no-such-folder/case.json");
         NamedChild<QAction>(p.worksheet, "mnuSaveCase")->trigger();
         QCOMPARE(recorder.Errors.size(), 1);
-        QVERIFY(recorder.Errors[0].startsWith(QStringLiteral("Cannot write file")));
+        QVERIFY(recorder.Errors[0].contains(QStringLiteral("case.json was not written.")));
         QVERIFY(p.worksheet.CaseSession().Unsaved());
     }
 

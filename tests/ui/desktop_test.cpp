@@ -173,7 +173,8 @@ private Q_SLOTS:
 
     void firstStartShowsAnEmptyWorksheet() {
         TfrmTemplate& w = Restart().worksheet;
-        QCOMPARE(w.windowTitle(), QString::fromLatin1(ProgramTitle));
+        QCOMPARE(w.windowTitle(), QStringLiteral("T-1[*]"));
+        QVERIFY(!w.isWindowModified());
         QVERIFY(w.isVisible());
         QVERIFY(!program->results.isVisible());
         // The worksheet's original size below the menu bar, where the screen has room;
@@ -503,8 +504,8 @@ private Q_SLOTS:
         QVERIFY(recorder.Warnings.isEmpty() && recorder.Errors.isEmpty());
         QVERIFY(!p.worksheet.isVisible());
         QVERIFY(p.results.isVisible());
-        QCOMPARE(p.results.windowTitle(),
-                 QStringLiteral("Results viewer: ") + QString::fromLatin1(ProgramTitle));
+        QCOMPARE(p.results.windowTitle(), QStringLiteral("T-1[*] \u2014 Results viewer"));
+        QVERIFY(p.results.isWindowModified() && p.worksheet.isWindowModified());
         QCOMPARE(ReadFile(DataFile()), QByteArray("100 15 100 15 0.6 20.0 70 95 "));
 
         // The same run, written by the report writer with the worksheet's texts.
@@ -685,8 +686,12 @@ private Q_SLOTS:
                  QKeySequence(QKeySequence::Quit));
         QCOMPARE(NamedChild<QAction>(p.worksheet, "mnuPrint")->shortcut(),
                  QKeySequence(QKeySequence::Print));
-        QCOMPARE(NamedChild<QAction>(p.worksheet, "mnuSaveOutput")->shortcut(),
-                 QKeySequence(QKeySequence::Save));
+        QCOMPARE(NamedChild<QAction>(p.worksheet, "mnuSaveCase")->shortcut(),
+                 QKeySequence(Qt::CTRL | Qt::Key_S));
+        QCOMPARE(NamedChild<QAction>(p.worksheet, "mnuSaveCaseAs")->shortcut(),
+                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+        QCOMPARE(NamedChild<QAction>(p.worksheet, "mnuExportPdf")->shortcut(),
+                 QKeySequence(Qt::CTRL | Qt::Key_E));
         for (QPushButton* button : {NamedChild<QPushButton>(p.worksheet, "cmdCompute"),
                                     NamedChild<QPushButton>(p.worksheet, "btnclearData"),
                                     NamedChild<QPushButton>(p.worksheet, "ExitBtn"),
@@ -1057,8 +1062,8 @@ private Q_SLOTS:
         recorder.ChosenName = folder->filePath("no/such/folder/out.txt");
         NamedChild<QPushButton>(p.results, "cmdSaveOutput")->click();
         QCOMPARE(recorder.Errors.size(), 1);
-        QVERIFY(recorder.Errors[0].startsWith(QStringLiteral("Cannot write file ") +
-                                              QDir::toNativeSeparators(recorder.ChosenName)));
+        QVERIFY(recorder.Errors[0].contains(QStringLiteral("out.txt was not written.\nFolder: ") +
+                                            QDir::toNativeSeparators(folder->filePath("no/such/folder"))));
         QCOMPARE(NamedChild<QPlainTextEdit>(p.results, "memoResults")->toPlainText(),
                  QStringLiteral("other"));
         QVERIFY(recorder.Warnings.isEmpty());
@@ -1330,7 +1335,8 @@ private Q_SLOTS:
         QCOMPARE(recorder.Quits, 1);
         QCOMPARE(recorder.SaveCaptions, QStringList{"Save Case"});
         QCOMPARE(recorder.ProposedNames.last(),
-                 QStringLiteral("T-1-") + QDate::currentDate().toString(Qt::ISODate) + ".json");
+                 QStringLiteral("T-1-") + QDate::currentDate().toString(Qt::ISODate) +
+                     ".tarvelin");
         // Save to a file: written, then the program ends.
         recorder.ChosenName = folder->filePath("exit-case.json");
         NamedChild<QPushButton>(p.results, "cmdExit")->click();

@@ -17,6 +17,8 @@ QObject* NewCaseTest();
 QObject* NewKeypadDecimalTest();
 QObject* NewReportPagesTest();
 QObject* NewDecimalSeparatorTest();
+QObject* NewSafeFileWriteTest();
+QObject* NewCaseDocumentTest();
 
 namespace {
 
@@ -48,7 +50,8 @@ int main(int argc, char* argv[]) {
     for (QObject* created : {NewControlDataFileTest(), NewDesktopTest(), NewAnalysisFormTest(),
                              NewAnalysisRunTest(), NewAnalysisFormDoorsTest(), NewCaseTest(),
                              NewKeypadDecimalTest(), NewReportPagesTest(),
-                             NewDecimalSeparatorTest()}) {
+                             NewDecimalSeparatorTest(), NewSafeFileWriteTest(),
+                             NewCaseDocumentTest()}) {
         const std::unique_ptr<QObject> test(created);
         if (HasNamedFunctions(*test, QCoreApplication::arguments())) {
             failures += QTest::qExec(test.get(), argc, argv);

@@ -96,7 +96,7 @@ private Q_SLOTS:
         report.Identifier.clear();
         QVERIFY(LayoutReportPages(report, metrics, PageOf(metrics, pageLines, 60))
                     .front()
-                    .Header.startsWith(QStringLiteral("Case (no identifier) | session ")));
+                    .Header.startsWith(QStringLiteral("Unnamed case | session ")));
     }
 
     // A line wider than the page goes on at its last word that fits: every

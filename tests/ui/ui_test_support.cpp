@@ -37,6 +37,13 @@ TPlatformServices TRecorder::Services() {
         ChoiceCaptions << caption;
         return ChoiceAnswer;
     };
+    services.AskLine = [this](QWidget*, const QString& caption, const QString&, QString& text) {
+        LineQuestions << caption;
+        if (TextAccepted) {
+            text = TextAnswer;
+        }
+        return TextAccepted;
+    };
     services.SaveFileName = [this](QWidget*, const QString& proposed) {
         ProposedNames << proposed;
         return ChosenName;
@@ -104,7 +111,8 @@ QString WithoutCaseHeaders(const QString& text) {
     for (const QString& line : text.split(QLatin1Char('\n'))) {
         // A header line, and the continuations (indented 4) that a header
         // longer than the report width is broken into.
-        if (line.startsWith(QStringLiteral("Case ")) &&
+        if ((line.startsWith(QStringLiteral("Case ")) ||
+             line.startsWith(QStringLiteral("Unnamed case"))) &&
             line.contains(QStringLiteral(" | session "))) {
             in_header = true;
         } else if (!(in_header && line.startsWith(QStringLiteral("    ")))) {

@@ -32,6 +32,9 @@ struct TRecorder {
     bool Answer = false;                                    // answer to the confirmation box
     QStringList UnsavedQuestions;                           // the questions about unsaved work
     TUnsavedChoice UnsavedAnswer = TUnsavedChoice::Discard; // their answer
+    QStringList LineQuestions;       // captions of the questions answered in a line
+    QString TextAnswer;              // their answer
+    bool TextAccepted = true;        // false: they are cancelled
     QString ChosenName;              // answer to the save dialog; empty = cancel
     QString OpenName;                // answer to the open dialog; empty = cancel
     QStringList OpenCaptions;        // captions of the open dialogs
