@@ -10,7 +10,7 @@ TARVELIN_PACKAGES=(
   poppler-utils xvfb xauth desktop-file-utils
   clang dpkg-dev appstream lintian groff-base gzip ccache
   munge slurmctld slurmd slurm-client
-  python3-mpmath
+  python3-mpmath shared-mime-info
 )
 
 ensure_packages() {
