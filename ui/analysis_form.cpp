@@ -20,6 +20,7 @@
 #include <QResizeEvent>
 #include <QShowEvent>
 #include <QSpinBox>
+#include <charconv>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -59,6 +60,14 @@ QString EmptyOptionText(const TCatalogueOption& option) {
         return match.captured(1);
     }
     return option.Key == "seed" ? QStringLiteral("none: the fixed start") : QStringLiteral("none");
+}
+
+// The value of an option's default as the catalogue writes it ("0.95",
+// "1000"), read with std::from_chars, which follows no locale; 0 for none.
+double DefaultNumber(const std::string& text) {
+    double value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
 }
 
 } // namespace
@@ -162,11 +171,14 @@ void TAnalysisForm::CreateControls() {
             }
             case TOptionKind::Number: {
                 auto* spin = new QDoubleSpinBox(options);
+                // The point, as every numeric field reads it, under every
+                // regional setting.
+                spin->setLocale(QLocale::c());
                 spin->setDecimals(3);
                 spin->setSingleStep(0.01);
                 // The ends are excluded: the nearest values the box shows.
                 spin->setRange(option.Minimum + 0.001, option.Maximum - 0.001);
-                spin->setValue(std::stod(option.Default.empty() ? "0" : option.Default));
+                spin->setValue(DefaultNumber(option.Default));
                 SayWhenInputRefused(spin, "INPUT ERROR\r\rEnter a number from " +
                                               spin->textFromValue(spin->minimum()).toStdString() +
                                               " to " +
@@ -178,9 +190,10 @@ void TAnalysisForm::CreateControls() {
             case TOptionKind::Integer:
                 if (!option.Default.empty() && option.Maximum <= std::numeric_limits<int>::max()) {
                     auto* spin = new QSpinBox(options);
+                    spin->setLocale(QLocale::c());
                     spin->setRange(static_cast<int>(option.Minimum),
                                    static_cast<int>(option.Maximum));
-                    spin->setValue(std::stoi(option.Default));
+                    spin->setValue(static_cast<int>(DefaultNumber(option.Default)));
                     spin->setGroupSeparatorShown(false);
                     SayWhenInputRefused(spin, "INPUT ERROR\r\rEnter a whole number from " +
                                                   std::to_string(spin->minimum()) + " to " +
