@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <charconv>
 #include <cmath>
 
@@ -126,4 +127,26 @@ TControlDataFileRead ReadControlDataFile(const QString& path, int count) {
     }
     result.Read = ReadControlData(file.read(MaxControlDataBytes), count);
     return result;
+}
+
+QString WriteControlDataFile(const QString& path, const QStringList& fieldTexts) {
+    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+        return QStringLiteral("Cannot create the folder.");
+    }
+    const bool existed = QFileInfo::exists(path);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return file.errorString();
+    }
+    // QSaveFile gives the temporary file an existing file's mode; a new one
+    // is the owner's alone.
+    if (!existed && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        file.cancelWriting();
+        return file.errorString();
+    }
+    const QByteArray content = FormatControlData(fieldTexts);
+    if (file.write(content) != content.size() || !file.commit()) {
+        return file.errorString();
+    }
+    return {};
 }

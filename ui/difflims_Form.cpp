@@ -664,19 +664,14 @@ void TfrmTemplate::LoadPreviousData() {
 }
 
 bool TfrmTemplate::SaveCurrentData() {
-    const QString folder = ControlDataFolder();
     const QString path = ControlDataPath();
     QStringList texts;
     for (const QLineEdit* field : Fields) {
         texts << field->text();
     }
-    QSaveFile file(path);
-    const bool saved = QDir().mkpath(folder) && file.open(QIODevice::WriteOnly) &&
-                       file.write(FormatControlData(texts)) >= 0 && file.commit();
+    const QString reason = WriteControlDataFile(path, texts);
+    const bool saved = reason.isEmpty();
     if (!saved) {
-        const QString reason = file.errorString().isEmpty()
-                                   ? QStringLiteral("Cannot create the folder.")
-                                   : file.errorString();
         Platform().Error(this, QStringLiteral("Cannot write file %1:\n%2")
                                    .arg(QDir::toNativeSeparators(path), reason));
     }
