@@ -18,6 +18,7 @@
 #include <QScrollBar>
 #include <QRegularExpressionValidator>
 #include <QResizeEvent>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QSpinBox>
 #include <charconv>
@@ -112,7 +113,7 @@ void TAnalysisForm::CreateControls() {
     auto* inputs = new QGroupBox(QStringLiteral("Values"), this);
     auto* form = new QFormLayout(inputs);
     form->setContentsMargins(6, 6, 6, 6);
-    guard = new TNumericFieldGuard(this);
+    guard = new TNumericFieldGuard(this, TNumericFieldGuard::TControlKeys::Passed);
     QFont bold = font();
     bold.setBold(true);
     const int fieldWidth = QFontMetrics(bold).horizontalAdvance(QStringLiteral("0000000")) + 16;
@@ -278,14 +279,28 @@ void TAnalysisForm::CreateControls() {
     // A warning of the analysis shows as the worksheet's do, on this thread.
     connect(AnalysisRun, &TAnalysisRun::Warned, this,
             [this](const QString& text) { ShowAnalysisWarning(this, text); });
-    connect(cmdReturn, &QPushButton::clicked, this, [this] {
-        // Going back abandons a run under way.
-        AnalysisRun->CancelAndWait();
-        hide();
-        if (parentWidget() != nullptr) {
-            parentWidget()->show();
+    connect(cmdReturn, &QPushButton::clicked, this, &TAnalysisForm::ReturnToWorksheet);
+    // Escape and the platform's Close key (Ctrl+W) return too, from any
+    // control of the form.
+    // Each key once: a key registered twice would be ambiguous and do nothing.
+    QList<QKeySequence> backKeys{QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)};
+    for (const QKeySequence& key : QKeySequence::keyBindings(QKeySequence::Close)) {
+        if (!backKeys.contains(key)) {
+            backKeys << key;
         }
-    });
+    }
+    auto* back = new QShortcut(this);
+    back->setKeys(backKeys);
+    connect(back, &QShortcut::activated, this, &TAnalysisForm::ReturnToWorksheet);
+}
+
+void TAnalysisForm::ReturnToWorksheet() {
+    // Going back abandons a run under way.
+    AnalysisRun->CancelAndWait();
+    hide();
+    if (parentWidget() != nullptr) {
+        parentWidget()->show();
+    }
 }
 
 QWidget* TAnalysisForm::OptionControl(const std::string& key) const {

@@ -65,6 +65,9 @@ public:
 
 public Q_SLOTS:
     void cmdComputeClick();
+    // Return to Worksheet (its button, Escape, Ctrl+W): the form hides and
+    // the worksheet shows.
+    void ReturnToWorksheet();
 
 protected:
     void showEvent(QShowEvent* event) override;

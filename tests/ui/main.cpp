@@ -19,6 +19,7 @@ QObject* NewKeypadDecimalTest();
 QObject* NewReportPagesTest();
 QObject* NewDecimalSeparatorTest();
 QObject* NewLocaleTest();
+QObject* NewKeysTest();
 
 namespace {
 
@@ -53,7 +54,8 @@ int main(int argc, char* argv[]) {
     for (QObject* created : {NewControlDataFileTest(), NewDesktopTest(), NewAnalysisFormTest(),
                              NewAnalysisRunTest(), NewAnalysisFormDoorsTest(), NewCaseTest(),
                              NewKeypadDecimalTest(), NewReportPagesTest(),
-                             NewDecimalSeparatorTest(), NewLocaleTest()}) {
+                             NewDecimalSeparatorTest(), NewLocaleTest(),
+                             NewKeysTest()}) {
         const std::unique_ptr<QObject> test(created);
         if (HasNamedFunctions(*test, QCoreApplication::arguments())) {
             failures += QTest::qExec(test.get(), argc, argv);
