@@ -23,6 +23,7 @@
 #include "analysis/report.h"
 #include "case/case_header.h"
 #include "analysis_run.h"
+#include "run_progress_panel.h"
 #include "case_analysis_picture.h"
 #include "case_commands.h"
 #include "case_recompute.h"
@@ -474,6 +475,14 @@ void TfrmTemplateResults::cmdClearResultsClick() {
 }
 
 void TfrmTemplateResults::cmdReturnClick() {
+    // A Recompute under way is stopped or kept only as the user says.
+    const TLeaveRun leave = AskToLeaveRun(this, *Recompute);
+    if (leave == TLeaveRun::Stay) {
+        return;
+    }
+    if (leave == TLeaveRun::KeepRunning) {
+        ShowKeptRun(Worksheet, Recompute, QStringLiteral("Recompute Case"));
+    }
     hide();
     if (Worksheet != nullptr) {
         Worksheet->show();

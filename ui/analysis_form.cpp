@@ -295,8 +295,15 @@ void TAnalysisForm::CreateControls() {
 }
 
 void TAnalysisForm::ReturnToWorksheet() {
-    // Going back abandons a run under way.
-    AnalysisRun->CancelAndWait();
+    // A run under way is stopped or kept only as the user says; a kept one
+    // shows its progress in the worksheet and its report when done.
+    const TLeaveRun leave = AskToLeaveRun(this, *AnalysisRun);
+    if (leave == TLeaveRun::Stay) {
+        return;
+    }
+    if (leave == TLeaveRun::KeepRunning) {
+        ShowKeptRun(parentWidget(), AnalysisRun, Text(entry.Title));
+    }
     hide();
     if (parentWidget() != nullptr) {
         parentWidget()->show();
@@ -431,6 +438,14 @@ void TAnalysisForm::hideEvent(QHideEvent* event) {
 }
 
 void TAnalysisForm::closeEvent(QCloseEvent* event) {
+    // Closed by the user (the title bar's button): asked as Return to
+    // Worksheet asks. Closed by the program: a run under way is cancelled,
+    // and the close waits for it to stop.
+    if (event->spontaneous()) {
+        event->ignore();
+        ReturnToWorksheet();
+        return;
+    }
     AnalysisRun->CancelAndWait();
     QWidget::closeEvent(event);
 }

@@ -72,7 +72,9 @@ public Q_SLOTS:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
-    // Closing the window cancels a run under way and waits for it to stop.
+    // Closing the window by its title bar asks as Return to Worksheet does;
+    // closed by the program, it cancels a run under way and waits for it to
+    // stop.
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 

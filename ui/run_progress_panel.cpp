@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -35,6 +36,10 @@ TRunProgressPanel::TRunProgressPanel(TAnalysisRun* run, QWidget* parent)
     top->addWidget(CancelButton);
     layout->addLayout(top);
     auto* bottom = new QHBoxLayout;
+    Caption = new QLabel(this);
+    Caption->setObjectName(QStringLiteral("runCaption"));
+    Caption->hide();
+    bottom->addWidget(Caption);
     Phrase = new QLabel(this);
     Phrase->setObjectName(QStringLiteral("runPhrase"));
     ElapsedLabel = new QLabel(this);
@@ -50,6 +55,31 @@ TRunProgressPanel::TRunProgressPanel(TAnalysisRun* run, QWidget* parent)
     connect(Run, &TAnalysisRun::Progressed, this, &TRunProgressPanel::ShowProgress);
     connect(Run, &TAnalysisRun::Ended, this, &TRunProgressPanel::RunEnded);
     hide();
+    if (Run->Running()) {
+        RunStarted();
+    }
+}
+
+void TRunProgressPanel::SetCaption(const QString& caption) {
+    Caption->setText(caption + QLatin1Char(':'));
+    Caption->setVisible(!caption.isEmpty());
+}
+
+TRunProgressPanel* ShowKeptRun(QWidget* window, TAnalysisRun* run, const QString& caption) {
+    if (window == nullptr || !run->Running()) {
+        return nullptr;
+    }
+    auto* panel = new TRunProgressPanel(run, window);
+    panel->setObjectName(QStringLiteral("keptRunPanel"));
+    panel->SetCaption(caption);
+    if (auto* bar = window->findChild<QStatusBar*>()) {
+        bar->addPermanentWidget(panel, 1);
+    } else if (auto* layout = qobject_cast<QBoxLayout*>(window->layout())) {
+        layout->addWidget(panel);
+    }
+    panel->show();
+    QObject::connect(run, &TAnalysisRun::Ended, panel, &QObject::deleteLater);
+    return panel;
 }
 
 QString TRunProgressPanel::ElapsedText(qint64 milliseconds, std::optional<double> secondsLeft) {

@@ -20,6 +20,7 @@ QObject* NewReportPagesTest();
 QObject* NewDecimalSeparatorTest();
 QObject* NewLocaleTest();
 QObject* NewKeysTest();
+QObject* NewLeaveRunTest();
 
 namespace {
 
@@ -55,7 +56,7 @@ int main(int argc, char* argv[]) {
                              NewAnalysisRunTest(), NewAnalysisFormDoorsTest(), NewCaseTest(),
                              NewKeypadDecimalTest(), NewReportPagesTest(),
                              NewDecimalSeparatorTest(), NewLocaleTest(),
-                             NewKeysTest()}) {
+                             NewKeysTest(), NewLeaveRunTest()}) {
         const std::unique_ptr<QObject> test(created);
         if (HasNamedFunctions(*test, QCoreApplication::arguments())) {
             failures += QTest::qExec(test.get(), argc, argv);
