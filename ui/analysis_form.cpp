@@ -30,6 +30,7 @@
 #include "analysis/report.h"
 #include "analysis_run.h"
 #include "decimal_separator.h"
+#include "form_prefill.h"
 #include "analysis_warning_box.h"
 #include "case_bar.h"
 #include "case_session.h"
@@ -392,6 +393,9 @@ std::map<std::string, std::string> TAnalysisForm::OptionTexts() const {
 
 void TAnalysisForm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    if (!event->spontaneous()) {
+        FillFromCase(!ShownBefore);
+    }
     if (!event->spontaneous() && !ShownBefore) {
         ShownBefore = true;
         // At first the whole form without scrolling, where the screen has
@@ -402,6 +406,65 @@ void TAnalysisForm::showEvent(QShowEvent* event) {
         RestoreWindow(this, QStringLiteral("analysis-") + Text(entry.Name), size);
         if (!Fields.empty()) {
             Fields.front()->setFocus();
+        }
+    }
+}
+
+void TAnalysisForm::FillFromCase(bool firstShown) {
+    if (Session == nullptr) {
+        return;
+    }
+    const TFormPrefill prefill = PrefillFromCase(entry, Session->Case());
+    // A field takes the case's text only while empty: what was typed stays.
+    for (std::size_t k = 0; k < Fields.size(); ++k) {
+        const auto text = prefill.Fields.find(entry.Fields[k].Key);
+        if (text != prefill.Fields.end() && Fields[k]->text().isEmpty()) {
+            Fields[k]->setText(Text(text->second));
+        }
+    }
+    for (const auto& [key, text] : prefill.Options) {
+        QWidget* control = OptionControl(key);
+        if (auto* field = qobject_cast<QLineEdit*>(control)) {
+            if (field->text().isEmpty()) {
+                field->setText(Text(text));
+            }
+        } else if (auto* spin = qobject_cast<QSpinBox*>(control)) {
+            // A spin box always shows a number: it takes the case's on the
+            // form's first showing only, when it fits.
+            bool whole = false;
+            const int value = Text(text).toInt(&whole);
+            if (firstShown && whole && value >= spin->minimum() && value <= spin->maximum()) {
+                spin->setValue(value);
+            }
+        }
+    }
+    // A group takes the case's instances while all its fields are empty.
+    for (TCatalogueGroupEditor* editor : GroupEditors) {
+        const auto instances = prefill.Groups.find(editor->Group().Key);
+        if (instances == prefill.Groups.end()) {
+            continue;
+        }
+        bool empty = true;
+        for (const auto& texts : editor->Texts()) {
+            for (const auto& [key, typed] : texts) {
+                empty = empty && typed.empty();
+            }
+        }
+        if (!empty) {
+            continue;
+        }
+        while (editor->Count() < static_cast<int>(instances->second.size()) &&
+               editor->Count() < editor->Group().MaximumCount) {
+            editor->AddInstance();
+        }
+        for (int i = 0; i < editor->Count() && i < static_cast<int>(instances->second.size()); ++i) {
+            const auto& texts = instances->second[static_cast<std::size_t>(i)];
+            for (std::size_t k = 0; k < editor->Group().Fields.size(); ++k) {
+                const auto text = texts.find(editor->Group().Fields[k].Key);
+                if (text != texts.end()) {
+                    editor->Field(i, k)->setText(Text(text->second));
+                }
+            }
         }
     }
 }

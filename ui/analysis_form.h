@@ -83,6 +83,10 @@ private:
     // wide enough for both, otherwise the options under the values, so that
     // the form never scrolls sideways for them (a scaled screen).
     void FitColumns();
+    // Fills what the form shares with the case's analyses (form_prefill.h):
+    // each empty field, a group whose fields are all empty, and the number
+    // of controls of a power (a spin box only when first shown).
+    void FillFromCase(bool firstShown);
     void CreateControls();
     void UpdateOptions();
     bool OptionApplies(const TCatalogueOption& option) const;

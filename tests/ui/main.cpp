@@ -21,6 +21,7 @@ QObject* NewDecimalSeparatorTest();
 QObject* NewLocaleTest();
 QObject* NewKeysTest();
 QObject* NewLeaveRunTest();
+QObject* NewFormPrefillTest();
 
 namespace {
 
@@ -56,7 +57,7 @@ int main(int argc, char* argv[]) {
                              NewAnalysisRunTest(), NewAnalysisFormDoorsTest(), NewCaseTest(),
                              NewKeypadDecimalTest(), NewReportPagesTest(),
                              NewDecimalSeparatorTest(), NewLocaleTest(),
-                             NewKeysTest(), NewLeaveRunTest()}) {
+                             NewKeysTest(), NewLeaveRunTest(), NewFormPrefillTest()}) {
         const std::unique_ptr<QObject> test(created);
         if (HasNamedFunctions(*test, QCoreApplication::arguments())) {
             failures += QTest::qExec(test.get(), argc, argv);
