@@ -22,6 +22,7 @@ QObject* NewLocaleTest();
 QObject* NewKeysTest();
 QObject* NewLeaveRunTest();
 QObject* NewFormPrefillTest();
+QObject* NewWorksheetLoopTest();
 
 namespace {
 
@@ -57,7 +58,8 @@ int main(int argc, char* argv[]) {
                              NewAnalysisRunTest(), NewAnalysisFormDoorsTest(), NewCaseTest(),
                              NewKeypadDecimalTest(), NewReportPagesTest(),
                              NewDecimalSeparatorTest(), NewLocaleTest(),
-                             NewKeysTest(), NewLeaveRunTest(), NewFormPrefillTest()}) {
+                             NewKeysTest(), NewLeaveRunTest(), NewFormPrefillTest(),
+                             NewWorksheetLoopTest()}) {
         const std::unique_ptr<QObject> test(created);
         if (HasNamedFunctions(*test, QCoreApplication::arguments())) {
             failures += QTest::qExec(test.get(), argc, argv);
