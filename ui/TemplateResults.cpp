@@ -34,6 +34,7 @@
 #include "platform_services.h"
 #include "print_text.h"
 #include "program_icon.h"
+#include "wide_button.h"
 
 namespace {
 
@@ -46,11 +47,10 @@ constexpr int ReportColumns = 108;
 const QString SettingsKey = QStringLiteral("results");
 
 QPushButton* BoldButton(const QString& caption, QWidget* parent) {
-    auto* button = new QPushButton(caption, parent);
+    auto* button = new TWideButton(caption, parent);
     QFont font = button->font();
     font.setBold(true);
     button->setFont(font);
-    button->setMinimumWidth(button->fontMetrics().averageCharWidth() * 22);
     button->setAccessibleName(QString(caption).remove(QLatin1Char('&')));
     return button;
 }

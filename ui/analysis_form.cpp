@@ -142,6 +142,9 @@ void TAnalysisForm::CreateControls() {
         auto* options = new QGroupBox(QStringLiteral("Options"), this);
         auto* optionForm = new QFormLayout(options);
         optionForm->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+        // A row too wide for the form (a scaled screen) puts its control
+        // under its caption, so that the form does not scroll sideways.
+        optionForm->setRowWrapPolicy(QFormLayout::WrapLongRows);
         optionForm->setContentsMargins(6, 6, 6, 6);
         for (const TCatalogueOption& option : entry.Options) {
             QWidget* control = nullptr;

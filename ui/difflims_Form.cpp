@@ -42,6 +42,7 @@
 #include "catalogue/analysis_catalogue.h"
 #include "control_data_file.h"
 #include "decimal_separator.h"
+#include "fitting_row.h"
 #include "help_menu.h"
 #include "input_checks/field_checks.h"
 #include "input_checks/input_checks.h"
@@ -52,6 +53,7 @@
 #include "print_text.h"
 #include "program_icon.h"
 #include "run_progress_panel.h"
+#include "wide_button.h"
 
 namespace {
 
@@ -112,11 +114,10 @@ QString Description() {
 }
 
 QPushButton* BoldButton(const QString& caption, QWidget* parent) {
-    auto* button = new QPushButton(caption, parent);
+    auto* button = new TWideButton(caption, parent);
     QFont font = button->font();
     font.setBold(true);
     button->setFont(font);
-    button->setMinimumWidth(button->fontMetrics().averageCharWidth() * 22);
     button->setAccessibleName(QString(caption).remove(QLatin1Char('&')).trimmed());
     return button;
 }
@@ -341,7 +342,8 @@ void TfrmTemplate::CreateControls() {
     DescripFld->setReadOnly(true);
     DescripFld->setFocusPolicy(Qt::ClickFocus);
     DescripFld->setAccessibleName(QStringLiteral("About this program"));
-    DescripFld->setMinimumHeight(fontMetrics().lineSpacing() * 2 + 12);
+    // One line at least, so that the worksheet fits a small or scaled screen.
+    DescripFld->setMinimumHeight(fontMetrics().lineSpacing() + 12);
     QPalette palette = DescripFld->palette();
     palette.setColor(QPalette::Base, palette.color(QPalette::Window));
     DescripFld->setPalette(palette);
@@ -381,6 +383,8 @@ void TfrmTemplate::CreateControls() {
     criteria->addWidget(RadioButton1);
     criteria->addWidget(RadioButton2);
     criteria->addStretch(1);
+    // One above the other where the window is too narrow for both.
+    new TFittingRow(criteria, GroupBox1);
     inputs->addWidget(GroupBox1);
 
     auto* grid = new QGridLayout;

@@ -94,6 +94,10 @@ QString TRunProgressPanel::ElapsedText(qint64 milliseconds, std::optional<double
 }
 
 void TRunProgressPanel::RunStarted() {
+    // The window's height before the panel takes its room, to give it back
+    // when the run ends (the window grows for the panel, and a screen that
+    // it only just fits would otherwise lose its foot).
+    HeightBefore = isVisible() ? 0 : window()->height();
     // No fraction yet: the bar shows that something is going on.
     Bar->setRange(0, 0);
     Phrase->setText(QStringLiteral("Computing..."));
@@ -124,6 +128,17 @@ void TRunProgressPanel::ShowElapsed() {
 void TRunProgressPanel::RunEnded() {
     Ticker->stop();
     hide();
+    QWidget* shown = window();
+    const int before = HeightBefore;
+    if (before > 0 && shown != this) {
+        // Once the layout has let go of the panel's room.
+        QTimer::singleShot(0, shown, [shown, before] {
+            if (shown->height() > before) {
+                shown->resize(shown->width(),
+                              std::max(before, shown->minimumSizeHint().height()));
+            }
+        });
+    }
     Bar->setRange(0, BarSteps);
     Bar->setValue(0);
     Phrase->clear();

@@ -46,6 +46,7 @@ private:
     QTimer* Ticker = nullptr;
     TTimeEstimate Estimate;
     double Fraction = 0; // the run's latest fraction done
+    int HeightBefore = 0; // the window's height before the panel showed
 };
 
 // The progress of a run that was kept going when its window was left, shown

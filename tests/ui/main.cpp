@@ -23,6 +23,7 @@ QObject* NewKeysTest();
 QObject* NewLeaveRunTest();
 QObject* NewFormPrefillTest();
 QObject* NewWorksheetLoopTest();
+QObject* NewWindowFitTest();
 
 namespace {
 
@@ -59,7 +60,7 @@ int main(int argc, char* argv[]) {
                              NewKeypadDecimalTest(), NewReportPagesTest(),
                              NewDecimalSeparatorTest(), NewLocaleTest(),
                              NewKeysTest(), NewLeaveRunTest(), NewFormPrefillTest(),
-                             NewWorksheetLoopTest()}) {
+                             NewWorksheetLoopTest(), NewWindowFitTest()}) {
         const std::unique_ptr<QObject> test(created);
         if (HasNamedFunctions(*test, QCoreApplication::arguments())) {
             failures += QTest::qExec(test.get(), argc, argv);
