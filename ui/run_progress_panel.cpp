@@ -1,6 +1,7 @@
 #include "run_progress_panel.h"
 
 #include <QBoxLayout>
+#include <QLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -133,6 +134,9 @@ void TRunProgressPanel::RunEnded() {
     if (before > 0 && shown != this) {
         // Once the layout has let go of the panel's room.
         QTimer::singleShot(0, shown, [shown, before] {
+            if (shown->layout() != nullptr) {
+                shown->layout()->activate();
+            }
             if (shown->height() > before) {
                 shown->resize(shown->width(),
                               std::max(before, shown->minimumSizeHint().height()));

@@ -5,11 +5,13 @@
 #include <QAction>
 #include <QLayout>
 #include <QMenu>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 
 #include "analysis_form.h"
+#include "analysis_run.h"
 #include "ui_test_support.h"
 
 namespace {
@@ -50,6 +52,27 @@ private Q_SLOTS:
                                                            .arg(least.width())
                                                            .arg(least.height())));
         }
+    }
+
+    // A window at its least height grows for the progress panel while it
+    // computes, and gives the room back when the run ends, so that on a
+    // screen it only just fits its foot stays on the screen.
+    void progressPanelGivesItsRoomBack() {
+        TProgram p;
+        p.worksheet.resize(p.worksheet.width(), p.worksheet.minimumSizeHint().height());
+        QCoreApplication::processEvents();
+        const int before = p.worksheet.height();
+        Fill(p.worksheet, {"100", "15", "50", "10", "0.6", "20", "70", "48"});
+        p.worksheet.findChild<QPushButton*>(QStringLiteral("cmdCompute"))->click();
+        int tallest = before;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                tallest = std::max(tallest, p.worksheet.height());
+                return !p.worksheet.Run().Running();
+            },
+            60'000));
+        QVERIFY2(tallest > before, "the window did not grow for the panel");
+        QTRY_COMPARE(p.worksheet.height(), before);
     }
 
     void formsFitWithoutScrollingSideways() {
