@@ -75,7 +75,8 @@ QKeySequence Sequence(const QKeyEvent& event) {
 }
 
 // True when event is the key of an action (a menu's command) or a shortcut of
-// field's window, enabled or not: a command's key is no typed character.
+// field's window, or of an action of any window that answers its key in
+// every window, enabled or not: a command's key is no typed character.
 bool IsWindowShortcut(const QLineEdit* field, const QKeyEvent& event) {
     if (event.key() == 0 || event.key() == Qt::Key_unknown) {
         return false;
@@ -85,6 +86,15 @@ bool IsWindowShortcut(const QLineEdit* field, const QKeyEvent& event) {
     for (const QAction* action : window->findChildren<QAction*>()) {
         if (action->shortcuts().contains(typed)) {
             return true;
+        }
+    }
+    // A command of another window that answers its key in every window.
+    for (const QWidget* other : QApplication::topLevelWidgets()) {
+        for (const QAction* action : other->findChildren<QAction*>()) {
+            if (action->shortcutContext() == Qt::ApplicationShortcut &&
+                action->shortcuts().contains(typed)) {
+                return true;
+            }
         }
     }
     for (const QShortcut* shortcut : window->findChildren<QShortcut*>()) {

@@ -94,6 +94,29 @@ private Q_SLOTS:
         }
     }
 
+    // A command of another open window whose key works in every window: its
+    // key in a worksheet field runs it, or does nothing while it is disabled.
+    void applicationWideCommandsWorkFromTheFields() {
+        TProgram p;
+        p.results.show();
+        p.worksheet.activateWindow();
+        QTRY_VERIFY(QApplication::activeWindow() == &p.worksheet);
+        auto* command = new QAction(QStringLiteral("Everywhere"), &p.results);
+        command->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_J));
+        command->setShortcutContext(Qt::ApplicationShortcut);
+        p.results.addAction(command);
+        int runs = 0;
+        QObject::connect(command, &QAction::triggered, [&runs] { ++runs; });
+        QLineEdit* field = p.worksheet.InputFields()[3];
+        field->setFocus();
+        for (const bool on : {true, false}) {
+            command->setEnabled(on);
+            QTest::keyClick(field, Qt::Key_J, Qt::ControlModifier);
+        }
+        QCOMPARE(runs, 1);
+        QVERIFY2(recorder.Warnings.isEmpty(), qPrintable(recorder.Warnings.join('|')));
+    }
+
     // The worksheet's fields still refuse a control character that is no
     // command's key and no editing command, as they refuse a letter.
     void worksheetRefusesOtherControlCharacters_data() {
