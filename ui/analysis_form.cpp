@@ -654,6 +654,16 @@ std::string TAnalysisForm::Description(const TAnalysisRequest& request) const {
 }
 
 void TAnalysisForm::ShowOutcome(const TAnalysisOutcome& outcome, const TAnalysisRequest& request) {
+    if (outcome.Status != TOutcomeStatus::Done && !isVisible()) {
+        // A run that was kept going after the form was left: its refusal or
+        // failure is shown on the form, which comes back for it.
+        if (parentWidget() != nullptr) {
+            parentWidget()->hide();
+        }
+        show();
+        raise();
+        activateWindow();
+    }
     if (outcome.Status == TOutcomeStatus::BadInput) {
         // A refusal found past the fields' own checks (an option, a group, a
         // matrix): its message, and the focus to what was refused.

@@ -16,6 +16,7 @@
 #include "analysis_run.h"
 #include "case_session.h"
 #include "catalogue/analysis_catalogue.h"
+#include "distrib/argument_checks.h"
 #include "run_progress_panel.h"
 #include "ui_test_support.h"
 
@@ -24,6 +25,7 @@ namespace {
 // The test's analysis runs until released or cancelled (or, should a fault
 // keep both from coming, for 30 s), giving progress as it goes.
 std::atomic<bool> Released{false};
+std::atomic<bool> FailWhenReleased{false};
 
 TAnalysisOutcome RunUntilReleased(const TAnalysisEntry&, const TCheckedRequest&,
                                   const TRunContext& context) {
@@ -32,6 +34,9 @@ TAnalysisOutcome RunUntilReleased(const TAnalysisEntry&, const TCheckedRequest&,
         context.StopIfCancelled();
         context.Progress(0.5, "waiting, step " + std::to_string(k + 1));
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    if (FailWhenReleased) {
+        throw EArgumentError("Released into an error.");
     }
     TAnalysisOutcome outcome;
     outcome.ReportLines = {"Released."};
@@ -59,6 +64,7 @@ private Q_SLOTS:
     void init() {
         BeginDesktopTest();
         Released = false;
+        FailWhenReleased = false;
     }
     void cleanup() { EndDesktopTest(); }
 
@@ -162,6 +168,26 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return !p.results.RecomputeRun().Running(); }, 5000));
         // Stopped either way: no summary of a recompute.
         QVERIFY(recorder.Informations.isEmpty());
+    }
+
+    // A kept run that fails brings its form back with the error, rather
+    // than leaving the message over the worksheet with no form to correct.
+    void keptRunThatFailsShowsItsForm() {
+        TProgram p;
+        TAnalysisForm form(WaitingEntry(), &p.results, &p.worksheet);
+        p.worksheet.hide();
+        form.show();
+        form.cmdComputeClick();
+        QTRY_VERIFY(form.Run().Running());
+        recorder.ChoiceAnswer = 0;
+        NamedChild<QPushButton>(form, "cmdReturn")->click();
+        QVERIFY(!form.isVisible() && p.worksheet.isVisible());
+        FailWhenReleased = true;
+        Released = true;
+        QVERIFY(WaitForRun(form.Run()));
+        QCOMPARE(recorder.Errors, QStringList{QStringLiteral("Released into an error.")});
+        QVERIFY(form.isVisible() && !p.worksheet.isVisible());
+        QVERIFY(!p.results.isVisible());
     }
 
     // With no run under way, leaving asks nothing.
