@@ -441,6 +441,13 @@ void TAnalysisForm::FillFromCase(bool firstShown) {
             }
         }
     }
+    // A matrix takes the case's text while its box is empty.
+    for (TCatalogueMatrixEditor* editor : MatrixEditors) {
+        const auto text = prefill.Matrices.find(editor->Matrix().Key);
+        if (text != prefill.Matrices.end() && editor->Text().empty()) {
+            editor->SetText(text->second, prefill.MatrixNames.at(editor->Matrix().Key));
+        }
+    }
     // A group takes the case's instances while all its fields are empty.
     for (TCatalogueGroupEditor* editor : GroupEditors) {
         const auto instances = prefill.Groups.find(editor->Group().Key);

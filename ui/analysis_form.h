@@ -84,8 +84,9 @@ private:
     // the form never scrolls sideways for them (a scaled screen).
     void FitColumns();
     // Fills what the form shares with the case's analyses (form_prefill.h):
-    // each empty field, a group whose fields are all empty, and the number
-    // of controls of a power (a spin box only when first shown).
+    // each empty field, a group whose fields are all empty, an empty matrix,
+    // and the number of controls of a power (a spin box only when first
+    // shown).
     void FillFromCase(bool firstShown);
     void CreateControls();
     void UpdateOptions();

@@ -80,6 +80,19 @@ constexpr TInputMeaning OptionMeanings[] = {
     {"power-profile-distance", "n", "n"},
 };
 
+// What a correlation matrix holds, in its order: the task and the
+// covariates, tasks X and Y and the covariates, the predictors, the tasks.
+constexpr TInputMeaning MatrixMeanings[] = {
+    {"deficit-covariates", "correlations", "task, covariates"},
+    {"power-deficit", "correlations", "task, covariates"},
+    {"difference-covariates", "correlations", "tasks X and Y, covariates"},
+    {"power-difference", "correlations", "tasks X and Y, covariates"},
+    {"regression-equation", "correlations", "predictors"},
+    {"power-regression", "correlations", "predictors"},
+    {"profile", "correlations", "tasks"},
+    {"power-profile", "correlations", "tasks"},
+};
+
 // What a group's instance k means: a task (its fields the task's mean, SD
 // and score), or a covariate or a predictor (its fields by their keys).
 struct TGroupMeaning {
@@ -157,6 +170,17 @@ std::map<std::string, std::string> GivenValues(const TCaseAnalysis& analysis) {
             add(meaning.Meaning, text->second);
         }
     }
+    for (const TInputMeaning& meaning : MatrixMeanings) {
+        const auto text = analysis.Inputs.MatrixTexts.find(meaning.Key);
+        if (analysis.Entry == meaning.Entry && text != analysis.Inputs.MatrixTexts.end() &&
+            !text->second.empty()) {
+            const auto name = analysis.Inputs.MatrixNames.find(meaning.Key);
+            // The file's name goes with its text, even where it is empty.
+            given.emplace(prefix + "matrix " + meaning.Meaning, text->second);
+            given.emplace(prefix + "matrix file " + meaning.Meaning,
+                          name == analysis.Inputs.MatrixNames.end() ? "" : name->second);
+        }
+    }
     for (const auto& [group, instances] : analysis.Inputs.GroupTexts) {
         const char* kind = GroupKind(analysis.Entry, group);
         if (kind == nullptr) {
@@ -211,6 +235,24 @@ TFormPrefill PrefillFromCase(const TAnalysisEntry& entry, const TPatientCase& pa
         if (entry.Name == meaning.Entry) {
             if (const auto text = find(meaning.Meaning)) {
                 prefill.Options[meaning.Key] = *text;
+            }
+        }
+    }
+    for (const TInputMeaning& meaning : MatrixMeanings) {
+        if (entry.Name == meaning.Entry) {
+            // The text and its file's name from the same analysis.
+            for (const auto& given : sources) {
+                const std::string prefix =
+                    power && given.count(std::string("power matrix ") + meaning.Meaning) != 0
+                        ? "power "
+                        : "";
+                const auto text = given.find(prefix + "matrix " + meaning.Meaning);
+                if (text != given.end()) {
+                    prefill.Matrices[meaning.Key] = text->second;
+                    prefill.MatrixNames[meaning.Key] =
+                        given.at(prefix + "matrix file " + meaning.Meaning);
+                    break;
+                }
             }
         }
     }

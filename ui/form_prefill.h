@@ -5,7 +5,9 @@
 // "task" of the profile), so each input is mapped to what it means: a task's
 // control mean and SD and the patient's score on it (the first task of a
 // one-task entry is task X), the correlation of tasks X and Y, the number of
-// controls, and a covariate's or a predictor's mean, SD and patient's value.
+// controls, a covariate's or a predictor's mean, SD and patient's value, and
+// a correlation matrix of the same tasks, covariates or predictors in the
+// same order.
 //
 // The power entries ask about a population and an expected patient: they
 // take the case's observed values, but what they were given is no
@@ -24,6 +26,8 @@ struct TFormPrefill {
     std::map<std::string, std::string> Options; // by option key (the power's n)
     // By group key: the instances' texts by field key, in order.
     std::map<std::string, std::vector<std::map<std::string, std::string>>> Groups;
+    std::map<std::string, std::string> Matrices;    // CSV text by matrix key
+    std::map<std::string, std::string> MatrixNames; // its file's name; empty when typed
 };
 
 // The texts that entry's form takes from patient_case: each input that means

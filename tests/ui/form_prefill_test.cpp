@@ -1,6 +1,7 @@
 // Forms start from what the case knows: a form opened after an analysis of
 // the case shows every value it shares with it (the control sample of a
-// task, the patient's score, n, the correlation, a covariate or a predictor),
+// task, the patient's score, n, the correlation, a covariate or a predictor,
+// a correlation matrix of the same variables),
 // whatever each entry calls it, and nothing else. A power's population and
 // expected patient are no observation: they go to another power only.
 //
@@ -16,6 +17,7 @@
 #include "case_session.h"
 #include "catalogue/analysis_catalogue.h"
 #include "catalogue_group_editor.h"
+#include "catalogue_matrix_editor.h"
 #include "ui_test_support.h"
 
 namespace {
@@ -28,6 +30,7 @@ struct TSlot {
     int Instance = 0;
     std::string Key;
     bool Option = false;
+    bool Matrix = false;
 };
 
 TSlot F(const char* entry, const char* key) {
@@ -38,6 +41,9 @@ TSlot N(const char* entry) {
 }
 TSlot G(const char* entry, const char* group, int instance, const char* key) {
     return {entry, group, instance, key, false};
+}
+TSlot M(const char* entry) {
+    return {entry, "", 0, "correlations", false, true};
 }
 
 bool IsPower(const std::string& entry) {
@@ -109,6 +115,11 @@ const std::vector<std::vector<TSlot>>& SameQuantity() {
         }
         made.push_back(n);
         made.push_back({F("profile-distance", "Tasks"), F("power-profile-distance", "Tasks")});
+        // The correlation matrices of the same variables in the same order.
+        made.push_back({M("deficit-covariates"), M("power-deficit")});
+        made.push_back({M("difference-covariates"), M("power-difference")});
+        made.push_back({M("regression-equation"), M("power-regression")});
+        made.push_back({M("profile"), M("power-profile")});
         // The first covariate and the first predictor.
         for (const char* key : {"Mean", "Sd", "Value"}) {
             std::vector<TSlot> covariate;
@@ -144,7 +155,10 @@ TCaseAnalysis GivenAnalysis(const std::string& entry, std::map<std::size_t, std:
             }
             const std::string text = std::to_string(101 + c);
             given[c] = text;
-            if (slot.Option) {
+            if (slot.Matrix) {
+                analysis.Inputs.MatrixTexts[slot.Key] = "1,0." + text + "\n0." + text + ",1\n";
+                given[c] = analysis.Inputs.MatrixTexts[slot.Key];
+            } else if (slot.Option) {
                 analysis.Inputs.OptionTexts[slot.Key] = text;
             } else if (slot.Group.empty()) {
                 analysis.Inputs.FieldTexts[slot.Key] = text;
@@ -170,6 +184,11 @@ TAnalysisForm* OpenForm(TProgram& p, const std::string& name) {
 // The text the form shows for slot; for a spin box its value, and empty when
 // it shows the option's default.
 QString Shown(const TAnalysisForm& form, const TSlot& slot) {
+    if (slot.Matrix) {
+        const TCatalogueMatrixEditor* editor = form.MatrixEditor(slot.Key);
+        return editor == nullptr ? QStringLiteral("<no matrix>")
+                                 : QString::fromStdString(editor->Text());
+    }
     if (slot.Option) {
         QWidget* control = form.OptionControl(slot.Key);
         if (const auto* field = qobject_cast<const QLineEdit*>(control)) {
@@ -285,6 +304,21 @@ private Q_SLOTS:
             }
             form->hide();
         }
+    }
+
+    // A matrix read from a file comes with the file's name, as loaded.
+    void matrixComesWithItsFileName() {
+        TProgram p;
+        TCaseAnalysis covariates;
+        covariates.Entry = "deficit-covariates";
+        covariates.Inputs.MatrixTexts["correlations"] = "1,0.4\n0.4,1\n";
+        covariates.Inputs.MatrixNames["correlations"] = "age.csv";
+        p.worksheet.CaseSession().AddAnalysis(covariates);
+        TAnalysisForm* form = OpenForm(p, "power-deficit");
+        QVERIFY(form != nullptr);
+        QCOMPARE(form->MatrixEditor("correlations")->Text(), std::string("1,0.4\n0.4,1\n"));
+        QCOMPARE(form->MatrixEditor("correlations")->FileName(), std::string("age.csv"));
+        QCOMPARE(form->Request().MatrixNames.at("correlations"), std::string("age.csv"));
     }
 
     // The newest analysis gives a value; a field typed into keeps its text.
