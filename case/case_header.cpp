@@ -10,6 +10,14 @@ std::string TimeOfDay(const std::string& time) {
     return time.substr(t + 1, 5);
 }
 
+std::string DateAndTimeOfDay(const std::string& time) {
+    const std::size_t t = time.find('T');
+    if (t == std::string::npos || time.size() < t + 6) {
+        return time;
+    }
+    return time.substr(0, t) + " " + time.substr(t + 1, 5);
+}
+
 namespace {
 
 // text on one line: each control character (a line break typed into a
@@ -30,7 +38,7 @@ std::string CaseHeaderLine(const std::string& identifier, const std::string& ses
                            const std::string& version) {
     std::string line = identifier.empty() ? "Unnamed case" : "Case " + identifier;
     line += " | session " + session_date;
-    line += " | analysed " + TimeOfDay(time);
+    line += " | analysed " + DateAndTimeOfDay(time);
     line += " | " + description;
     line += " | Tarvelin " + version;
     return OneLine(line);

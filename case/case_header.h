@@ -5,9 +5,12 @@
 #include <string>
 #include <vector>
 
-// "Case ID | session 2026-12-16 | analysed 17:42 | DESCRIPTION | Tarvelin 1.2.3";
-// time is "YYYY-MM-DDTHH:MM:SS" (its hours and minutes are shown). A case
-// without an identifier (an unnamed case) reads "Unnamed case".
+// "Case ID | session 2026-12-16 | analysed 2026-12-16 17:42 | DESCRIPTION |
+// Tarvelin 1.2.3"; time is "YYYY-MM-DDTHH:MM:SS" (its date, hours and minutes
+// are shown: a case of several sessions dates each of its analyses). A case
+// without an identifier (an unnamed case) reads "Unnamed case". A header is made once,
+// when its analysis is added, and kept in the case file: a case saved before
+// shows its analyses' earlier headers ("analysed 17:42") unchanged.
 std::string CaseHeaderLine(const std::string& identifier, const std::string& session_date,
                            const std::string& time, const std::string& description,
                            const std::string& version);
@@ -19,3 +22,7 @@ std::vector<std::string> CaseHeaderLines(const std::string& header);
 // The hours and minutes of time ("17:42"), or time itself when it is not of
 // the form "YYYY-MM-DDTHH:MM:SS".
 std::string TimeOfDay(const std::string& time);
+
+// The date, hours and minutes of time ("2026-12-16 17:42"), or time itself
+// when it is not of the form "YYYY-MM-DDTHH:MM:SS".
+std::string DateAndTimeOfDay(const std::string& time);

@@ -27,6 +27,7 @@
 #include "analysis/report.h"
 #include "analysis_run.h"
 #include "case/case_header.h"
+#include "run_progress_panel.h"
 #include "case_analysis_picture.h"
 #include "case_commands.h"
 #include "case_picture_view.h"
@@ -39,6 +40,7 @@
 #include "program_icon.h"
 #include "safe_file_write.h"
 #include "status_line.h"
+#include "wide_button.h"
 
 namespace {
 
@@ -51,11 +53,10 @@ constexpr int ReportColumns = 108;
 const QString SettingsKey = QStringLiteral("results");
 
 QPushButton* BoldButton(const QString& caption, QWidget* parent) {
-    auto* button = new QPushButton(caption, parent);
+    auto* button = new TWideButton(caption, parent);
     QFont font = button->font();
     font.setBold(true);
     button->setFont(font);
-    button->setMinimumWidth(button->fontMetrics().averageCharWidth() * 22);
     button->setAccessibleName(QString(caption).remove(QLatin1Char('&')));
     return button;
 }
@@ -574,6 +575,14 @@ void TfrmTemplateResults::cmdClearResultsClick() {
 }
 
 void TfrmTemplateResults::cmdReturnClick() {
+    // A Recompute under way is stopped or kept only as the user says.
+    const TLeaveRun leave = AskToLeaveRun(this, *Recompute);
+    if (leave == TLeaveRun::Stay) {
+        return;
+    }
+    if (leave == TLeaveRun::KeepRunning) {
+        ShowKeptRun(Worksheet, Recompute, QStringLiteral("Recompute Case"));
+    }
     hide();
     if (Worksheet != nullptr) {
         Worksheet->show();

@@ -18,8 +18,10 @@
 #include <QScrollBar>
 #include <QRegularExpressionValidator>
 #include <QResizeEvent>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QSpinBox>
+#include <charconv>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -28,6 +30,7 @@
 #include "analysis/report.h"
 #include "analysis_run.h"
 #include "decimal_separator.h"
+#include "form_prefill.h"
 #include "analysis_warning_box.h"
 #include "case_bar.h"
 #include "case_commands.h"
@@ -60,6 +63,14 @@ QString EmptyOptionText(const TCatalogueOption& option) {
         return match.captured(1);
     }
     return option.Key == "seed" ? QStringLiteral("none: the fixed start") : QStringLiteral("none");
+}
+
+// The value of an option's default as the catalogue writes it ("0.95",
+// "1000"), read with std::from_chars, which follows no locale; 0 for none.
+double DefaultNumber(const std::string& text) {
+    double value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
 }
 
 } // namespace
@@ -104,7 +115,7 @@ void TAnalysisForm::CreateControls() {
     auto* inputs = new QGroupBox(QStringLiteral("Values"), this);
     auto* form = new QFormLayout(inputs);
     form->setContentsMargins(6, 6, 6, 6);
-    guard = new TNumericFieldGuard(this);
+    guard = new TNumericFieldGuard(this, TNumericFieldGuard::TControlKeys::Passed);
     QFont bold = font();
     bold.setBold(true);
     const int fieldWidth = QFontMetrics(bold).horizontalAdvance(QStringLiteral("0000000")) + 16;
@@ -132,6 +143,9 @@ void TAnalysisForm::CreateControls() {
         auto* options = new QGroupBox(QStringLiteral("Options"), this);
         auto* optionForm = new QFormLayout(options);
         optionForm->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+        // A row too wide for the form (a scaled screen) puts its control
+        // under its caption, so that the form does not scroll sideways.
+        optionForm->setRowWrapPolicy(QFormLayout::WrapLongRows);
         optionForm->setContentsMargins(6, 6, 6, 6);
         for (const TCatalogueOption& option : entry.Options) {
             QWidget* control = nullptr;
@@ -163,11 +177,14 @@ void TAnalysisForm::CreateControls() {
             }
             case TOptionKind::Number: {
                 auto* spin = new QDoubleSpinBox(options);
+                // The point, as every numeric field reads it, under every
+                // regional setting.
+                spin->setLocale(QLocale::c());
                 spin->setDecimals(3);
                 spin->setSingleStep(0.01);
                 // The ends are excluded: the nearest values the box shows.
                 spin->setRange(option.Minimum + 0.001, option.Maximum - 0.001);
-                spin->setValue(std::stod(option.Default.empty() ? "0" : option.Default));
+                spin->setValue(DefaultNumber(option.Default));
                 SayWhenInputRefused(spin, "INPUT ERROR\r\rEnter a number from " +
                                               spin->textFromValue(spin->minimum()).toStdString() +
                                               " to " +
@@ -179,9 +196,10 @@ void TAnalysisForm::CreateControls() {
             case TOptionKind::Integer:
                 if (!option.Default.empty() && option.Maximum <= std::numeric_limits<int>::max()) {
                     auto* spin = new QSpinBox(options);
+                    spin->setLocale(QLocale::c());
                     spin->setRange(static_cast<int>(option.Minimum),
                                    static_cast<int>(option.Maximum));
-                    spin->setValue(std::stoi(option.Default));
+                    spin->setValue(static_cast<int>(DefaultNumber(option.Default)));
                     spin->setGroupSeparatorShown(false);
                     SayWhenInputRefused(spin, "INPUT ERROR\r\rEnter a whole number from " +
                                                   std::to_string(spin->minimum()) + " to " +
@@ -266,14 +284,35 @@ void TAnalysisForm::CreateControls() {
     // A warning of the analysis shows as the worksheet's do, on this thread.
     connect(AnalysisRun, &TAnalysisRun::Warned, this,
             [this](const QString& text) { ShowAnalysisWarning(this, text); });
-    connect(cmdReturn, &QPushButton::clicked, this, [this] {
-        // Going back abandons a run under way.
-        AnalysisRun->CancelAndWait();
-        hide();
-        if (parentWidget() != nullptr) {
-            parentWidget()->show();
+    connect(cmdReturn, &QPushButton::clicked, this, &TAnalysisForm::ReturnToWorksheet);
+    // Escape and the platform's Close key (Ctrl+W) return too, from any
+    // control of the form.
+    // Each key once: a key registered twice would be ambiguous and do nothing.
+    QList<QKeySequence> backKeys{QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)};
+    for (const QKeySequence& key : QKeySequence::keyBindings(QKeySequence::Close)) {
+        if (!backKeys.contains(key)) {
+            backKeys << key;
         }
-    });
+    }
+    auto* back = new QShortcut(this);
+    back->setKeys(backKeys);
+    connect(back, &QShortcut::activated, this, &TAnalysisForm::ReturnToWorksheet);
+}
+
+void TAnalysisForm::ReturnToWorksheet() {
+    // A run under way is stopped or kept only as the user says; a kept one
+    // shows its progress in the worksheet and its report when done.
+    const TLeaveRun leave = AskToLeaveRun(this, *AnalysisRun);
+    if (leave == TLeaveRun::Stay) {
+        return;
+    }
+    if (leave == TLeaveRun::KeepRunning) {
+        ShowKeptRun(parentWidget(), AnalysisRun, Text(entry.Title));
+    }
+    hide();
+    if (parentWidget() != nullptr) {
+        parentWidget()->show();
+    }
 }
 
 QWidget* TAnalysisForm::OptionControl(const std::string& key) const {
@@ -358,6 +397,9 @@ std::map<std::string, std::string> TAnalysisForm::OptionTexts() const {
 
 void TAnalysisForm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    if (!event->spontaneous()) {
+        FillFromCase(!ShownBefore);
+    }
     if (!event->spontaneous() && !ShownBefore) {
         ShownBefore = true;
         // At first the whole form without scrolling, where the screen has
@@ -368,6 +410,72 @@ void TAnalysisForm::showEvent(QShowEvent* event) {
         RestoreWindow(this, QStringLiteral("analysis-") + Text(entry.Name), size);
         if (!Fields.empty()) {
             Fields.front()->setFocus();
+        }
+    }
+}
+
+void TAnalysisForm::FillFromCase(bool firstShown) {
+    if (Session == nullptr) {
+        return;
+    }
+    const TFormPrefill prefill = PrefillFromCase(entry, Session->Case());
+    // A field takes the case's text only while empty: what was typed stays.
+    for (std::size_t k = 0; k < Fields.size(); ++k) {
+        const auto text = prefill.Fields.find(entry.Fields[k].Key);
+        if (text != prefill.Fields.end() && Fields[k]->text().isEmpty()) {
+            Fields[k]->setText(Text(text->second));
+        }
+    }
+    for (const auto& [key, text] : prefill.Options) {
+        QWidget* control = OptionControl(key);
+        if (auto* field = qobject_cast<QLineEdit*>(control)) {
+            if (field->text().isEmpty()) {
+                field->setText(Text(text));
+            }
+        } else if (auto* spin = qobject_cast<QSpinBox*>(control)) {
+            // A spin box always shows a number: it takes the case's on the
+            // form's first showing only, when it fits.
+            bool whole = false;
+            const int value = Text(text).toInt(&whole);
+            if (firstShown && whole && value >= spin->minimum() && value <= spin->maximum()) {
+                spin->setValue(value);
+            }
+        }
+    }
+    // A matrix takes the case's text while its box is empty.
+    for (TCatalogueMatrixEditor* editor : MatrixEditors) {
+        const auto text = prefill.Matrices.find(editor->Matrix().Key);
+        if (text != prefill.Matrices.end() && editor->Text().empty()) {
+            editor->SetText(text->second, prefill.MatrixNames.at(editor->Matrix().Key));
+        }
+    }
+    // A group takes the case's instances while all its fields are empty.
+    for (TCatalogueGroupEditor* editor : GroupEditors) {
+        const auto instances = prefill.Groups.find(editor->Group().Key);
+        if (instances == prefill.Groups.end()) {
+            continue;
+        }
+        bool empty = true;
+        for (const auto& texts : editor->Texts()) {
+            for (const auto& [key, typed] : texts) {
+                empty = empty && typed.empty();
+            }
+        }
+        if (!empty) {
+            continue;
+        }
+        while (editor->Count() < static_cast<int>(instances->second.size()) &&
+               editor->Count() < editor->Group().MaximumCount) {
+            editor->AddInstance();
+        }
+        for (int i = 0; i < editor->Count() && i < static_cast<int>(instances->second.size()); ++i) {
+            const auto& texts = instances->second[static_cast<std::size_t>(i)];
+            for (std::size_t k = 0; k < editor->Group().Fields.size(); ++k) {
+                const auto text = texts.find(editor->Group().Fields[k].Key);
+                if (text != texts.end()) {
+                    editor->Field(i, k)->setText(Text(text->second));
+                }
+            }
         }
     }
 }
@@ -404,6 +512,14 @@ void TAnalysisForm::hideEvent(QHideEvent* event) {
 }
 
 void TAnalysisForm::closeEvent(QCloseEvent* event) {
+    // Closed by the user (the title bar's button): asked as Return to
+    // Worksheet asks. Closed by the program: a run under way is cancelled,
+    // and the close waits for it to stop.
+    if (event->spontaneous()) {
+        event->ignore();
+        ReturnToWorksheet();
+        return;
+    }
     AnalysisRun->CancelAndWait();
     QWidget::closeEvent(event);
 }
@@ -549,6 +665,16 @@ std::string TAnalysisForm::Description(const TAnalysisRequest& request) const {
 }
 
 void TAnalysisForm::ShowOutcome(const TAnalysisOutcome& outcome, const TAnalysisRequest& request) {
+    if (outcome.Status != TOutcomeStatus::Done && !isVisible()) {
+        // A run that was kept going after the form was left: its refusal or
+        // failure is shown on the form, which comes back for it.
+        if (parentWidget() != nullptr) {
+            parentWidget()->hide();
+        }
+        show();
+        raise();
+        activateWindow();
+    }
     if (outcome.Status == TOutcomeStatus::BadInput) {
         // A refusal found past the fields' own checks (an option, a group, a
         // matrix): its message, and the focus to what was refused.

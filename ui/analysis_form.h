@@ -65,11 +65,16 @@ public:
 
 public Q_SLOTS:
     void cmdComputeClick();
+    // Return to Worksheet (its button, Escape, Ctrl+W): the form hides and
+    // the worksheet shows.
+    void ReturnToWorksheet();
 
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
-    // Closing the window cancels a run under way and waits for it to stop.
+    // Closing the window by its title bar asks as Return to Worksheet does;
+    // closed by the program, it cancels a run under way and waits for it to
+    // stop.
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -78,6 +83,11 @@ private:
     // wide enough for both, otherwise the options under the values, so that
     // the form never scrolls sideways for them (a scaled screen).
     void FitColumns();
+    // Fills what the form shares with the case's analyses (form_prefill.h):
+    // each empty field, a group whose fields are all empty, an empty matrix,
+    // and the number of controls of a power (a spin box only when first
+    // shown).
+    void FillFromCase(bool firstShown);
     void CreateControls();
     void UpdateOptions();
     bool OptionApplies(const TCatalogueOption& option) const;

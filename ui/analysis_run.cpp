@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 
+#include "platform_services.h"
 
 namespace {
 
@@ -134,4 +135,24 @@ void TAnalysisRun::CancelAndWait() {
 
 qint64 TAnalysisRun::Elapsed() const {
     return Busy ? Clock.elapsed() : 0;
+}
+
+TLeaveRun AskToLeaveRun(QWidget* parent, TAnalysisRun& run) {
+    if (!run.Running()) {
+        return TLeaveRun::NotRunning;
+    }
+    const int choice = Platform().Choose(
+        parent, QStringLiteral("Analysis running"),
+        QStringLiteral("The analysis is still running. Keep it running (its progress shows in "
+                       "the worksheet and its report comes when it is done), or stop it?"),
+        {QStringLiteral("&Keep running"), QStringLiteral("&Stop")});
+    switch (choice) {
+    case 0:
+        return TLeaveRun::KeepRunning;
+    case 1:
+        run.CancelAndWait();
+        return TLeaveRun::Stopped;
+    default:
+        return TLeaveRun::Stay;
+    }
 }

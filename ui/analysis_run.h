@@ -19,6 +19,8 @@
 
 #include "analysis/shared/run_context.h"
 
+class QWidget;
+
 class TAnalysisRun : public QObject {
     Q_OBJECT
 
@@ -65,3 +67,17 @@ private:
     QElapsedTimer Clock;
     bool Busy = false;
 };
+
+// What the user chose on leaving a window whose run is under way.
+enum class TLeaveRun {
+    NotRunning,  // no run: nothing was asked
+    KeepRunning, // the run goes on; its progress shows in the worksheet
+    Stopped,     // the run was cancelled and its work has returned
+    Stay,        // the question was cancelled: the window stays
+};
+
+// On leaving parent while run is under way, asks through the program's
+// message seam whether to keep it running or to stop it (Keep running is the
+// default button; Escape stays). Stop cancels the run and waits for its work
+// to return. NotRunning, without a question, when no run is under way.
+TLeaveRun AskToLeaveRun(QWidget* parent, TAnalysisRun& run);

@@ -95,3 +95,11 @@ bool TCatalogueMatrixEditor::LoadFile(const QString& path) {
     Source->setText(QStringLiteral("From ") + LoadedName);
     return true;
 }
+
+void TCatalogueMatrixEditor::SetText(const std::string& text, const std::string& name) {
+    LoadedText = QString::fromStdString(text);
+    // The name first, so that the text's change does not forget it.
+    LoadedName = QString::fromStdString(name);
+    Box->setPlainText(LoadedText);
+    Source->setText(LoadedName.isEmpty() ? QString() : QStringLiteral("From ") + LoadedName);
+}

@@ -29,6 +29,10 @@ public:
     // keeps the box as it was. False on failure.
     bool LoadFile(const QString& path);
 
+    // Puts text in the box, as loaded from the file name (a case's earlier
+    // analysis read it so), or as typed when name is empty.
+    void SetText(const std::string& text, const std::string& name);
+
 private:
     void ChooseFile();
 

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "input_checks/input_checks.h"
+#include "safe_file_write.h"
 
 QByteArray FormatControlData(const QStringList& fieldTexts) {
     QByteArray content;
@@ -126,4 +127,14 @@ TControlDataFileRead ReadControlDataFile(const QString& path, int count) {
     }
     result.Read = ReadControlData(file.read(MaxControlDataBytes), count);
     return result;
+}
+
+QString WriteControlDataFile(const QString& path, const QStringList& fieldTexts) {
+    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+        return QStringLiteral("Cannot write file %1:\nCannot create the folder.")
+            .arg(QDir::toNativeSeparators(path));
+    }
+    QString error;
+    WriteFileSafely(path, FormatControlData(fieldTexts), error);
+    return error;
 }

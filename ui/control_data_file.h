@@ -49,3 +49,11 @@ struct TControlDataFileRead {
     TControlDataRead Read;
 };
 TControlDataFileRead ReadControlDataFile(const QString& path, int count);
+
+// Writes the file at path for the given field texts, in full or not at all
+// (a temporary file in its folder, renamed over it once written; the folder
+// is made when missing). A new file is readable and writable by its owner
+// alone, as it holds the last patient's scores; an existing file keeps its
+// mode (the safe writer). The message saying why it could not be written,
+// naming the file, or empty when it was.
+QString WriteControlDataFile(const QString& path, const QStringList& fieldTexts);

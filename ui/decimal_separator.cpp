@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QString>
 #include <cctype>
+#include <clocale>
 
 namespace {
 
@@ -11,6 +12,10 @@ bool Digit(char c) {
 }
 
 } // namespace
+
+void KeepNumbersLocaleFree() {
+    std::setlocale(LC_NUMERIC, "C");
+}
 
 char RegionalDecimalSeparator() {
     const QString point = QLocale().decimalPoint();

@@ -5,6 +5,13 @@
 
 #include "picture/display_list.h"
 
+// Sets the C library's numeric locale to "C" (call it right after the
+// QApplication is created, which takes the environment's locale for every
+// category): numbers that the program reads and writes follow no regional
+// setting, while QLocale, which reads the environment itself, still gives
+// RegionalDecimalSeparator.
+void KeepNumbersLocaleFree();
+
 // The decimal separator of the program's locale (the system's unless the
 // program set another): '.' or ','; '.' for a separator outside ASCII.
 char RegionalDecimalSeparator();

@@ -42,6 +42,7 @@
 #include "catalogue/analysis_catalogue.h"
 #include "control_data_file.h"
 #include "decimal_separator.h"
+#include "fitting_row.h"
 #include "help_menu.h"
 #include "input_checks/field_checks.h"
 #include "input_checks/input_checks.h"
@@ -54,6 +55,7 @@
 #include "run_progress_panel.h"
 #include "safe_file_write.h"
 #include "status_line.h"
+#include "wide_button.h"
 
 namespace {
 
@@ -114,11 +116,10 @@ QString Description() {
 }
 
 QPushButton* BoldButton(const QString& caption, QWidget* parent) {
-    auto* button = new QPushButton(caption, parent);
+    auto* button = new TWideButton(caption, parent);
     QFont font = button->font();
     font.setBold(true);
     button->setFont(font);
-    button->setMinimumWidth(button->fontMetrics().averageCharWidth() * 22);
     button->setAccessibleName(QString(caption).remove(QLatin1Char('&')).trimmed());
     return button;
 }
@@ -355,7 +356,8 @@ void TfrmTemplate::CreateControls() {
     DescripFld->setReadOnly(true);
     DescripFld->setFocusPolicy(Qt::ClickFocus);
     DescripFld->setAccessibleName(QStringLiteral("About this program"));
-    DescripFld->setMinimumHeight(fontMetrics().lineSpacing() * 2 + 12);
+    // One line at least, so that the worksheet fits a small or scaled screen.
+    DescripFld->setMinimumHeight(fontMetrics().lineSpacing() + 12);
     QPalette palette = DescripFld->palette();
     palette.setColor(QPalette::Base, palette.color(QPalette::Window));
     DescripFld->setPalette(palette);
@@ -395,6 +397,8 @@ void TfrmTemplate::CreateControls() {
     criteria->addWidget(RadioButton1);
     criteria->addWidget(RadioButton2);
     criteria->addStretch(1);
+    // One above the other where the window is too narrow for both.
+    new TFittingRow(criteria, GroupBox1);
     inputs->addWidget(GroupBox1);
 
     auto* grid = new QGridLayout;
@@ -684,21 +688,15 @@ void TfrmTemplate::LoadPreviousData() {
 }
 
 bool TfrmTemplate::SaveCurrentData() {
-    const QString folder = ControlDataFolder();
     const QString path = ControlDataPath();
     QStringList texts;
     for (const QLineEdit* field : Fields) {
         texts << field->text();
     }
-    if (!QDir().mkpath(folder)) {
-        Platform().Error(this, QStringLiteral("Cannot write file %1:\nCannot create the folder.")
-                                   .arg(QDir::toNativeSeparators(path)));
-        return false;
-    }
-    // The file holds the patient's scores: through the safe writer, a new
-    // file readable by its owner only.
-    QString error;
-    if (!WriteFileSafely(path, FormatControlData(texts), error)) {
+    // The file holds the patient's scores: written whole, and a new file
+    // readable by its owner only.
+    const QString error = WriteControlDataFile(path, texts);
+    if (!error.isEmpty()) {
         Platform().Error(this, error);
         return false;
     }

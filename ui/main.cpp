@@ -15,6 +15,7 @@
 #include "analysis_run.h"
 #include "case_session.h"
 #include "command_line_case.h"
+#include "decimal_separator.h"
 #include "difflims_Form.h"
 #include "input_checks/worksheet_texts.h"
 #include "named_child.h"
@@ -139,6 +140,7 @@ int main(int argc, char* argv[]) {
     }
 
     QApplication app(argc, argv);
+    KeepNumbersLocaleFree();
     NameProgram();
     QApplication::setApplicationDisplayName(QStringLiteral("Tarvelin"));
     QApplication::setDesktopFileName(QStringLiteral("io.github.tarvelin.Tarvelin"));

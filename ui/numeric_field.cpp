@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QShortcut>
 #include <QTimer>
 #include <memory>
 #include <optional>
@@ -67,6 +68,50 @@ std::optional<char> TypedCharacter(const QKeyEvent& event) {
     return code < 128 ? static_cast<char>(code) : '?';
 }
 
+// The key of event as a shortcut is written (the keypad's mark dropped).
+QKeySequence Sequence(const QKeyEvent& event) {
+    return QKeySequence(QKeyCombination(event.modifiers() & ~Qt::KeypadModifier,
+                                        static_cast<Qt::Key>(event.key())));
+}
+
+// True when event is the key of an action (a menu's command) or a shortcut of
+// field's window, or of an action of any window that answers its key in
+// every window, enabled or not: a command's key is no typed character.
+bool IsWindowShortcut(const QLineEdit* field, const QKeyEvent& event) {
+    if (event.key() == 0 || event.key() == Qt::Key_unknown) {
+        return false;
+    }
+    const QKeySequence typed = Sequence(event);
+    const QWidget* window = field->window();
+    for (const QAction* action : window->findChildren<QAction*>()) {
+        if (action->shortcuts().contains(typed)) {
+            return true;
+        }
+    }
+    // A command of another window that answers its key in every window.
+    for (const QWidget* other : QApplication::topLevelWidgets()) {
+        for (const QAction* action : other->findChildren<QAction*>()) {
+            if (action->shortcutContext() == Qt::ApplicationShortcut &&
+                action->shortcuts().contains(typed)) {
+                return true;
+            }
+        }
+    }
+    for (const QShortcut* shortcut : window->findChildren<QShortcut*>()) {
+        if (shortcut->keys().contains(typed)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// True for a key that types no part of a number on an analysis form: Escape,
+// and a key with Ctrl, Alt or Meta held.
+bool IsControlKey(const QKeyEvent& event) {
+    return event.key() == Qt::Key_Escape ||
+           (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
+
 void ShowContextMenu(QLineEdit* field, const QPoint& place) {
     std::unique_ptr<QMenu> menu(field->createStandardContextMenu());
     // The menu's Paste goes through the same checks as typed text. It is the
@@ -87,7 +132,8 @@ void ShowContextMenu(QLineEdit* field, const QPoint& place) {
 
 } // namespace
 
-TNumericFieldGuard::TNumericFieldGuard(QObject* parent) : QObject(parent) {}
+TNumericFieldGuard::TNumericFieldGuard(QObject* parent, TControlKeys controlKeys)
+    : QObject(parent), ControlKeys(controlKeys) {}
 
 void TNumericFieldGuard::Attach(QLineEdit* field) {
     field->installEventFilter(this);
@@ -115,7 +161,25 @@ bool TNumericFieldGuard::eventFilter(QObject* watched, QEvent* event) {
             event->accept();
             return event->type() == QEvent::KeyPress;
         }
-        if (event->type() == QEvent::ShortcutOverride || IsEditingCommand(key)) {
+        if (IsEditingCommand(key)) {
+            return false;
+        }
+        if (event->type() == QEvent::ShortcutOverride) {
+            // The window's shortcut goes first: the field does not take the
+            // key (a line edit takes Ctrl+E and Ctrl+K for its own editing
+            // under some keyboard schemes), so the shortcut runs.
+            if (IsWindowShortcut(field, key)) {
+                event->ignore();
+                return true;
+            }
+            return false;
+        }
+        if (IsWindowShortcut(field, key)) {
+            // The key of a command that is disabled now does nothing, as in
+            // its menu.
+            return true;
+        }
+        if (ControlKeys == TControlKeys::Passed && IsControlKey(key)) {
             return false;
         }
         TextBeforeKey = field->text();

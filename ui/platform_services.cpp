@@ -179,6 +179,11 @@ void PlaceOnScreen(QWidget* window, QSize size) {
         window->resize(size);
         QPoint place = area.center() - window->rect().center();
         place.setY(std::max(place.y(), area.top() + TitleBarRoom(window)));
+        // A window nearly as high as the screen keeps its foot on it; the
+        // title bar then takes what room is left above.
+        if (place.y() + window->height() > area.bottom() + 1) {
+            place.setY(std::max(area.top(), area.bottom() + 1 - window->height()));
+        }
         window->move(place);
     } else {
         window->resize(size);

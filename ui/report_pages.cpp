@@ -61,6 +61,22 @@ std::vector<TReportPage> LayoutReportPages(const TPrintedReport& report,
     return pages;
 }
 
+std::vector<TDocumentPage> LayoutDocumentPages(const std::vector<TPrintedReport>& reports,
+                                               const QFontMetricsF& metrics, QSizeF page) {
+    std::vector<TDocumentPage> document;
+    for (std::size_t k = 0; k < reports.size(); ++k) {
+        for (TReportPage& laid : LayoutReportPages(reports[k], metrics, page)) {
+            document.push_back({k, std::move(laid)});
+        }
+    }
+    const int count = static_cast<int>(document.size());
+    for (int k = 0; k < count; ++k) {
+        TDocumentPage& numbered = document[static_cast<std::size_t>(k)];
+        numbered.Page.Header = RunningHeader(reports[numbered.Report], k + 1, count);
+    }
+    return document;
+}
+
 bool PrintReports(QPrinter& printer, const std::vector<TPrintedReport>& reports,
                   const QFont& font) {
     SetLeastPageMargins(printer);
@@ -72,23 +88,21 @@ bool PrintReports(QPrinter& printer, const std::vector<TPrintedReport>& reports,
     const QFontMetricsF metrics(font, &printer);
     const QSizeF page(printer.width(), printer.height());
     bool first = true;
-    for (const TPrintedReport& report : reports) {
-        for (const TReportPage& laid : LayoutReportPages(report, metrics, page)) {
-            if (!first) {
-                printer.newPage();
-            }
-            first = false;
-            painter.drawText(QPointF(0, metrics.ascent()), laid.Header);
-            qreal baseline = laid.FirstBaseline;
-            for (const QString& line : laid.Lines) {
-                painter.drawText(QPointF(0, baseline), line);
-                baseline += metrics.lineSpacing();
-            }
-            if (!laid.PictureRect.isEmpty()) {
-                painter.save();
-                PaintDisplayList(painter, *report.Picture, laid.PictureRect);
-                painter.restore();
-            }
+    for (const auto& [index, laid] : LayoutDocumentPages(reports, metrics, page)) {
+        if (!first) {
+            printer.newPage();
+        }
+        first = false;
+        painter.drawText(QPointF(0, metrics.ascent()), laid.Header);
+        qreal baseline = laid.FirstBaseline;
+        for (const QString& line : laid.Lines) {
+            painter.drawText(QPointF(0, baseline), line);
+            baseline += metrics.lineSpacing();
+        }
+        if (!laid.PictureRect.isEmpty()) {
+            painter.save();
+            PaintDisplayList(painter, *reports[index].Picture, laid.PictureRect);
+            painter.restore();
         }
     }
     return painter.end();

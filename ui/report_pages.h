@@ -1,6 +1,7 @@
-// The printed form of the results viewer's reports: each report on a page
-// sequence of its own, with a running header on every page, the report's
-// lines, and the picture of that report's own analysis under them.
+// The printed form of the results viewer's reports: each report from a new
+// page, with a running header on every page that numbers the pages across
+// the whole document ("page 3 of 7"), the report's lines, and the picture of
+// that report's own analysis under them.
 #pragma once
 
 #include <QFont>
@@ -45,8 +46,18 @@ QString RunningHeader(const TPrintedReport& report, int page, int pages);
 std::vector<TReportPage> LayoutReportPages(const TPrintedReport& report,
                                            const QFontMetricsF& metrics, QSizeF page);
 
-// Prints reports on printer in font, each from a new page, as laid out by
-// LayoutReportPages, within margins of at least 15 mm. False when the print
-// job could not be started.
+// The pages of reports printed one after another, each from a new page, as
+// LayoutReportPages lays each out, with the headers numbering the pages
+// across them all; Report is the index in reports of each page's report.
+struct TDocumentPage {
+    std::size_t Report = 0;
+    TReportPage Page;
+};
+std::vector<TDocumentPage> LayoutDocumentPages(const std::vector<TPrintedReport>& reports,
+                                               const QFontMetricsF& metrics, QSizeF page);
+
+// Prints reports on printer in font as laid out by LayoutDocumentPages,
+// within margins of at least 15 mm. False when the print job could not be
+// started.
 bool PrintReports(QPrinter& printer, const std::vector<TPrintedReport>& reports,
                   const QFont& font);

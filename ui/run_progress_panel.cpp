@@ -1,9 +1,11 @@
 #include "run_progress_panel.h"
 
 #include <QBoxLayout>
+#include <QLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -35,6 +37,10 @@ TRunProgressPanel::TRunProgressPanel(TAnalysisRun* run, QWidget* parent)
     top->addWidget(CancelButton);
     layout->addLayout(top);
     auto* bottom = new QHBoxLayout;
+    Caption = new QLabel(this);
+    Caption->setObjectName(QStringLiteral("runCaption"));
+    Caption->hide();
+    bottom->addWidget(Caption);
     Phrase = new QLabel(this);
     Phrase->setObjectName(QStringLiteral("runPhrase"));
     ElapsedLabel = new QLabel(this);
@@ -50,6 +56,31 @@ TRunProgressPanel::TRunProgressPanel(TAnalysisRun* run, QWidget* parent)
     connect(Run, &TAnalysisRun::Progressed, this, &TRunProgressPanel::ShowProgress);
     connect(Run, &TAnalysisRun::Ended, this, &TRunProgressPanel::RunEnded);
     hide();
+    if (Run->Running()) {
+        RunStarted();
+    }
+}
+
+void TRunProgressPanel::SetCaption(const QString& caption) {
+    Caption->setText(caption + QLatin1Char(':'));
+    Caption->setVisible(!caption.isEmpty());
+}
+
+TRunProgressPanel* ShowKeptRun(QWidget* window, TAnalysisRun* run, const QString& caption) {
+    if (window == nullptr || !run->Running()) {
+        return nullptr;
+    }
+    auto* panel = new TRunProgressPanel(run, window);
+    panel->setObjectName(QStringLiteral("keptRunPanel"));
+    panel->SetCaption(caption);
+    if (auto* bar = window->findChild<QStatusBar*>()) {
+        bar->addPermanentWidget(panel, 1);
+    } else if (auto* layout = qobject_cast<QBoxLayout*>(window->layout())) {
+        layout->addWidget(panel);
+    }
+    panel->show();
+    QObject::connect(run, &TAnalysisRun::Ended, panel, &QObject::deleteLater);
+    return panel;
 }
 
 QString TRunProgressPanel::ElapsedText(qint64 milliseconds, std::optional<double> secondsLeft) {
@@ -64,6 +95,10 @@ QString TRunProgressPanel::ElapsedText(qint64 milliseconds, std::optional<double
 }
 
 void TRunProgressPanel::RunStarted() {
+    // The window's height before the panel takes its room, to give it back
+    // when the run ends (the window grows for the panel, and a screen that
+    // it only just fits would otherwise lose its foot).
+    HeightBefore = isVisible() ? 0 : window()->height();
     // No fraction yet: the bar shows that something is going on.
     Bar->setRange(0, 0);
     Phrase->setText(QStringLiteral("Computing..."));
@@ -94,6 +129,20 @@ void TRunProgressPanel::ShowElapsed() {
 void TRunProgressPanel::RunEnded() {
     Ticker->stop();
     hide();
+    QWidget* shown = window();
+    const int before = HeightBefore;
+    if (before > 0 && shown != this) {
+        // Once the layout has let go of the panel's room.
+        QTimer::singleShot(0, shown, [shown, before] {
+            if (shown->layout() != nullptr) {
+                shown->layout()->activate();
+            }
+            if (shown->height() > before) {
+                shown->resize(shown->width(),
+                              std::max(before, shown->minimumSizeHint().height()));
+            }
+        });
+    }
     Bar->setRange(0, BarSteps);
     Bar->setValue(0);
     Phrase->clear();

@@ -18,8 +18,13 @@ class TRunProgressPanel : public QFrame {
     Q_OBJECT
 
 public:
-    // Follows run's progress; Cancel cancels it.
+    // Follows run's progress; Cancel cancels it. Shown at once when run is
+    // already under way.
     TRunProgressPanel(TAnalysisRun* run, QWidget* parent);
+
+    // What runs, shown before its phrase ("Power of the test of a
+    // deficit"); none by default, where the panel is the window's own.
+    void SetCaption(const QString& caption);
 
     // The time elapsed as the panel shows it, e.g. "Elapsed: 1:05", with the
     // estimated time left when there is one ("Elapsed: 1:05, about 3
@@ -28,6 +33,7 @@ public:
 
 private:
     void RunStarted();
+    QLabel* Caption = nullptr;
     void ShowProgress(double fraction, const QString& phrase);
     void ShowElapsed();
     void RunEnded();
@@ -40,4 +46,11 @@ private:
     QTimer* Ticker = nullptr;
     TTimeEstimate Estimate;
     double Fraction = 0; // the run's latest fraction done
+    int HeightBefore = 0; // the window's height before the panel showed
 };
+
+// The progress of a run that was kept going when its window was left, shown
+// in window (the worksheet) until the run ends: in window's status bar when
+// it has one, otherwise at the foot of its layout. Its Cancel stops the run.
+// Returns the panel, which deletes itself when the run ends.
+TRunProgressPanel* ShowKeptRun(QWidget* window, TAnalysisRun* run, const QString& caption);

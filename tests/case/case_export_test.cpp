@@ -61,9 +61,15 @@ TEST(CaseHeader, NamesWhoWhenWhatAndTheVersionOnOneLine) {
         std::string Identifier, Time, Expected;
     } cases[] = {
         {"P-017", "2026-12-16T09:05:41",
-         "Case P-017 | session 2026-12-16 | analysed 09:05 | Deficit, Bayesian | Tarvelin 1.2.3"},
+         "Case P-017 | session 2026-12-16 | analysed 2026-12-16 09:05 | Deficit, Bayesian | "
+         "Tarvelin 1.2.3"},
+        // An analysis of a later session of the case carries its own date.
+        {"P-017", "2027-01-05T14:30:00",
+         "Case P-017 | session 2026-12-16 | analysed 2027-01-05 14:30 | Deficit, Bayesian | "
+         "Tarvelin 1.2.3"},
         {"", "2026-12-16T23:59:59",
-         "Unnamed case | session 2026-12-16 | analysed 23:59 | Deficit, Bayesian | "
+         "Unnamed case | session 2026-12-16 | analysed 2026-12-16 23:59 | Deficit, "
+         "Bayesian | "
          "Tarvelin 1.2.3"},
         {"two\nlines\t", "later",
          "Case two lines  | session 2026-12-16 | analysed later | Deficit, Bayesian | "

@@ -235,6 +235,7 @@ private Q_SLOTS:
             const TCaseAnalysis& analysis = c.Analyses[expected.Analysis];
             const QString header = QString::fromStdString(analysis.Header);
             QCOMPARE(header, QStringLiteral("Case T-1 | session 2026-03-04 | analysed ") +
+                                 QString::fromStdString(analysis.Time).left(10) + " " +
                                  QString::fromStdString(analysis.Time).mid(11, 5) + " | " +
                                  expected.Description + version);
             QCOMPARE(QDateTime::fromString(QString::fromStdString(analysis.Time), Qt::ISODate)
@@ -348,7 +349,8 @@ private Q_SLOTS:
 
     // Export PDF of a case with two analyses: asked "this report" or "the
     // whole case"; each report on pages of its own, every page headed by the
-    // case, the session and "page n of m", and each report followed by its
+    // case, the session and "page n of m" counted across the document, and
+    // each report followed by its
     // own analysis's picture, not the newest one's.
     void exportedPagesPerReport() {
         if (QStandardPaths::findExecutable("pdftotext").isEmpty()) {
@@ -377,8 +379,9 @@ private Q_SLOTS:
         QCOMPARE(recorder.ChoiceCaptions, QStringList{"Export PDF"});
         const QStringList pages = PdfPages(recorder.ChosenName);
         QVERIFY2(pages.size() >= 2, qPrintable(QString::number(pages.size())));
-        // Each page's first line is its running header; the count of pages
-        // of each report starts again at 1.
+        // Each page's first line is its running header, which counts the
+        // pages across the whole document; a report starts on the page whose
+        // text begins with its case header line.
         const QRegularExpression header(QStringLiteral(
             "^\\s*Case T-1 \\| session %1 \\| page (\\d+) of (\\d+)\\s*$").arg(Today()));
         QList<int> starts;
@@ -386,10 +389,13 @@ private Q_SLOTS:
             const QString top = pages[k].section('\n', 0, 0);
             const QRegularExpressionMatch m = header.match(top);
             QVERIFY2(m.hasMatch(), qPrintable(top));
-            if (m.captured(1) == QStringLiteral("1")) {
+            QCOMPARE(m.captured(1).toInt(), k + 1);
+            QCOMPARE(m.captured(2).toInt(), static_cast<int>(pages.size()));
+            const QString body = pages[k].section('\n', 1).trimmed();
+            if (body.startsWith(QStringLiteral("Case T-1 | session ")) &&
+                body.section('\n', 0, 0).contains(QStringLiteral(" | analysed "))) {
                 starts << k;
             }
-            QVERIFY(m.captured(1).toInt() <= m.captured(2).toInt());
         }
         QCOMPARE(starts.size(), 2);
         const QString first = pages.mid(0, starts[1]).join('\n');

@@ -109,6 +109,39 @@ private Q_SLOTS:
 #endif
     }
 
+#ifdef Q_OS_UNIX
+    // The file holds the last patient's scores: a new one (in a folder made
+    // for it) is its owner's alone whatever the umask; one that exists keeps
+    // the mode its owner gave it. Either way it holds the texts written.
+    void writtenForItsOwnerOnly() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const mode_t umask_before = umask(022);
+        const QString created = dir.filePath("new/folder/data.txt");
+        const QString error = WriteControlDataFile(created, {"100", "15", "20", "70"});
+        const QString kept = dir.filePath("kept.txt");
+        QFile existing(kept);
+        QVERIFY(existing.open(QIODevice::WriteOnly));
+        existing.close();
+        QCOMPARE(chmod(QFile::encodeName(kept).constData(), 0640), 0);
+        const QString keptError = WriteControlDataFile(kept, {"1", "2"});
+        umask(umask_before);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY2(keptError.isEmpty(), qPrintable(keptError));
+        const auto mode = [](const QString& path) {
+            struct stat status {};
+            return stat(QFile::encodeName(path).constData(), &status) == 0
+                       ? status.st_mode & 07777
+                       : mode_t{07777};
+        };
+        QCOMPARE(mode(created), mode_t{0600});
+        QCOMPARE(mode(kept), mode_t{0640});
+        QFile written(created);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll(), QByteArray("100 15 20 70 "));
+    }
+#endif
+
     void read() {
         QFETCH(QByteArray, content);
         QFETCH(QStringList, texts);

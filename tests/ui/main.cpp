@@ -6,6 +6,7 @@
 #include <QTest>
 #include <memory>
 
+#include "decimal_separator.h"
 #include "platform_services.h"
 
 QObject* NewControlDataFileTest();
@@ -19,6 +20,12 @@ QObject* NewReportPagesTest();
 QObject* NewDecimalSeparatorTest();
 QObject* NewSafeFileWriteTest();
 QObject* NewCaseDocumentTest();
+QObject* NewLocaleTest();
+QObject* NewKeysTest();
+QObject* NewLeaveRunTest();
+QObject* NewFormPrefillTest();
+QObject* NewWorksheetLoopTest();
+QObject* NewWindowFitTest();
 
 namespace {
 
@@ -45,13 +52,18 @@ int main(int argc, char* argv[]) {
     QTemporaryDir settings;
     qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
     QApplication app(argc, argv);
+    // As the program does: the C library reads and writes numbers with the
+    // point, whatever LANG says; QLocale still follows it.
+    KeepNumbersLocaleFree();
     QApplication::setApplicationName(QStringLiteral("tarvelin-ui-tests"));
     int failures = 0;
     for (QObject* created : {NewControlDataFileTest(), NewDesktopTest(), NewAnalysisFormTest(),
                              NewAnalysisRunTest(), NewAnalysisFormDoorsTest(), NewCaseTest(),
                              NewKeypadDecimalTest(), NewReportPagesTest(),
                              NewDecimalSeparatorTest(), NewSafeFileWriteTest(),
-                             NewCaseDocumentTest()}) {
+                             NewCaseDocumentTest(), NewLocaleTest(),
+                             NewKeysTest(), NewLeaveRunTest(), NewFormPrefillTest(),
+                             NewWorksheetLoopTest(), NewWindowFitTest()}) {
         const std::unique_ptr<QObject> test(created);
         if (HasNamedFunctions(*test, QCoreApplication::arguments())) {
             failures += QTest::qExec(test.get(), argc, argv);
