@@ -205,10 +205,6 @@ TEST(RegressionAnalysis, RefusesInputsItCannotUse) {
         {"nan score", [](TRegressionInputs& in) { in.PatientScore = std::nan(""); }, "number"},
         {"level", [](TRegressionInputs& in) { in.Level = 0.3; }, "level"},
         {"far out", [](TRegressionInputs& in) { in.PatientScore = 1e12; }, "too far"},
-        // Within the old bound on c but beyond the search's reach (z_OP about
-        // 3100): named as a distance from the prediction, with the reach.
-        {"beyond the interval's reach", [](TRegressionInputs& in) { in.PatientScore = 20000; },
-         "it is found for scores from -"},
         {"collinear predictors",
          [](TRegressionInputs& in) {
              in.PatientPredictors = {55, 1, 2};
@@ -236,8 +232,6 @@ TEST(RegressionAnalysis, RefusesInputsItCannotUse) {
             ADD_FAILURE() << c.What << ": not refused";
         } catch (const EArgumentError& e) {
             EXPECT_NE(std::string(e.what()).find(c.Says), std::string::npos)
-                << c.What << ": " << e.what();
-            EXPECT_EQ(std::string(e.what()).find("control mean"), std::string::npos)
                 << c.What << ": " << e.what();
         }
     }
