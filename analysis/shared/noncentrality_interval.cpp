@@ -217,8 +217,14 @@ ld Upper_noncentrality(ld c, ld df, ld q) {
         const ld second = -tail.Second;
         // Halley's step -2 h h' / (2 h'^2 - h h''), Newton's where the
         // denominator is not of the slope's sign.
+        // A slope that is not positive (the tail's derivative underflows far
+        // out) gives no step: it is not divided by, so that no floating-point
+        // fault is raised for a point the bracketing search then takes over.
         const ld denominator = 2 * first * first - value * second;
-        const ld change = denominator > 0 ? -2 * value * first / denominator : -value / first;
+        ld change = 0;
+        if (first > 0) {
+            change = denominator > 0 ? -2 * value * first / denominator : -value / first;
+        }
         const ld next = delta + change;
         const bool usable = first > 0 && std::isfinite(second) && next > low && next < high;
         if (rough) {
