@@ -6,8 +6,7 @@
 
 #include "analysis/shared/control_data.h"
 #include "distrib/argument_checks.h"
-#include "distrib/chi_square_tail.h"
-#include "distrib/f_distribution.h"
+#include "distrib/gamma_tails.h"
 #include "distrib/fp_faults.h"
 #include "distrib/non_central_f_distribution.h"
 #include "matrix_handling/cholesky.h"
@@ -90,7 +89,8 @@ void CheckDescription(const TProfileInputs& in, int k) {
     }
 }
 
-ld IndexAt(ld delta_squared, int k) { return Chi_square_upper(delta_squared, k); }
+// 1 - G_k(delta^2), the chi-square's upper tail to its own relative digits.
+ld IndexAt(ld delta_squared, int k) { return Chi_square_upper_tail(delta_squared, k); }
 
 } // namespace
 
@@ -174,7 +174,9 @@ TProfileAnalysisResult RunProfileAnalysis(const TProfileInputs& in, const TRunCo
     r.F = (nl - kl) / (kl * (nl - 1)) * r.TSquared;
     r.Df1 = k;
     r.Df2 = n - k;
-    r.PValue = F_distribution_upper(r.F, kl, nl - kl);
+    // The upper tail itself (the central F's, lambda = 0), to its own
+    // relative digits however small.
+    r.PValue = Non_central_f_upper(r.F, kl, nl - kl, 0);
     r.FPopulation = nl * (nl - kl) * d2 / (kl * (nl - 1));
     if (!(r.FPopulation < 1e12L)) {
         Refuse("The patient's profile lies too far from the controls' mean (D^2 = " +
@@ -196,9 +198,11 @@ TProfileAnalysisResult RunProfileAnalysis(const TProfileInputs& in, const TRunCo
     ld lambda_lower = 0;
     ld lambda_upper = 0;
     try {
-        lambda_median = Non_central_f_lambda_for(r.FPopulation, kl, nl - kl, 0.5L);
-        lambda_lower = Non_central_f_lambda_for(r.FPopulation, kl, nl - kl, 1 - alpha / 2);
-        lambda_upper = Non_central_f_lambda_for(r.FPopulation, kl, nl - kl, alpha / 2);
+        // Each root on the tail that is small there: P(F' <= F0) = 1 - alpha/2
+        // as P(F' > F0) = alpha/2.
+        lambda_median = Non_central_f_lambda_for(r.FPopulation, kl, nl - kl, 0.5L, false);
+        lambda_lower = Non_central_f_lambda_for(r.FPopulation, kl, nl - kl, alpha / 2, true);
+        lambda_upper = Non_central_f_lambda_for(r.FPopulation, kl, nl - kl, alpha / 2, false);
     } catch (const EDomainError&) {
         char text[320];
         std::snprintf(text, sizeof text,

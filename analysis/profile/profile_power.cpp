@@ -6,8 +6,8 @@
 
 #include "analysis/shared/smallest_n_search.h"
 #include "distrib/argument_checks.h"
-#include "distrib/chi_square_tail.h"
 #include "distrib/f_distribution.h"
+#include "distrib/gamma_tails.h"
 #include "distrib/non_central_f_distribution.h"
 
 namespace {
@@ -37,16 +37,17 @@ long double PowerAt(long double delta_squared, std::int32_t k, long double n, do
     if (lambda > 1e6L) {
         return 1;
     }
-    return 1 - Non_central_f_lower(critical, kl, n - kl, lambda);
+    // The upper tail itself, not 1 minus the lower one.
+    return Non_central_f_upper(critical, kl, n - kl, lambda);
 }
 
 // The chi-square's upper alpha quantile with k degrees of freedom: bisection
-// on its upper tail (Chi_square_upper, accurate to about 1e-11 relative), to
+// on its upper tail (Chi_square_upper_tail, to its own relative digits), to
 // the last bit of the bracket.
 long double ChiSquareUpperQuantile(double alpha, std::int32_t k) {
     long double lo = 0;
     long double hi = k + 10.0L;
-    while (Chi_square_upper(hi, k) > alpha) {
+    while (Chi_square_upper_tail(hi, k) > alpha) {
         lo = hi;
         hi *= 2;
     }
@@ -55,7 +56,7 @@ long double ChiSquareUpperQuantile(double alpha, std::int32_t k) {
         if (mid <= lo || mid >= hi) {
             break;
         }
-        (Chi_square_upper(mid, k) > alpha ? lo : hi) = mid;
+        (Chi_square_upper_tail(mid, k) > alpha ? lo : hi) = mid;
     }
     return (lo + hi) / 2;
 }
@@ -85,7 +86,7 @@ long double ProfileLimitingPower(long double delta_squared, std::int32_t k, doub
     const long double c = ChiSquareUpperQuantile(alpha, k);
     const long double h = delta_squared / 2;
     if (h == 0) {
-        return Chi_square_upper(c, k);
+        return Chi_square_upper_tail(c, k);
     }
     const long double mode = std::floor(h);
     const long double log_mode_weight = -h + mode * std::log(h) - std::lgamma(mode + 1);
@@ -94,7 +95,7 @@ long double ProfileLimitingPower(long double delta_squared, std::int32_t k, doub
     // Upward from the mode.
     long double weight = std::exp(log_mode_weight);
     for (long double j = mode; weight > 0; ++j) {
-        sum += weight * Chi_square_upper(c, k + 2 * j);
+        sum += weight * Chi_square_upper_tail(c, k + 2 * j);
         weight_used += weight;
         if (1 - weight_used < 1e-18L && j > h) {
             break;
@@ -108,7 +109,7 @@ long double ProfileLimitingPower(long double delta_squared, std::int32_t k, doub
     weight = std::exp(log_mode_weight);
     for (long double j = mode - 1; j >= 0; --j) {
         weight *= (j + 1) / h;
-        sum += weight * Chi_square_upper(c, k + 2 * j);
+        sum += weight * Chi_square_upper_tail(c, k + 2 * j);
         if (weight < 1e-30L) {
             break;
         }
