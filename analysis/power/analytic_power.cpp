@@ -2,9 +2,8 @@
 
 #include <cmath>
 
-#include "distrib/non_central_t_distribution.h"
+#include "analysis/shared/noncentral_t_power.h"
 #include "distrib/normal_distribution.h"
-#include "distrib/t_distribution.h"
 
 namespace {
 
@@ -17,19 +16,7 @@ long double TPower(long double effect, std::int32_t n, double alpha, TAlternativ
     using ld = long double;
     const ld df = n - 1;
     const ld delta = effect / std::sqrt((static_cast<ld>(n) + 1) / n);
-    const tT_distribution t(df);
-    const tNon_central_t_distribution t_prime(df, delta);
-    switch (alternative) {
-    case TAlternative::Less:
-        return t_prime.Distribution_function(t.Quantile(alpha));
-    case TAlternative::Greater:
-        return 1 - t_prime.Distribution_function(t.Quantile(1 - static_cast<ld>(alpha)));
-    case TAlternative::TwoSided:
-        break;
-    }
-    const ld lower = t.Quantile(static_cast<ld>(alpha) / 2);
-    const ld upper = t.Quantile(1 - static_cast<ld>(alpha) / 2);
-    return t_prime.Distribution_function(lower) + (1 - t_prime.Distribution_function(upper));
+    return NoncentralTPower(df, delta, 1, alpha, alternative);
 }
 
 } // namespace
