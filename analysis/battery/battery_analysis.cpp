@@ -180,16 +180,22 @@ TBatteryResult RunBatteryAnalysis(const TBatteryInputs& in, const TRunContext& c
                      Number(result.LargestRepairChange) + ").");
     }
 
-    const tNormal_distribution normal(0, 1);
-    const ld p = normal.Distribution_function(in.CutZ);
+    // The cut's tail probability p = Phi(cut) = erfc(-cut / sqrt 2) / 2 in
+    // extended precision (no cancellation in either tail), and the criteria
+    // for deviations and pairwise differences that follow it: the same tail
+    // probability, p beyond a deviation's criterion one-sided or p/2 on each
+    // side, p/2 on each side of a pairwise difference's, each quantile to a
+    // few units in the last place of a double.
+    constexpr ld Inverse_sqrt_2 = 0.707106781186547524400844362104849039L;
+    const ld p = std::erfc(-static_cast<ld>(in.CutZ) * Inverse_sqrt_2) / 2;
     result.TailProbability = p;
     TCriteria c;
     c.K = k;
     c.Cut = in.CutZ;
     c.TwoSided = in.TwoSidedDeviations;
-    c.DeviationCut = static_cast<double>(in.TwoSidedDeviations ? -normal.Quantile(p / 2)
-                                                               : -normal.Quantile(p));
-    c.PairCut = static_cast<double>(-normal.Quantile(p / 2));
+    const double half = static_cast<double>(p / 2);
+    c.DeviationCut = -StandardNormalQuantile(in.TwoSidedDeviations ? half : static_cast<double>(p));
+    c.PairCut = -StandardNormalQuantile(half);
     ld rbarbar = 0;
     ld rbar[MatrixCapacity] = {};
     for (int i = 1; i <= k; ++i) {
