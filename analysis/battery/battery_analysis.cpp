@@ -132,6 +132,14 @@ TBatteryResult RunBatteryAnalysis(const TBatteryInputs& in, const TRunContext& c
     for (int i = 0; i < k; ++i) {
         for (int j = 0; j < k; ++j) {
             const double v = in.Correlations[static_cast<std::size_t>(i * k + j)];
+            if (i != j && (v == 1 || v == -1)) {
+                Refuse("The correlation of tests " + std::to_string(i + 1) + " and " +
+                       std::to_string(j + 1) + " is " + (v > 0 ? "1" : "-1") +
+                       ": the two are one test (" +
+                       "one an exact linear function of the other" +
+                       ") and the correlation matrix is singular. Give each test once; a "
+                       "correlation between two tests lies strictly between -1 and 1.");
+            }
             if (i == j ? v != 1 : !(v > -1 && v < 1)) {
                 Refuse("The correlation of tests " + std::to_string(i + 1) + " and " +
                        std::to_string(j + 1) + " must lie between -1 and 1 (1 on the diagonal).");

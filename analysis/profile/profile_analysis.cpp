@@ -77,6 +77,15 @@ void CheckDescription(const TProfileInputs& in, int k) {
         }
         for (std::size_t j = 0; j < kk; ++j) {
             const double r = in.ControlCorrelations[i * kk + j];
+            if (i != j && (r == 1 || r == -1)) {
+                Refuse("The correlation of tasks " + std::to_string(i + 1) + " and " +
+                       std::to_string(j + 1) + " is " + (r > 0 ? "1" : "-1") +
+                       ": for the controls the two are one task (" +
+                       "one an exact linear function of the other" +
+                       "), the correlation matrix is singular and the distance cannot be "
+                       "formed. Give each task once; a correlation between two tasks lies "
+                       "strictly between -1 and 1.");
+            }
             if (i == j ? r != 1 : !(r > -1 && r < 1)) {
                 Refuse("The correlation of tasks " + std::to_string(i + 1) + " and " +
                        std::to_string(j + 1) + " must lie between -1 and 1 (1 on the diagonal).");

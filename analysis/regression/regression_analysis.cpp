@@ -88,6 +88,15 @@ void CheckInputs(const TRegressionInputs& in, std::size_t k) {
         }
         for (std::size_t j = 0; j < k; ++j) {
             const double r = in.PredictorCorrelations[i * k + j];
+            if (i != j && (r == 1 || r == -1)) {
+                Refuse("The correlation of predictors " + std::to_string(i + 1) + " and " +
+                       std::to_string(j + 1) + " is " + (r > 0 ? "1" : "-1") +
+                       ": the two are one predictor (" +
+                       "one an exact linear function of the other" +
+                       ") and the predictors' correlation matrix is singular. Give each "
+                       "predictor once; a correlation between two predictors lies strictly "
+                       "between -1 and 1.");
+            }
             if (i == j ? r != 1 : !(r > -1 && r < 1)) {
                 Refuse("The correlation of predictors " + std::to_string(i + 1) + " and " +
                        std::to_string(j + 1) + " must lie between -1 and 1 (1 on the diagonal).");
@@ -95,6 +104,14 @@ void CheckInputs(const TRegressionInputs& in, std::size_t k) {
             if (r != in.PredictorCorrelations[j * k + i]) {
                 Refuse("The predictors' correlation matrix is not symmetric.");
             }
+        }
+        if (in.Source == TRegressionSource::Summaries &&
+            (in.CriterionCorrelations[i] == 1 || in.CriterionCorrelations[i] == -1)) {
+            Refuse("The correlation of " + Ordinal(i) + " with the criterion is " +
+                   (in.CriterionCorrelations[i] > 0 ? "1" : "-1") +
+                   ": the predictor predicts the criterion without error (R^2 = 1), so no "
+                   "score departs from its prediction by chance and there is nothing to test. "
+                   "A correlation with the criterion lies strictly between -1 and 1.");
         }
         if (in.Source == TRegressionSource::Summaries &&
             !(in.CriterionCorrelations[i] > -1 && in.CriterionCorrelations[i] < 1)) {
