@@ -224,8 +224,14 @@ TProfileAnalysisResult RunProfileAnalysis(const TProfileInputs& in, const TRunCo
     r.Median = {lambda_median / nl, IndexAt(lambda_median / nl, k)};
     r.DeltaSquaredLower = lambda_lower / nl;
     r.DeltaSquaredUpper = lambda_upper / nl;
-    r.IndexLower = IndexAt(r.DeltaSquaredUpper, k);
-    r.IndexUpper = IndexAt(r.DeltaSquaredLower, k);
+    r.IndexLowerUnwidened = IndexAt(r.DeltaSquaredUpper, k);
+    r.IndexUpperUnwidened = IndexAt(r.DeltaSquaredLower, k);
+    // The estimate and the interval come from different laws (the chosen
+    // estimator and the non-central F); where they part, far out, a limit
+    // is moved to the estimate, as in every entry's percentage interval.
+    const ld chosen = ChosenEstimate(r).Index;
+    r.IndexLower = std::fmin(r.IndexLowerUnwidened, chosen);
+    r.IndexUpper = std::fmax(r.IndexUpperUnwidened, chosen);
     r.LowerAtZero = lambda_lower == 0;
     r.Collapsed = lambda_upper == 0;
     r.BonferroniAlpha = in.Alpha / k;

@@ -242,6 +242,8 @@ TRegressionAnalysisResult RunRegressionAnalysis(const TRegressionInputs& in, con
     r.Percent = tails.Percent;
     r.PercentLower = tails.PercentLower;
     r.PercentUpper = tails.PercentUpper;
+    r.PercentLowerUnwidened = tails.PercentLowerUnwidened;
+    r.PercentUpperUnwidened = tails.PercentUpperUnwidened;
     Raise_fp_fault_in(r.PValue, r.ZLower, r.ZUpper);
     return r;
 }

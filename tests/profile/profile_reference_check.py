@@ -8,7 +8,8 @@ installed:
 The reference. With F = (n - k)/(k (n - 1)) n/(n + 1) D^2 on k and n - k df,
 p = P(F(k, n - k) > F) = I_y((n - k)/2, k/2), y = (n - k)/(k F + n - k),
 and an index at delta^2 is the chi-square's upper tail Q(k/2, delta^2/2).
-The median and the limits are lambda / n with
+The median and the limits (as computed, before the printed interval is
+widened to hold the chosen index) are lambda / n with
     P(F'(k, n - k, lambda) <= F0) = 1/2, 1 - alpha/2 and alpha/2,
 F0 = n (n - k) D^2/(k (n - 1)), the non-central F's distribution function
 the Poisson mixture sum_j w_j I_x(k/2 + j, (n - k)/2) summed at 50 digits
@@ -100,15 +101,22 @@ def main():
                     unbiased = max(mpf(0), (n - k - 2) * D2 / (n - 1) - mpf(k) / n)
                     check(name + " bias-corrected", out["BiasCorrected"]["Index"],
                           chi_square_upper(unbiased, k), failures)
+                    # The interval printed holds the chosen index: each limit is
+                    # the computed one unless that lies beyond the index.
+                    low, high = out["IndexInterval"]
+                    raw_low, raw_high = out["IndexIntervalUnwidened"]
+                    if low != min(raw_low, out["Index"]) or high != max(raw_high, out["Index"]):
+                        failures.append("%s: interval %r, %r for %r and %r, %r"
+                                        % (name, low, high, out["Index"], raw_low, raw_high))
                     f0 = mpf(n) * (n - k) * D2 / (k * (n - 1))
                     alpha = 1 - mpf(float(level))
                     for label, q, got_d2, got_index in (
                             ("median", mpf(1) / 2, out["Median"]["DeltaSquared"],
                              out["Median"]["Index"]),
                             ("lower limit", 1 - alpha / 2, out["DeltaSquaredInterval"][0],
-                             out["IndexInterval"][1]),
+                             out["IndexIntervalUnwidened"][1]),
                             ("upper limit", alpha / 2, out["DeltaSquaredInterval"][1],
-                             out["IndexInterval"][0])):
+                             out["IndexIntervalUnwidened"][0])):
                         if got_d2 == 0:
                             # No non-negative lambda reaches q: P(F' <= F0) at 0 is not above it.
                             if noncentral_f(f0, k, n - k, mpf(0))[0] > q:
