@@ -27,9 +27,21 @@ void CheckPowerInputs(long double delta_squared, std::int32_t k, double alpha) {
     }
 }
 
-long double PowerAt(long double delta_squared, std::int32_t k, long double n, double alpha) {
+long double ChiSquareUpperQuantile(double alpha, std::int32_t k);
+
+long double PowerAt(long double delta_squared, std::int32_t k, long double n, double alpha,
+                    bool patient_fixed) {
     const long double kl = k;
     const long double critical = F_distribution_upper_quantile(alpha, kl, n - kl);
+    if (patient_fixed) {
+        const long double fixed_lambda = n * delta_squared;
+        if (fixed_lambda > Non_central_f_max_lambda) {
+            // Far beyond the critical value (D^2 near Delta^2 and n huge):
+            // the power is its limit to every digit of a double.
+            return delta_squared > ChiSquareUpperQuantile(alpha, k) ? 1 : 0;
+        }
+        return Non_central_f_upper((n + 1) * critical, kl, n - kl, fixed_lambda);
+    }
     const long double lambda = n * delta_squared / (n + 1);
     // Beyond a non-centrality of 1e6 the power is 1 to every digit of a
     // double: the critical F is a few units and the distribution's mass
@@ -63,13 +75,14 @@ long double ChiSquareUpperQuantile(double alpha, std::int32_t k) {
 
 } // namespace
 
-long double ProfilePower(long double delta_squared, std::int32_t k, std::int32_t n, double alpha) {
+long double ProfilePower(long double delta_squared, std::int32_t k, std::int32_t n, double alpha,
+                         bool patient_fixed) {
     CheckPowerInputs(delta_squared, k, alpha);
     if (n <= k) {
         throw EArgumentError("The power needs more controls than tasks: n = " +
                              std::to_string(n) + ", k = " + std::to_string(k) + ".");
     }
-    return PowerAt(delta_squared, k, n, alpha);
+    return PowerAt(delta_squared, k, n, alpha, patient_fixed);
 }
 
 // As n grows, T^2 tends to the known-parameter statistic, a non-central
@@ -81,9 +94,13 @@ long double ProfilePower(long double delta_squared, std::int32_t k, std::int32_t
 // weight left is below 1e-18. Computed directly rather than as the power at
 // a huge n, where the non-central F's incomplete beta with a denominator of
 // 10^9 degrees of freedom keeps only about seven digits.
-long double ProfileLimitingPower(long double delta_squared, std::int32_t k, double alpha) {
+long double ProfileLimitingPower(long double delta_squared, std::int32_t k, double alpha,
+                                 bool patient_fixed) {
     CheckPowerInputs(delta_squared, k, alpha);
     const long double c = ChiSquareUpperQuantile(alpha, k);
+    if (patient_fixed) {
+        return delta_squared > c ? 1.0L : (delta_squared == c ? 0.5L : 0.0L);
+    }
     const long double h = delta_squared / 2;
     if (h == 0) {
         return Chi_square_upper_tail(c, k);
@@ -118,19 +135,19 @@ long double ProfileLimitingPower(long double delta_squared, std::int32_t k, doub
 }
 
 TSampleSizeResult ProfileSampleSize(long double delta_squared, std::int32_t k, double alpha,
-                                     double target) {
+                                     double target, bool patient_fixed) {
     CheckPowerInputs(delta_squared, k, alpha);
     if (!(target > 0 && target < 1)) {
         throw EArgumentError("The target power must lie between 0 and 1.");
     }
     TSampleSizeResult s;
-    s.LimitingPower = ProfileLimitingPower(delta_squared, k, alpha);
+    s.LimitingPower = ProfileLimitingPower(delta_squared, k, alpha, patient_fixed);
     if (!(target < s.LimitingPower)) {
         s.BeyondLimit = true;
         return s;
     }
     auto power = [&](std::int32_t n) {
-        const long double p = PowerAt(delta_squared, k, n, alpha);
+        const long double p = PowerAt(delta_squared, k, n, alpha, patient_fixed);
         s.Tried.push_back(ClosedFormPower(n, p));
         return p;
     };

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "analysis/power/analytic_power.h"
 #include "analysis/shared/noncentral_t_power.h"
 #include "analysis/shared/smallest_n_search.h"
 #include "distrib/argument_checks.h"
@@ -33,6 +34,9 @@ void CheckProblem(const TRegressionPowerProblem& p) {
 long double PowerAt(const TRegressionPowerProblem& p, long double n) {
     const long double df = n - p.Predictors - 1;
     const long double h = 1 / n + p.PredictorDistance / (n - 1);
+    if (p.PatientDrawn) {
+        return NoncentralTPower(df, p.Theta / std::sqrt(1 + h), 1, p.Alpha, p.Alternative);
+    }
     const long double scale = std::sqrt((1 + h) / h);
     const long double delta = p.Theta / std::sqrt(h);
     return NoncentralTPower(df, delta, scale, p.Alpha, p.Alternative);
@@ -78,6 +82,9 @@ std::int32_t RegressionLargestReachableN(const TRegressionPowerProblem& problem,
 
 long double RegressionLimitingPower(const TRegressionPowerProblem& problem) {
     CheckProblem(problem);
+    if (problem.PatientDrawn) {
+        return LimitingNormalPower(problem.Theta, problem.Alpha, problem.Alternative);
+    }
     const tNormal_distribution normal(0, 1);
     const long double theta = problem.Theta;
     auto step = [](long double beyond) { return beyond > 0 ? 1.0L : beyond == 0 ? 0.5L : 0.0L; };
