@@ -5,6 +5,7 @@
 
 #include "analysis/run_case_analysis.h"
 #include "analysis/shared/bartlett_2x2.h"
+#include "analysis/shared/standard_normal_cdf.h"
 #include "distrib/argument_checks.h"
 #include "distrib/fp_faults.h"
 #include "distrib/gamma_distribution.h"
@@ -115,7 +116,10 @@ TBsdtResult BayesianDifferenceTest(const TCaseInputs& inputs) {
         Raise_fp_fault_in(zd);
 #endif
 
-        const double p = static_cast<double>(normal->Distribution_function(zd));
+        // A draw beyond 2^16 SDs (a correlation near 1 makes the difference's
+        // SD tiny) counts as 0 or 1, the tail there to every digit, where
+        // the library's distribution function takes no argument that large.
+        const double p = LibraryNormalCdfOfDraw(*normal, zd);
         sample(i) = p;
         sum = sum + p;
     }

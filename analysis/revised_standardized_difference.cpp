@@ -24,8 +24,11 @@ TRsdtResult RevisedDifferenceTest(double patient_x, double patient_y, double con
 
     TRsdtResult result;
     const ld al = a;
-    result.Psi =
-        std::sqrt((std::sqrt(al * a - 4 * static_cast<ld>(b) * c) - a) / (2 * static_cast<ld>(b)));
+    // The root (sqrt(a^2 - 4bc) - a) / (2b) rationalized to -2c / (sqrt(a^2 -
+    // 4bc) + a): with c <= 0 < a every term is positive, so nothing cancels
+    // (the first form loses the digits of a as n grows: with a ~ 4 n^2
+    // (1 - r) and 4bc/a^2 ~ 1/n, about log10(n) of them).
+    result.Psi = std::sqrt(-2 * c / (std::sqrt(al * a - 4 * static_cast<ld>(b) * c) + a));
     const std::int32_t df = static_cast<std::int32_t>(std::nearbyint(n)) - 1;
     result.PTwoTailed =
         2 * (1 - static_cast<ld>(StudentTCdf(df, static_cast<double>(std::fabs(result.Psi)))));

@@ -133,7 +133,10 @@ TAnalysisEntry BatteryEntry() {
         "correlated tests? Base rates by Monte Carlo from the battery's correlation matrix: the "
         "percentage of healthy people with j or more scores below the cut-off, j or more "
         "deviations from their own mean and j or more pairwise differences beyond the criterion, "
-        "beside the values that wrongly assume independent tests; with the patient's scores, the "
+        "beside the values that wrongly assume independent tests. The criteria follow the "
+        "cut-off's tail probability p: a deviation counts beyond p/2 of its normal distribution "
+        "on either side (one-sided: below p), a pairwise difference beyond p/2 on either side. "
+        "With the patient's scores, the "
         "patient's counts and their base rates. The rates assume multivariate normal scores; "
         "validation studies found them too low for people of low general ability and too high "
         "for high ability.";

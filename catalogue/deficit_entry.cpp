@@ -51,6 +51,11 @@ TAnalysisOutcome RunDeficit(const TAnalysisEntry& entry, const TCheckedRequest& 
     v.push_back(NumberValue("Percent", static_cast<double>(result.Percent)));
     v.push_back(IntervalValue("PercentInterval", static_cast<double>(result.PercentLower),
                               static_cast<double>(result.PercentUpper)));
+    if (result.HasUnwidened) {
+        v.push_back(IntervalValue("PercentIntervalUnwidened",
+                                  static_cast<double>(result.PercentLowerUnwidened),
+                                  static_cast<double>(result.PercentUpperUnwidened)));
+    }
     v.push_back(InputsValue(entry, request));
     v.push_back(TextValue("Version", ProgramVersion()));
     return outcome;

@@ -241,7 +241,20 @@ std::vector<std::string> GroupControlColumns(const TAnalysisEntry& entry,
 }
 
 std::size_t MinimumControlRows(const TAnalysisEntry& entry, const TAnalysisRequest& request) {
-    return 3 + GroupControlColumns(entry, request).size();
+    // Only covariates add to the reader's minimum (its refusal counts them
+    // as covariates); a profile's tasks and a regression's predictors are
+    // counted by the analysis itself, which refuses too few controls in its
+    // own terms (more controls than tasks; k + 2 for k predictors).
+    std::size_t covariates = 0;
+    for (const TCatalogueGroup& group : entry.Groups) {
+        if (group.Key != "covariate") {
+            continue;
+        }
+        for (const TInstanceTexts& instance : Instances(request, group.Key)) {
+            covariates += instance.count(GroupColumnKey);
+        }
+    }
+    return 3 + covariates;
 }
 
 TRefusal CheckGroupsAndMatrices(const TAnalysisEntry& entry, const TAnalysisRequest& request,

@@ -32,8 +32,9 @@ std::vector<std::string> GroupControlColumns(const TAnalysisEntry& entry,
                                              const TAnalysisRequest& request);
 
 // The fewest complete rows the controls file must hold: 3, and one more for
-// each group instance (so that the tests with covariates keep residual
-// degrees of freedom).
+// each covariate (so that the tests with covariates keep residual degrees
+// of freedom); a profile's tasks and a regression's predictors leave the
+// count to the analysis.
 std::size_t MinimumControlRows(const TAnalysisEntry& entry, const TAnalysisRequest& request);
 
 // A group instance's field as every door checks it: captioned in messages

@@ -36,6 +36,7 @@ TAnalysisOutcome Answer(const TAnalysisEntry& entry, const TCheckedRequest& requ
                         long double delta_squared, std::int32_t k,
                         std::vector<std::string> description, std::vector<TResultValue> after) {
     const double alpha = CheckedNumber(request, "alpha");
+    const bool fixed = request.Options.at("patient") == "fixed";
     TPowerReportInput report;
     report.AtN = !CheckedFlag(request, "sample-size");
     const std::int32_t smallest = k + 2;
@@ -47,10 +48,10 @@ TAnalysisOutcome Answer(const TAnalysisEntry& entry, const TCheckedRequest& requ
                                      std::to_string(smallest) + " controls; n is " +
                                      std::to_string(n) + ".");
         }
-        report.AtNResult = ClosedFormPower(n, ProfilePower(delta_squared, k, n, alpha));
+        report.AtNResult = ClosedFormPower(n, ProfilePower(delta_squared, k, n, alpha, fixed));
     } else {
         report.Target = CheckedNumber(request, "power");
-        report.Search = ProfileSampleSize(delta_squared, k, alpha, report.Target);
+        report.Search = ProfileSampleSize(delta_squared, k, alpha, report.Target, fixed);
     }
     TAnalysisOutcome outcome;
     std::vector<std::string>& lines = outcome.ReportLines;
@@ -63,6 +64,11 @@ TAnalysisOutcome Answer(const TAnalysisEntry& entry, const TCheckedRequest& requ
     lines.push_back(" The patient's expected squared distance from the population's mean: "
                     "Delta^2 = " + Decimals(delta_squared, 6));
     lines.push_back(" Alpha " + PlainNumber(alpha));
+    lines.push_back(
+        fixed ? " The patient is fixed at the expected profile (--patient fixed); only the "
+                "controls are drawn afresh: the convention of the regression's power"
+              : " The patient's scores are drawn about the expected profile as the population's "
+                "vary (--patient drawn, the default), and the controls afresh");
     lines.push_back(" Power in closed form (non-central F)");
     lines.push_back("");
     for (std::string& line : PowerAnswerLines(report, false)) {
@@ -73,6 +79,7 @@ TAnalysisOutcome Answer(const TAnalysisEntry& entry, const TCheckedRequest& requ
     v.push_back(NumberValue("Alpha", alpha));
     v.push_back(IntegerValue("Tasks", k));
     v.push_back(NumberValue("DeltaSquared", static_cast<double>(delta_squared)));
+    v.push_back(TextValue("Patient", fixed ? "fixed" : "drawn"));
     AddPowerAnswerValues(report, v);
     for (TResultValue& value : after) {
         v.push_back(std::move(value));
@@ -144,6 +151,17 @@ TAnalysisOutcome RunPowerProfileDistance(const TAnalysisEntry& entry,
     return Answer(entry, request, delta_squared, static_cast<std::int32_t>(tasks), {}, {});
 }
 
+TCatalogueOption PatientOption() {
+    return MakeChoice(
+        "patient", "The patient",
+        "drawn: the patient's scores vary about the expected profile as the population's do; "
+        "fixed: they are the expected profile itself and only the controls are drawn, as in the "
+        "regression's power",
+        {{"drawn", "drawn about the expected profile"},
+         {"fixed", "fixed at the expected profile"}},
+        "drawn", "HOW");
+}
+
 const char* NHelp = "The number of controls at which to find the power (at least the number of "
                     "tasks plus 2)";
 
@@ -160,9 +178,11 @@ TAnalysisEntry PowerProfileEntry() {
         "means, SDs and correlations and the patient's expected score on each task give the "
         "population distance Delta^2; the patient's scores vary about the expected ones as the "
         "population's do. The power is in closed form (non-central F); with one task it is the "
-        "two-sided deficit test's.";
+        "two-sided deficit test's. --patient fixed holds the patient at the expected profile, as "
+        "the regression's power does.";
     entry.Example = "power-profile --task 50 10 35 --task 50 10 38 --task 50 10 60 "
                     "--correlations r3.csv --n 20";
+    entry.Options.push_back(PatientOption());
     AddPowerQuestionOptions(entry, NHelp);
     TCatalogueGroup task;
     task.Key = "task";
@@ -197,7 +217,9 @@ TAnalysisEntry PowerProfileDistanceEntry() {
         "The power of the profile test from the population distance Delta^2 of the patient's "
         "expected profile (its squared Mahalanobis distance from the population's mean) and the "
         "number of tasks alone, at a given number of controls, or the smallest number of "
-        "controls that reaches a power. In closed form (non-central F).";
+        "controls that reaches a power. The patient's scores are drawn about the expected "
+        "profile (--patient fixed holds them at it, as the regression's power does). In closed "
+        "form (non-central F).";
     entry.Example = "power-profile-distance 7.935 3";
     entry.Fields = {
         MakeField("DeltaSquared", "Population distance Delta^2 of the expected profile:",
@@ -205,6 +227,7 @@ TAnalysisEntry PowerProfileDistanceEntry() {
         MakeField("Tasks", "Number of tasks:", "a whole number from 1 to 20",
                   TFieldCheck::AnyNumber, "K"),
     };
+    entry.Options.push_back(PatientOption());
     AddPowerQuestionOptions(entry, NHelp);
     entry.Run = [](const TAnalysisEntry& entry, const TCheckedRequest& request,
                    const TRunContext& /*context: a closed form*/) {

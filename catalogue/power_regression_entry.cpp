@@ -78,6 +78,7 @@ TAnalysisOutcome RunPowerRegression(const TAnalysisEntry& entry, const TCheckedR
     problem.Predictors = static_cast<std::int32_t>(k);
     problem.Alpha = CheckedNumber(request, "alpha");
     problem.Alternative = CheckedAlternative(request);
+    problem.PatientDrawn = request.Options.at("patient") == "drawn";
 
     TPowerReportInput report;
     report.AtN = !CheckedFlag(request, "sample-size");
@@ -110,8 +111,11 @@ TAnalysisOutcome RunPowerRegression(const TAnalysisEntry& entry, const TCheckedR
 
     TAnalysisOutcome outcome;
     std::vector<std::string>& lines = outcome.ReportLines;
-    lines.push_back("Power of the test of a score against a regression prediction (a fixed "
-                    "patient)");
+    lines.push_back(problem.PatientDrawn
+                        ? "Power of the test of a score against a regression prediction (a "
+                          "patient drawn about the expected discrepancy)"
+                        : "Power of the test of a score against a regression prediction (a fixed "
+                          "patient)");
     lines.push_back("");
     lines.push_back(" Standard error of estimate in the population: " + PlainNumber(see));
     lines.push_back(" The patient's expected discrepancy from the prediction: " +
@@ -134,6 +138,14 @@ TAnalysisOutcome RunPowerRegression(const TAnalysisEntry& entry, const TCheckedR
     }
     lines.push_back(" Alternative: " + std::string(AlternativeName(problem.Alternative)) +
                     "; alpha " + PlainNumber(problem.Alpha));
+    lines.push_back(
+        problem.PatientDrawn
+            ? " The patient's score is drawn about the population's prediction plus the expected "
+              "discrepancy, with the population's error of estimate (--patient drawn), and the "
+              "controls afresh: the convention of the profile's and the deficit test's power"
+            : " The patient is fixed at the expected discrepancy (--patient fixed, the default); "
+              "only the controls are drawn afresh, their predictor means and SDs taken at the "
+              "population's values in the patient's leverage");
     lines.push_back(" Power in closed form (non-central t)");
     lines.push_back("");
     for (std::string& line : PowerAnswerLines(report, false)) {
@@ -147,6 +159,7 @@ TAnalysisOutcome RunPowerRegression(const TAnalysisEntry& entry, const TCheckedR
     v.push_back(IntegerValue("Predictors", problem.Predictors));
     v.push_back(NumberValue("Theta", static_cast<double>(problem.Theta)));
     v.push_back(NumberValue("PredictorDistance", static_cast<double>(problem.PredictorDistance)));
+    v.push_back(TextValue("Patient", problem.PatientDrawn ? "drawn" : "fixed"));
     AddPowerAnswerValues(report, v);
     if (k > 0) {
         std::vector<TResultValue> members;
@@ -177,7 +190,9 @@ TAnalysisEntry PowerRegressionEntry() {
         "units (the discrepancy over the population's standard error of estimate is the "
         "standardized effect). Only the controls are drawn afresh, so as n grows the power "
         "tends to 1 when that effect lies beyond the normal critical value and to 0 when it "
-        "does not. The power is in closed form (non-central t).";
+        "does not (the controls' predictor means and SDs enter at the population's values). "
+        "--patient drawn lets the patient's score vary too, as the profile's power does. The "
+        "power is in closed form (non-central t).";
     entry.Example = "power-regression --predictor 50 10 55 --correlations r1.csv --n 30 6 -15";
     entry.Fields = {
         MakeField("Syx", "Standard error of estimate in the population:", "a number greater than 0",
@@ -189,6 +204,15 @@ TAnalysisEntry PowerRegressionEntry() {
     entry.Options.push_back(AlternativeOption(TAlternative::Less,
                                               "the patient's score below the prediction",
                                               "the patient's score above the prediction"));
+    entry.Options.push_back(MakeChoice(
+        "patient", "The patient",
+        "fixed: the patient's score is the expected discrepancy itself and only the controls are "
+        "drawn (the controls' predictor means and SDs at the population's values in the "
+        "leverage); drawn: the patient's score varies about it with the population's error of "
+        "estimate, as in the profile's and the deficit test's power",
+        {{"fixed", "fixed at the expected discrepancy"},
+         {"drawn", "drawn about the expected discrepancy"}},
+        "fixed", "HOW"));
     AddPowerQuestionOptions(entry, "The number of controls at which to find the power (at least "
                                    "the number of predictors plus 3)");
     TCatalogueGroup group;

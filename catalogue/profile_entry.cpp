@@ -60,6 +60,9 @@ void AddResults(const TAnalysisEntry& entry, const TCheckedRequest& request,
                               static_cast<double>(result.DeltaSquaredUpper)));
     v.push_back(IntervalValue("IndexInterval", static_cast<double>(result.IndexLower),
                               static_cast<double>(result.IndexUpper)));
+    v.push_back(IntervalValue("IndexIntervalUnwidened",
+                              static_cast<double>(result.IndexLowerUnwidened),
+                              static_cast<double>(result.IndexUpperUnwidened)));
     v.push_back(FlagValue("IntervalCollapsed", result.Collapsed));
     if (!result.Tasks.empty()) {
         v.push_back(TextValue("TaskAlternative", AlternativeName(inputs.TaskAlternative)));

@@ -140,6 +140,9 @@ TAnalysisOutcome RunRegression(const TAnalysisEntry& entry, const TCheckedReques
     v.push_back(NumberValue("Percent", static_cast<double>(result.Percent)));
     v.push_back(IntervalValue("PercentInterval", static_cast<double>(result.PercentLower),
                               static_cast<double>(result.PercentUpper)));
+    v.push_back(IntervalValue("PercentIntervalUnwidened",
+                              static_cast<double>(result.PercentLowerUnwidened),
+                              static_cast<double>(result.PercentUpperUnwidened)));
     std::vector<TResultValue> predictors;
     for (std::size_t i = 0; i < inputs.PatientPredictors.size(); ++i) {
         predictors.push_back(GroupValue(

@@ -83,6 +83,12 @@ std::vector<std::string> StudyReportLines(const TStudyReportInput& input) {
                 " Coverage of the " + Percent(c.Confidence) +
                 " interval on the percentage below the patient: " + FixedNumber(r.Coverage, 4) +
                 " (standard error " + FixedNumber(r.CoverageSe, 4) + ")");
+            if (r.RunsWithoutInterval > 0) {
+                lines.push_back(" Runs without an interval: " +
+                                std::to_string(r.RunsWithoutInterval) +
+                                " (the simulated patient lay beyond the interval's reach; the "
+                                "coverage is of the other runs)");
+            }
         } else {
             lines.push_back(" Coverage: none (the test gives no interval on the percentage "
                             "below the patient)");
@@ -126,6 +132,9 @@ TResultValue StudyConditionsValue(const TStudyReportInput& input) {
             v.push_back(NumberValue("Confidence", c.Confidence));
             v.push_back(NumberValue("Coverage", r.Coverage));
             v.push_back(NumberValue("CoverageSe", r.CoverageSe));
+            if (r.RunsWithoutInterval > 0) {
+                v.push_back(IntegerValue("RunsWithoutInterval", r.RunsWithoutInterval));
+            }
         }
         v.push_back(NumberValue("MeanP", r.MeanP));
         members.push_back(GroupValue(std::to_string(i + 1), std::move(v)));

@@ -3,10 +3,12 @@
 #include "non_central_f_distribution.h"
 
 #include <cmath>
+#include <limits>
 
 #include "argument_checks.h"
 #include "f_distribution.h"
 #include "special_functions.h"
+#include "stirling_correction.h"
 
 namespace {
 
@@ -15,8 +17,8 @@ const char* const Lambda_too_large =
 
 } // namespace
 
-long double Non_central_f_lower(long double f, long double df1, long double df2,
-                                long double lambda) {
+TBetaTails Non_central_f_tails(long double f, long double df1, long double df2,
+                               long double lambda) {
     Check_bound(Id_lower_limit_2, df1, 0);
     Check_bound(Id_upper_limit_2, df1, Integer_limit);
     Check_bound(Id_lower_limit_3, df2, 0);
@@ -25,175 +27,188 @@ long double Non_central_f_lower(long double f, long double df1, long double df2,
     if (!(lambda <= Non_central_f_max_lambda)) {
         throw EDomainError(Lambda_too_large);
     }
+    TBetaTails tails;
     if (!(f > 0)) {
-        return 0;
-    }
-    if (lambda == 0) {
-        return F_distribution_lower(f, df1, df2);
+        return tails;
     }
     const long double denominator = df1 * f + df2;
     const long double x = df1 * f / denominator;
-    const long double one_minus_x = df2 / denominator;
+    const long double y = df2 / denominator;
     const long double a = df1 / 2;
     const long double b = df2 / 2;
-    const long double c = lambda / 2;
-    if (x >= 1) {
-        return 1;
+    if (lambda == 0) {
+        return Beta_tails(x, y, a, b);
     }
-
+    if (!(y > 0)) {
+        tails.Lower = 1;
+        tails.Upper = 0;
+        return tails;
+    }
+    const long double c = lambda / 2;
     const long double j0 = std::floor(c);
     const long double s0 = a + j0;
-    // Poisson weight and incomplete beta at the mode.
-    const long double w0 = std::exp(-c + j0 * std::log(c) - std::lgamma(j0 + 1));
-    const long double beta0 = Beta_i(x, s0, b);
-    // g(s0) = x^s0 (1 - x)^b / (s0 B(s0, b)).
-    const long double g0 = std::exp(std::lgamma(s0 + b) - std::lgamma(s0 + 1) - std::lgamma(b) +
-                                    s0 * std::log(x) + b * std::log(one_minus_x));
+    // The Poisson weight at the mode, log w0 = j0 log(c / j0) - (c - j0) -
+    // log(2 pi j0) / 2 - S(j0) by Stirling's formula with its remainder.
+    constexpr long double Log_2_pi = 1.837877066409345483560659472811235280L;
+    const long double log_w0 =
+        j0 == 0 ? -c
+                : j0 * std::log1p((c - j0) / j0) - (c - j0) - (Log_2_pi + std::log(j0)) / 2 -
+                      Stirling_correction(j0);
+    const long double w0 = std::exp(log_w0);
+    const TBetaTails at_mode = Beta_tails(x, y, s0, b);
+    // g(s0) = x^s0 y^b / (s0 B(s0, b)).
+    const long double g0 = std::exp(Log_beta_front(x, y, s0, b)) / s0;
 
-    long double sum = w0 * beta0;
-    long double mass = w0;
+    long double lower = w0 * at_mode.Lower;
+    long double upper = w0 * at_mode.Upper;
+    constexpr long double Relative = 1e-21L;
+    // A Poisson mass below which what is left is dropped even where it is
+    // not below 1e-21 of a sum: the sums are then exact to 1e-60 absolute
+    // (relative wherever a tail exceeds 1e-39), and the loops stop about 16
+    // standard deviations of the Poisson from its mode instead of running
+    // to j = 0 for a tail that is vanishingly small.
+    constexpr long double Negligible_mass = 1e-60L;
 
-    // Downward: I(s - 1) = I(s) + g(s - 1), g(s - 1) = g(s) s / ((s - 1 + b) x).
+    // Downward: I(s - 1) = I(s) + g(s - 1), g(s - 1) = g(s) s / ((s - 1 + b) x);
+    // the upper tails fall by the same g.
     {
         long double w = w0;
-        long double beta = beta0;
+        long double low_beta = at_mode.Lower;
+        long double high_beta = at_mode.Upper;
         long double g = g0;
         for (long double j = j0; j > 0; j -= 1) {
             const long double s = a + j;
             g = g * s / ((s - 1 + b) * x);
-            beta += g;
-            if (beta > 1) {
-                beta = 1;
-            }
+            low_beta = std::fmin(low_beta + g, 1.0L);
+            high_beta = std::fmax(high_beta - g, 0.0L);
             w = w * j / c;
-            sum += w * beta;
-            mass += w;
-            if (w < 1e-20L && j < c) {
-                break;
+            lower += w * low_beta;
+            upper += w * high_beta;
+            // What is left below is at most w r / (1 - r), r = (j - 1) / c,
+            // times the incomplete betas' bounds (1 below, this one's
+            // upper tail above, which falls further).
+            const long double r = (j - 1) / c;
+            if (r < 1) {
+                const long double rest = w * r / (1 - r);
+                if ((rest < Relative * lower && rest * high_beta <= Relative * upper) ||
+                    rest < Negligible_mass) {
+                    break;
+                }
             }
         }
     }
-    // Upward: I(s + 1) = I(s) - g(s), g(s + 1) = g(s) x (s + b) / (s + 1).
+    // Upward: I(s + 1) = I(s) - g(s), g(s + 1) = g(s) x (s + b) / (s + 1);
+    // the upper tails grow by the same g.
     {
         long double w = w0;
-        long double beta = beta0;
+        long double low_beta = at_mode.Lower;
+        long double high_beta = at_mode.Upper;
         long double g = g0;
         for (long double j = j0;; j += 1) {
             const long double s = a + j;
-            beta -= g;
-            if (beta < 0) {
-                beta = 0;
-            }
+            low_beta = std::fmax(low_beta - g, 0.0L);
+            high_beta = std::fmin(high_beta + g, 1.0L);
             g = g * x * (s + b) / (s + 1);
             w = w * c / (j + 1);
-            sum += w * beta;
-            mass += w;
-            // The terms still to come are at most w beta r / (1 - r), r =
-            // c / (j + 2): the weights fall at least by r each step and the
-            // incomplete betas do not grow. When the distribution function
-            // lies near 1 (few denominator degrees of freedom, a large
-            // argument) 1 - mass stops falling at the rounding of the sum,
-            // so this bound, relative to the sum, ends the loop instead.
+            lower += w * low_beta;
+            upper += w * high_beta;
+            // The terms still to come are at most w r / (1 - r), r =
+            // c / (j + 2), times this lower tail (which only falls) below and
+            // times 1 above.
             const long double r = c / (j + 2);
-            if ((1 - mass) * beta < 1e-18L || beta == 0 || j > j0 + 1e6L ||
-                (r < 1 && w * beta * r / (1 - r) < 1e-20L * sum)) {
+            if (j > j0 + 1e6L) {
                 break;
+            }
+            if (r < 1) {
+                const long double rest = w * r / (1 - r);
+                if ((rest * low_beta <= Relative * lower && rest <= Relative * upper) ||
+                    rest < Negligible_mass) {
+                    break;
+                }
             }
         }
     }
-    if (sum > 1) {
-        sum = 1;
-    }
-    return sum;
+    tails.Lower = std::fmin(lower, 1.0L);
+    tails.Upper = std::fmin(upper, 1.0L);
+    return tails;
+}
+
+long double Non_central_f_lower(long double f, long double df1, long double df2,
+                                long double lambda) {
+    return Non_central_f_tails(f, df1, df2, lambda).Lower;
+}
+
+long double Non_central_f_upper(long double f, long double df1, long double df2,
+                                long double lambda) {
+    return Non_central_f_tails(f, df1, df2, lambda).Upper;
 }
 
 long double Non_central_f_lambda_for(long double f, long double df1, long double df2,
-                                     long double p) {
-    Check_bound(Id_lower_limit_1, p, 0);
-    Check_bound(Id_upper_limit_1, p, 1);
-    const long double at_zero = Non_central_f_lower(f, df1, df2, 0);
-    if (at_zero <= p) {
+                                     long double q, bool upper_tail) {
+    Check_bound(Id_lower_limit_1, q, 0);
+    Check_bound(Id_upper_limit_1, q, 1);
+    // h(lambda) = the tail asked for minus q, decreasing in lambda (the lower
+    // tail falls as lambda grows, the upper one rises: its negative).
+    const auto h = [&](long double lambda) {
+        const TBetaTails tails = Non_central_f_tails(f, df1, df2, lambda);
+        return upper_tail ? q - tails.Upper : tails.Lower - q;
+    };
+    const long double at_zero = h(0);
+    if (at_zero <= 0) {
         return 0;
     }
     long double low = 0;
     long double high = 1;
     long double at_low = at_zero;
-    long double at_high = Non_central_f_lower(f, df1, df2, high);
-    while (at_high > p) {
+    long double at_high = h(high);
+    while (at_high > 0) {
         low = high;
         at_low = at_high;
         high *= 2;
         if (high > Non_central_f_max_lambda) {
             throw EDomainError(Lambda_too_large);
         }
-        at_high = Non_central_f_lower(f, df1, df2, high);
+        at_high = h(high);
     }
-    // The bisection below ends where it always has (the same decisions, so the
-    // same number); what makes it cheaper is knowing the root first. A
-    // midpoint more than Window (relative to the bracket's upper end, the
-    // bisection's final width) from the root lies on the root's side it is
-    // on, so its distribution function need not be computed: over that
-    // distance the function falls by some 1e-11 at least, far more than its
-    // rounding. The root comes to within half the window from the Illinois
-    // method (regula falsi with the retained end's value halved, Dowell and
-    // Jarratt 1971, BIT 11, 168-174; superlinear, order about 1.44) in the
-    // doubling's bracket, and the two points a window from it are computed to
-    // confirm that the function changes sign between them; where either does
-    // not, every midpoint is computed. Against the plain bisection over df1
-    // 1 to 10, df2 2 to 10^6, f 0.05 to 3e4 and p 5e-5 to 1 - 5e-5 every
-    // result is the same to the bit, with about 40% fewer evaluations.
-    constexpr long double Window = 1e-10L;
-    long double a = low;
-    long double b = high;
-    long double fa = at_low - p;
-    long double fb = at_high - p;
+    // The Illinois method (regula falsi with the retained end's value
+    // halved, Dowell and Jarratt 1971, BIT 11, 168-174; superlinear, order
+    // about 1.44) in the doubling's bracket, with a bisection step wherever
+    // the interpolated point would not lie strictly inside or two steps have
+    // not halved the bracket (where rounding makes the tails' differences
+    // noise), until the bracket is 1e-17 of its upper end wide: the root's
+    // error is then that of the tails themselves, about 1e-16.
+    constexpr long double Width = 1e-17L;
     int retained = 0;
-    for (int step = 0; step < 100 && b - a > Window / 2 * high; ++step) {
-        const long double c = b - fb * (b - a) / (fb - fa);
-        if (!(c > a && c < b)) {
-            break;
+    long double width_before = high - low;
+    for (int step = 0; step < 400 && high - low > Width * high; ++step) {
+        long double c = high - at_high * (high - low) / (at_high - at_low);
+        const bool halve = step % 2 == 1 && high - low > width_before / 2;
+        if (step % 2 == 1) {
+            width_before = high - low;
         }
-        const long double fc = Non_central_f_lower(f, df1, df2, c) - p;
-        if (fc > 0) {
-            a = c;
-            fa = fc;
+        if (!(c > low && c < high) || halve) {
+            c = low + (high - low) / 2;
+            retained = 0;
+        }
+        const long double at_c = h(c);
+        if (at_c == 0) {
+            return c;
+        }
+        if (at_c > 0) {
+            low = c;
+            at_low = at_c;
             if (retained == -1) {
-                fb /= 2;
+                at_high /= 2;
             }
             retained = -1;
         } else {
-            b = c;
-            fb = fc;
+            high = c;
+            at_high = at_c;
             if (retained == 1) {
-                fa /= 2;
+                at_low /= 2;
             }
             retained = 1;
         }
     }
-    const long double root = a + (b - a) / 2;
-    const long double window = Window * high;
-    const bool known = root - window > low && root + window < high &&
-                 Non_central_f_lower(f, df1, df2, root - window) > p &&
-                 !(Non_central_f_lower(f, df1, df2, root + window) > p);
-    for (int step = 0; step < 400; ++step) {
-        const long double width = high - low;
-        if (width < 1e-10L * high || width < 1e-12L) {
-            break;
-        }
-        const long double middle = (low + high) / 2;
-        bool above_p = false;
-        if (known && middle < root - window) {
-            above_p = true;
-        } else if (known && middle > root + window) {
-            above_p = false;
-        } else {
-            above_p = Non_central_f_lower(f, df1, df2, middle) > p;
-        }
-        if (above_p) {
-            low = middle;
-        } else {
-            high = middle;
-        }
-    }
-    return (low + high) / 2;
+    return low + (high - low) / 2;
 }

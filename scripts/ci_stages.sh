@@ -107,7 +107,7 @@ ci_stage_sanitizers() {
     (cd "$dir" &&
         ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
             ctest --output-on-failure -j"$CI_JOBS" \
-            -E '^(debian_package|TailReference\..*|IntervalReference\..*|ShardCli\..*)$')
+            -E '^(debian_package|TailReference\..*|IntervalReference\..*|RegressionReference\..*|ProfileReference\..*|PowerReference\..*|ShardCli\..*)$')
 }
 
 # Every test of a Release build, so that optimisation never changes a result.

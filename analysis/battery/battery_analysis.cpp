@@ -10,7 +10,9 @@
 #include "analysis/shared/standard_normal_cdf.h"
 #include "distrib/argument_checks.h"
 #include "distrib/normal_distribution.h"
+#include "distrib/fp_faults.h"
 #include "distrib/random_stream.h"
+#include "distrib/uniform_random.h"
 #include "distrib/uniform_random_streams.h"
 #include "matrix_handling/cholesky.h"
 
@@ -132,6 +134,14 @@ TBatteryResult RunBatteryAnalysis(const TBatteryInputs& in, const TRunContext& c
     for (int i = 0; i < k; ++i) {
         for (int j = 0; j < k; ++j) {
             const double v = in.Correlations[static_cast<std::size_t>(i * k + j)];
+            if (i != j && (v == 1 || v == -1)) {
+                Refuse("The correlation of tests " + std::to_string(i + 1) + " and " +
+                       std::to_string(j + 1) + " is " + (v > 0 ? "1" : "-1") +
+                       ": the two are one test (" +
+                       "one an exact linear function of the other" +
+                       ") and the correlation matrix is singular. Give each test once; a "
+                       "correlation between two tests lies strictly between -1 and 1.");
+            }
             if (i == j ? v != 1 : !(v > -1 && v < 1)) {
                 Refuse("The correlation of tests " + std::to_string(i + 1) + " and " +
                        std::to_string(j + 1) + " must lie between -1 and 1 (1 on the diagonal).");
@@ -180,16 +190,22 @@ TBatteryResult RunBatteryAnalysis(const TBatteryInputs& in, const TRunContext& c
                      Number(result.LargestRepairChange) + ").");
     }
 
-    const tNormal_distribution normal(0, 1);
-    const ld p = normal.Distribution_function(in.CutZ);
+    // The cut's tail probability p = Phi(cut) = erfc(-cut / sqrt 2) / 2 in
+    // extended precision (no cancellation in either tail), and the criteria
+    // for deviations and pairwise differences that follow it: the same tail
+    // probability, p beyond a deviation's criterion one-sided or p/2 on each
+    // side, p/2 on each side of a pairwise difference's, each quantile to a
+    // few units in the last place of a double.
+    constexpr ld Inverse_sqrt_2 = 0.707106781186547524400844362104849039L;
+    const ld p = std::erfc(-static_cast<ld>(in.CutZ) * Inverse_sqrt_2) / 2;
     result.TailProbability = p;
     TCriteria c;
     c.K = k;
     c.Cut = in.CutZ;
     c.TwoSided = in.TwoSidedDeviations;
-    c.DeviationCut = static_cast<double>(in.TwoSidedDeviations ? -normal.Quantile(p / 2)
-                                                               : -normal.Quantile(p));
-    c.PairCut = static_cast<double>(-normal.Quantile(p / 2));
+    const double half = static_cast<double>(p / 2);
+    c.DeviationCut = -StandardNormalQuantile(in.TwoSidedDeviations ? half : static_cast<double>(p));
+    c.PairCut = -StandardNormalQuantile(half);
     ld rbarbar = 0;
     ld rbar[MatrixCapacity] = {};
     for (int i = 1; i <= k; ++i) {
@@ -218,9 +234,24 @@ TBatteryResult RunBatteryAnalysis(const TBatteryInputs& in, const TRunContext& c
         }
     }
 
+    // The draws' layout. Block b of a run starts b 2^36 draws after the
+    // run's base (UniformStreamStart) and draws at most 2^36 deviates (checked
+    // below); a run has at most 10^9 / 10^4 = 10^5 < 2^17 blocks, so all its
+    // draws lie within 2^53 of its base. The unseeded run's base is the fixed
+    // start, seed S's lies S 2^53 after it, and S is at most
+    // MaxBatterySeed = 254: every run then lies in [0, 255 * 2^53), below the
+    // generator's period P = 2305842648436451838 (P / 2^53 = 255.99996), so
+    // no position wraps and the runs of two seeds (or of a seed and the
+    // unseeded run) are disjoint stretches of the sequence.
     TUniformState base = UniformStartState;
     if (in.Seed != 0) {
-        Uniform_random_stream_seeds(in.Seed, base.Seed1, base.Seed2);
+        if (in.Seed > MaxBatterySeed) {
+            Refuse("The battery's seed must be a whole number from 1 to " +
+                   std::to_string(MaxBatterySeed) +
+                   " (each seed's random draws then stay clear of every other's): " +
+                   std::to_string(in.Seed) + " is too large.");
+        }
+        base = JumpUniformState(UniformStartState, BatterySeedRegionLog2, in.Seed);
     }
     const int pair_count = k * (k - 1) / 2;
     const std::int64_t blocks = (in.Draws + BatteryBlockDraws - 1) / BatteryBlockDraws;
@@ -236,6 +267,7 @@ TBatteryResult RunBatteryAnalysis(const TBatteryInputs& in, const TRunContext& c
         counts.C.assign(static_cast<std::size_t>(pair_count) + 1, 0);
         const TUniformState saved = CurrentUniformState();
         SetUniformState(UniformStreamStart(base, static_cast<std::uint64_t>(block)));
+        const std::uint64_t drawn_before = Uniform_draws;
         const tNormal_distribution standard(0, 1);
         const std::int64_t first = block * BatteryBlockDraws;
         const std::int64_t last = std::min(in.Draws, first + BatteryBlockDraws);
@@ -257,6 +289,10 @@ TBatteryResult RunBatteryAnalysis(const TBatteryInputs& in, const TRunContext& c
             ++counts.A[static_cast<std::size_t>(a)];
             ++counts.B[static_cast<std::size_t>(b)];
             ++counts.C[static_cast<std::size_t>(pc)];
+        }
+        if (Uniform_draws - drawn_before > UniformStreamStride) {
+            throw EMathError("A block of the battery's draws drew more random deviates than its "
+                             "stream holds.");
         }
         SetUniformState(saved);
         return false;

@@ -26,6 +26,11 @@
 
 inline constexpr std::int64_t BatteryBlockDraws = 10000;
 
+// The largest seed, and the draws between two seeds' bases as a power of
+// two (the proof that seeds share no draw is in battery_analysis.cpp).
+inline constexpr std::uint32_t MaxBatterySeed = 254;
+inline constexpr int BatterySeedRegionLog2 = 53;
+
 struct TBatteryInputs {
     std::vector<double> Correlations; // k x k row-major, unit diagonal, 2 <= k <= 20
     double CutZ = -1.6448536269514722; // a score counts as abnormal below this z

@@ -55,6 +55,12 @@ void WriteBatteryReport(const TBatteryInputs& inputs, const TBatteryResult& resu
     }
     lines.push_back(" Cut-off: z < " + f("%1.5Lf", inputs.CutZ) + " (" +
                     f("%1.4Lf", 100 * result.TailProbability) + "% of a normal population below)");
+    lines.push_back(std::string(" The criteria follow the cut-off's tail probability p: a deviation "
+                                "from the person's own mean counts ") +
+                    (inputs.TwoSidedDeviations ? "beyond p/2 on either side"
+                                               : "below p") +
+                    " of its normal distribution, a pairwise difference beyond p/2 on either "
+                    "side.");
     if (result.Repaired) {
         lines.push_back(" WARNING: the correlation matrix was not positive definite (smallest "
                         "eigenvalue " +

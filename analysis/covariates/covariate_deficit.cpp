@@ -4,7 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "distrib/argument_checks.h"
+#include "distrib/random_stream.h"
+#include "distrib//argument_checks.h"
 #include "distrib/fp_faults.h"
 #include "distrib/gamma_distribution.h"
 #include "distrib/normal_distribution.h"
@@ -75,6 +76,7 @@ TCovariateDeficitResult CovariateDeficitTest(const TCovariateSample& sample,
     result.TExact = result.ZCcc / std::sqrt(1 + (1 + fit.Leverage) / fit.N);
 
     SetUniformState(settings.Start);
+    const std::uint64_t drawn_before = Uniform_draws;
     Clear_fp_faults();
     // Reserved, not filled: the pages of a large sample are touched only as
     // the draws arrive, so that a run asked to stop stops at once instead of
@@ -87,6 +89,7 @@ TCovariateDeficitResult CovariateDeficitTest(const TCovariateSample& sample,
                                        settings.Iterations, settings.Alternative, &p, &z, context);
     Raise_fp_fault();
     result.Test = SummarizePosteriorSample(sum, p, z, settings, TLimitRounding::Extended);
+    Check_stream_draws(drawn_before);
     return result;
 }
 

@@ -8,7 +8,8 @@
 #include "analysis/case_too_extreme.h"
 #include "analysis/covariates/wishart_sampler.h"
 #include "analysis/shared/standard_normal_cdf.h"
-#include "distrib/argument_checks.h"
+#include "distrib/random_stream.h"
+#include "distrib//argument_checks.h"
 #include "distrib/fp_faults.h"
 #include "distrib/normal_distribution.h"
 #include "distrib/uniform_random.h"
@@ -173,6 +174,7 @@ TCovariateDifferenceResult CovariateDifferenceTest(const TCovariateSample& sampl
     const TCovariateSample scaled = Rescaled(sample);
     const TDrawSetup setup = Setup(scaled, prior);
     SetUniformState(settings.Start);
+    const std::uint64_t drawn_before = Uniform_draws;
     Clear_fp_faults();
     // Reserved, not filled: the pages of a large sample are touched only as
     // the draws arrive, so that a run asked to stop stops at once instead of
@@ -186,6 +188,7 @@ TCovariateDifferenceResult CovariateDifferenceTest(const TCovariateSample& sampl
                    settings.Iterations, settings.Alternative, &p, &z, context);
     Raise_fp_fault();
     result.Test = SummarizePosteriorSample(sum, p, z, settings, TLimitRounding::Double);
+    Check_stream_draws(drawn_before);
     return result;
 }
 

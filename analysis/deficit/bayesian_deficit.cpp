@@ -10,6 +10,7 @@
 #include "distrib/gamma_distribution.h"
 #include "distrib/normal_distribution.h"
 #include "distrib/random_stream.h"
+#include "distrib/uniform_random.h"
 #include "analysis/shared/monte_carlo_summary.h"
 #include "analysis/shared/standard_normal_cdf.h"
 
@@ -25,6 +26,7 @@ TDeficitAnalysisResult BayesianDeficitTest(const TDeficitInputs& inputs,
     const bool greater = inputs.Alternative == TAlternative::Greater;
 
     Start_uniform_random_stream(inputs.Seed);
+    const std::uint64_t drawn_before = Uniform_draws;
     Clear_fp_faults();
     auto chi = std::make_unique<tChi_square_distribution>(static_cast<ld>(n - 1));
     auto normal = std::make_unique<tNormal_distribution>(0.0L, 1.0L);
@@ -87,5 +89,6 @@ TDeficitAnalysisResult BayesianDeficitTest(const TDeficitInputs& inputs,
         result.PercentUpper = high;
     }
     Raise_fp_fault();
+    Check_stream_draws(drawn_before);
     return result;
 }

@@ -51,6 +51,9 @@ TDeficitAnalysisResult FrequentistDeficitTest(const TDeficitInputs& inputs,
     result.Percent = tails.Percent;
     result.PercentLower = tails.PercentLower;
     result.PercentUpper = tails.PercentUpper;
+    result.HasUnwidened = true;
+    result.PercentLowerUnwidened = tails.PercentLowerUnwidened;
+    result.PercentUpperUnwidened = tails.PercentUpperUnwidened;
     Raise_fp_fault();
     return result;
 }

@@ -36,6 +36,11 @@ struct TDeficitAnalysisResult {
     long double Percent = 0;               // % of the control population beyond the patient on Side
     long double PercentLower = 0;          // interval on Percent at Level
     long double PercentUpper = 0;
+    // The frequentist test: the interval's limits before one is moved to
+    // take in the estimate (tail_summary.h).
+    bool HasUnwidened = false;
+    long double PercentLowerUnwidened = 0;
+    long double PercentUpperUnwidened = 0;
 };
 
 // Runs the frequentist or the Bayesian test as inputs.Bayesian says. Raises

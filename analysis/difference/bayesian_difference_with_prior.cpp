@@ -97,6 +97,7 @@ TDifferenceAnalysisResult BayesianDifferenceWithPrior(const TDifferenceInputs& i
     const double r = inputs.ControlCorrelation;
 
     Start_uniform_random_stream(inputs.Seed);
+    const std::uint64_t drawn_before = Uniform_draws;
     Clear_fp_faults();
     // Bartlett's decomposition for a 2 x 2 Wishart with nu df takes
     // chi-square deviates with nu and nu - 1 df.
@@ -230,5 +231,6 @@ TDifferenceAnalysisResult BayesianDifferenceWithPrior(const TDifferenceInputs& i
         result.PercentUpper = static_cast<double>(high);
     }
     Raise_fp_fault();
+    Check_stream_draws(drawn_before);
     return result;
 }

@@ -64,6 +64,9 @@ TDifferenceAnalysisResult UnstandardizedDifferenceTest(const TDifferenceInputs& 
     result.Percent = tails.Percent;
     result.PercentLower = tails.PercentLower;
     result.PercentUpper = tails.PercentUpper;
+    result.HasUnwidened = true;
+    result.PercentLowerUnwidened = tails.PercentLowerUnwidened;
+    result.PercentUpperUnwidened = tails.PercentUpperUnwidened;
     Raise_fp_fault();
     return result;
 }

@@ -56,6 +56,11 @@ struct TDifferenceAnalysisResult {
     long double Percent = 0; // % of the control population with a difference beyond the patient's
     long double PercentLower = 0;
     long double PercentUpper = 0;
+    // The UDT: the interval's limits before one is moved to take in the
+    // estimate (tail_summary.h).
+    bool HasUnwidened = false;
+    long double PercentLowerUnwidened = 0;
+    long double PercentUpperUnwidened = 0;
 };
 
 // Fills ZX, ZY, ZDcc and ZD of result, in extended precision.

@@ -2,9 +2,8 @@
 
 #include <cmath>
 
-#include "distrib/non_central_t_distribution.h"
-#include "distrib/normal_distribution.h"
-#include "distrib/t_distribution.h"
+#include "analysis/shared/noncentral_t_power.h"
+#include "analysis/shared/standard_normal_cdf.h"
 
 namespace {
 
@@ -17,19 +16,7 @@ long double TPower(long double effect, std::int32_t n, double alpha, TAlternativ
     using ld = long double;
     const ld df = n - 1;
     const ld delta = effect / std::sqrt((static_cast<ld>(n) + 1) / n);
-    const tT_distribution t(df);
-    const tNon_central_t_distribution t_prime(df, delta);
-    switch (alternative) {
-    case TAlternative::Less:
-        return t_prime.Distribution_function(t.Quantile(alpha));
-    case TAlternative::Greater:
-        return 1 - t_prime.Distribution_function(t.Quantile(1 - static_cast<ld>(alpha)));
-    case TAlternative::TwoSided:
-        break;
-    }
-    const ld lower = t.Quantile(static_cast<ld>(alpha) / 2);
-    const ld upper = t.Quantile(1 - static_cast<ld>(alpha) / 2);
-    return t_prime.Distribution_function(lower) + (1 - t_prime.Distribution_function(upper));
+    return NoncentralTPower(df, delta, 1, alpha, alternative);
 }
 
 } // namespace
@@ -41,15 +28,19 @@ long double AnalyticTPower(long double effect, std::int32_t n, double alpha,
 
 long double LimitingNormalPower(long double effect, double alpha, TAlternative alternative) {
     using ld = long double;
-    const tNormal_distribution normal(0.0L, 1.0L);
+    // Phi(x) = erfc(-x / sqrt 2) / 2 in extended precision, and the normal
+    // quantile to a few units in the last place of a double down to the
+    // smallest alpha (the library's quantile search stops near 1e-15).
+    constexpr ld Inverse_sqrt_2 = 0.707106781186547524400844362104849039L;
+    const auto phi = [](ld x) { return std::erfc(-x * Inverse_sqrt_2) / 2; };
     switch (alternative) {
     case TAlternative::Less:
-        return normal.Distribution_function(normal.Quantile(alpha) - effect);
+        return phi(StandardNormalQuantile(alpha) - effect);
     case TAlternative::Greater:
-        return normal.Distribution_function(normal.Quantile(alpha) + effect);
+        return phi(StandardNormalQuantile(alpha) + effect);
     case TAlternative::TwoSided:
         break;
     }
-    const ld z = normal.Quantile(static_cast<ld>(alpha) / 2);
-    return normal.Distribution_function(z - effect) + normal.Distribution_function(z + effect);
+    const ld z = StandardNormalQuantile(alpha / 2);
+    return phi(z - effect) + phi(z + effect);
 }

@@ -4,6 +4,7 @@
 
 #include "analysis/covariates/covariate_regression.h"
 #include "distrib/argument_checks.h"
+#include "matrix_handling/cholesky.h"
 
 namespace {
 
@@ -114,4 +115,41 @@ void CheckPowerProblem(const TPowerProblem& problem) {
     population.PatientCovariates = problem.CovariateValues;
     population.Names = problem.Names;
     (void)FitCovariateRegression(population);
+    // The tests that fit each simulated sample's correlations (the Bayesian
+    // difference tests, the tests with covariates) need a population whose
+    // variables are not nearly collinear: with a pivot below 1e-5 of its
+    // variance (two tasks correlated beyond about 0.999995), simulated
+    // samples of a few controls come near the fit's floor of 1e-10 and the
+    // Bayesian draws degenerate, so that a run fails (or outgrows its
+    // stream) after the simulation has started. Refused before any run, in
+    // the simulation's terms.
+    const int p = k + static_cast<int>(m);
+    const bool fits_samples = problem.Test == TPowerTest::Bsdt ||
+                              problem.Test == TPowerTest::BsdtCov ||
+                              problem.Test == TPowerTest::DeficitCov;
+    if (fits_samples && p > 1) {
+        TMatrix r;
+        for (int i = 0; i < p; ++i) {
+            for (int j = 0; j < p; ++j) {
+                r(i + 1, j + 1) = problem.Correlations[static_cast<std::size_t>(i * p + j)];
+            }
+        }
+        TMatrix factor;
+        if (!CholeskyFactor(r, p, 1e-5L, factor)) {
+            throw EArgumentError(
+                p == 2 && k == 2
+                    ? "The tasks' correlation lies too near " +
+                          std::string(problem.Correlations[1] > 0 ? "1" : "-1") +
+                          " for the simulation: the two tasks of a simulated control sample "
+                          "would often be, within rounding, the same task (or its mirror image), which the " +
+                          PowerTestName(problem.Test) +
+                          " test cannot analyse. The correlation must lie strictly between "
+                          "-0.999995 and 0.999995."
+                    : std::string("The population's correlations lie too near 1 or -1 for the "
+                                  "simulation: in a simulated control sample a task or covariate "
+                                  "would often be, within rounding, a linear function of the "
+                                  "others, which the ") +
+                          PowerTestName(problem.Test) + " test cannot analyse.");
+        }
+    }
 }

@@ -6,8 +6,7 @@
 
 #include "analysis/shared/control_data.h"
 #include "distrib/argument_checks.h"
-#include "distrib/chi_square_tail.h"
-#include "distrib/f_distribution.h"
+#include "distrib/gamma_tails.h"
 #include "distrib/fp_faults.h"
 #include "distrib/non_central_f_distribution.h"
 #include "matrix_handling/cholesky.h"
@@ -78,6 +77,15 @@ void CheckDescription(const TProfileInputs& in, int k) {
         }
         for (std::size_t j = 0; j < kk; ++j) {
             const double r = in.ControlCorrelations[i * kk + j];
+            if (i != j && (r == 1 || r == -1)) {
+                Refuse("The correlation of tasks " + std::to_string(i + 1) + " and " +
+                       std::to_string(j + 1) + " is " + (r > 0 ? "1" : "-1") +
+                       ": for the controls the two are one task (" +
+                       "one an exact linear function of the other" +
+                       "), the correlation matrix is singular and the distance cannot be "
+                       "formed. Give each task once; a correlation between two tasks lies "
+                       "strictly between -1 and 1.");
+            }
             if (i == j ? r != 1 : !(r > -1 && r < 1)) {
                 Refuse("The correlation of tasks " + std::to_string(i + 1) + " and " +
                        std::to_string(j + 1) + " must lie between -1 and 1 (1 on the diagonal).");
@@ -90,7 +98,8 @@ void CheckDescription(const TProfileInputs& in, int k) {
     }
 }
 
-ld IndexAt(ld delta_squared, int k) { return Chi_square_upper(delta_squared, k); }
+// 1 - G_k(delta^2), the chi-square's upper tail to its own relative digits.
+ld IndexAt(ld delta_squared, int k) { return Chi_square_upper_tail(delta_squared, k); }
 
 } // namespace
 
@@ -174,7 +183,9 @@ TProfileAnalysisResult RunProfileAnalysis(const TProfileInputs& in, const TRunCo
     r.F = (nl - kl) / (kl * (nl - 1)) * r.TSquared;
     r.Df1 = k;
     r.Df2 = n - k;
-    r.PValue = F_distribution_upper(r.F, kl, nl - kl);
+    // The upper tail itself (the central F's, lambda = 0), to its own
+    // relative digits however small.
+    r.PValue = Non_central_f_upper(r.F, kl, nl - kl, 0);
     r.FPopulation = nl * (nl - kl) * d2 / (kl * (nl - 1));
     if (!(r.FPopulation < 1e12L)) {
         Refuse("The patient's profile lies too far from the controls' mean (D^2 = " +
@@ -196,9 +207,11 @@ TProfileAnalysisResult RunProfileAnalysis(const TProfileInputs& in, const TRunCo
     ld lambda_lower = 0;
     ld lambda_upper = 0;
     try {
-        lambda_median = Non_central_f_lambda_for(r.FPopulation, kl, nl - kl, 0.5L);
-        lambda_lower = Non_central_f_lambda_for(r.FPopulation, kl, nl - kl, 1 - alpha / 2);
-        lambda_upper = Non_central_f_lambda_for(r.FPopulation, kl, nl - kl, alpha / 2);
+        // Each root on the tail that is small there: P(F' <= F0) = 1 - alpha/2
+        // as P(F' > F0) = alpha/2.
+        lambda_median = Non_central_f_lambda_for(r.FPopulation, kl, nl - kl, 0.5L, false);
+        lambda_lower = Non_central_f_lambda_for(r.FPopulation, kl, nl - kl, alpha / 2, true);
+        lambda_upper = Non_central_f_lambda_for(r.FPopulation, kl, nl - kl, alpha / 2, false);
     } catch (const EDomainError&) {
         char text[320];
         std::snprintf(text, sizeof text,
@@ -211,8 +224,14 @@ TProfileAnalysisResult RunProfileAnalysis(const TProfileInputs& in, const TRunCo
     r.Median = {lambda_median / nl, IndexAt(lambda_median / nl, k)};
     r.DeltaSquaredLower = lambda_lower / nl;
     r.DeltaSquaredUpper = lambda_upper / nl;
-    r.IndexLower = IndexAt(r.DeltaSquaredUpper, k);
-    r.IndexUpper = IndexAt(r.DeltaSquaredLower, k);
+    r.IndexLowerUnwidened = IndexAt(r.DeltaSquaredUpper, k);
+    r.IndexUpperUnwidened = IndexAt(r.DeltaSquaredLower, k);
+    // The estimate and the interval come from different laws (the chosen
+    // estimator and the non-central F); where they part, far out, a limit
+    // is moved to the estimate, as in every entry's percentage interval.
+    const ld chosen = ChosenEstimate(r).Index;
+    r.IndexLower = std::fmin(r.IndexLowerUnwidened, chosen);
+    r.IndexUpper = std::fmax(r.IndexUpperUnwidened, chosen);
     r.LowerAtZero = lambda_lower == 0;
     r.Collapsed = lambda_upper == 0;
     r.BonferroniAlpha = in.Alpha / k;

@@ -64,8 +64,13 @@ struct TProfileAnalysisResult {
     TAbnormalityEstimator Estimator = TAbnormalityEstimator::BiasCorrected;
     long double DeltaSquaredLower = 0; // interval on delta^2 at the level
     long double DeltaSquaredUpper = 0;
-    long double IndexLower = 0; // 1 - G_k(DeltaSquaredUpper)
-    long double IndexUpper = 0; // 1 - G_k(DeltaSquaredLower)
+    // The interval on the index, widened as every percentage interval is to
+    // take in the chosen estimate: 1 - G_k(DeltaSquaredUpper) and
+    // 1 - G_k(DeltaSquaredLower) unless the estimate lies beyond one.
+    long double IndexLower = 0;
+    long double IndexUpper = 0;
+    long double IndexLowerUnwidened = 0; // 1 - G_k(DeltaSquaredUpper)
+    long double IndexUpperUnwidened = 0; // 1 - G_k(DeltaSquaredLower)
     bool LowerAtZero = false;   // no positive non-centrality reaches the upper tail point
     bool Collapsed = false;     // both limits 0: a profile very close to the mean
     std::vector<TDeficitAnalysisResult> Tasks; // per task (not with DistanceOnly)

@@ -2,13 +2,15 @@
 #include "analysis/regression/regression_analysis.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "analysis/deficit_interval.h"
 #include "analysis/shared/control_data.h"
+#include "analysis/case_too_extreme.h"
 #include "analysis/shared/noncentrality_interval.h"
+#include "analysis/shared/t_upper_tail.h"
 #include "distrib/argument_checks.h"
 #include "distrib/fp_faults.h"
-#include "distrib/t_distribution.h"
 #include "matrix_handling/cholesky.h"
 
 namespace {
@@ -16,6 +18,29 @@ namespace {
 using ld = long double;
 
 [[noreturn]] void Refuse(const std::string& text) { throw EArgumentError(text); }
+
+// A patient whose interval on the discrepancy the search cannot reach: the
+// refusal names the prediction and the discrepancies (in standard errors of
+// estimate, z_OP) that are reached with these controls and this patient's
+// predictors (the reach in c = z_OP / sqrt(h) is the deficit's, with
+// n - k - 1 df).
+[[noreturn]] void RefuseBeyondPrediction(ld reach, ld z, std::int32_t n, int k) {
+    char reach_text[32];
+    if (reach >= 100) {
+        std::snprintf(reach_text, sizeof reach_text, "%.0Lf", std::floor(reach));
+    } else {
+        std::snprintf(reach_text, sizeof reach_text, "%.3Lg", reach);
+    }
+    char detail[512];
+    std::snprintf(detail, sizeof detail,
+                  "The patient's score lies too far from the score predicted for the patient for "
+                  "the interval estimate of the percentage beyond the patient. With %d controls, "
+                  "%d predictor%s and the patient's predictor values it is found for scores from "
+                  "-%s to %s standard errors of estimate from the prediction; the patient's "
+                  "score lies %.4Lg from it.",
+                  n, k, k == 1 ? "" : "s", reach_text, reach_text, z);
+    throw ECaseTooExtreme(detail);
+}
 
 std::string Ordinal(std::size_t i) { return "predictor " + std::to_string(i + 1); }
 
@@ -63,6 +88,15 @@ void CheckInputs(const TRegressionInputs& in, std::size_t k) {
         }
         for (std::size_t j = 0; j < k; ++j) {
             const double r = in.PredictorCorrelations[i * k + j];
+            if (i != j && (r == 1 || r == -1)) {
+                Refuse("The correlation of predictors " + std::to_string(i + 1) + " and " +
+                       std::to_string(j + 1) + " is " + (r > 0 ? "1" : "-1") +
+                       ": the two are one predictor (" +
+                       "one an exact linear function of the other" +
+                       ") and the predictors' correlation matrix is singular. Give each "
+                       "predictor once; a correlation between two predictors lies strictly "
+                       "between -1 and 1.");
+            }
             if (i == j ? r != 1 : !(r > -1 && r < 1)) {
                 Refuse("The correlation of predictors " + std::to_string(i + 1) + " and " +
                        std::to_string(j + 1) + " must lie between -1 and 1 (1 on the diagonal).");
@@ -70,6 +104,14 @@ void CheckInputs(const TRegressionInputs& in, std::size_t k) {
             if (r != in.PredictorCorrelations[j * k + i]) {
                 Refuse("The predictors' correlation matrix is not symmetric.");
             }
+        }
+        if (in.Source == TRegressionSource::Summaries &&
+            (in.CriterionCorrelations[i] == 1 || in.CriterionCorrelations[i] == -1)) {
+            Refuse("The correlation of " + Ordinal(i) + " with the criterion is " +
+                   (in.CriterionCorrelations[i] > 0 ? "1" : "-1") +
+                   ": the predictor predicts the criterion without error (R^2 = 1), so no "
+                   "score departs from its prediction by chance and there is nothing to test. "
+                   "A correlation with the criterion lies strictly between -1 and 1.");
         }
         if (in.Source == TRegressionSource::Summaries &&
             !(in.CriterionCorrelations[i] > -1 && in.CriterionCorrelations[i] < 1)) {
@@ -176,15 +218,16 @@ TRegressionAnalysisResult RunRegressionAnalysis(const TRegressionInputs& in, con
     Raise_fp_fault_in(r.T, r.ZOP, r.H);
 
     const ld df = static_cast<ld>(r.Df);
-    const tT_distribution t_distribution(df);
-    const ld below = t_distribution.Distribution_function(r.T);
-    const ld smaller_tail = r.T < 0 ? below : 1 - below;
+    // The smaller tail from the upper tail function at every df, which keeps
+    // its relative digits where 1 - F(|t|) would cancel.
+    const ld smaller_tail = TUpperTail(std::fabs(r.T), df);
+    const ld below = r.T < 0 ? smaller_tail : 1 - smaller_tail;
 
     const ld root_h = std::sqrt(r.H);
     const ld c = r.ZOP / root_h;
-    if (!(std::fabs(c) < 1e6L)) {
-        Refuse("The patient's score lies too far from the prediction (z = " +
-               std::to_string(static_cast<double>(r.ZOP)) + ") for the interval to be computed.");
+    const ld reach_c = ObservedReach(c, df, in.Level, true);
+    if (reach_c > 0 || !std::isfinite(c)) {
+        RefuseBeyondPrediction(reach_c * root_h, r.ZOP, in.ControlN, kk);
     }
     const TNoncentralityLimits limits = NoncentralityLimits(c, df, in.Level, true);
     TNoncentralityInterval interval;
@@ -199,6 +242,8 @@ TRegressionAnalysisResult RunRegressionAnalysis(const TRegressionInputs& in, con
     r.Percent = tails.Percent;
     r.PercentLower = tails.PercentLower;
     r.PercentUpper = tails.PercentUpper;
+    r.PercentLowerUnwidened = tails.PercentLowerUnwidened;
+    r.PercentUpperUnwidened = tails.PercentUpperUnwidened;
     Raise_fp_fault_in(r.PValue, r.ZLower, r.ZUpper);
     return r;
 }

@@ -73,6 +73,8 @@ struct TRegressionAnalysisResult {
     long double Percent = 0; // % of controls with a discrepancy beyond the patient's on Side
     long double PercentLower = 0;
     long double PercentUpper = 0;
+    long double PercentLowerUnwidened = 0; // before a limit is moved to the estimate
+    long double PercentUpperUnwidened = 0;
     long double ZOP = 0; // (y0 - yhat) / s_y.x
     long double ZLower = 0;
     long double ZUpper = 0;

@@ -4,9 +4,10 @@
 #include <cmath>
 #include <string>
 
+#include "analysis/power/analytic_power.h"
+#include "analysis/shared/noncentral_t_power.h"
 #include "analysis/shared/smallest_n_search.h"
 #include "distrib/argument_checks.h"
-#include "distrib/non_central_t_distribution.h"
 #include "distrib/normal_distribution.h"
 
 namespace {
@@ -33,21 +34,12 @@ void CheckProblem(const TRegressionPowerProblem& p) {
 long double PowerAt(const TRegressionPowerProblem& p, long double n) {
     const long double df = n - p.Predictors - 1;
     const long double h = 1 / n + p.PredictorDistance / (n - 1);
+    if (p.PatientDrawn) {
+        return NoncentralTPower(df, p.Theta / std::sqrt(1 + h), 1, p.Alpha, p.Alternative);
+    }
     const long double scale = std::sqrt((1 + h) / h);
     const long double delta = p.Theta / std::sqrt(h);
-    tT_distribution central(df);
-    tNon_central_t_distribution shifted(df, delta);
-    const long double alpha = p.Alpha;
-    switch (p.Alternative) {
-    case TAlternative::Less:
-        return shifted.Distribution_function(central.Quantile(alpha) * scale);
-    case TAlternative::Greater:
-        return 1 - shifted.Distribution_function(central.Quantile(1 - alpha) * scale);
-    case TAlternative::TwoSided:
-        return shifted.Distribution_function(central.Quantile(alpha / 2) * scale) + 1 -
-               shifted.Distribution_function(central.Quantile(1 - alpha / 2) * scale);
-    }
-    return 0;
+    return NoncentralTPower(df, delta, scale, p.Alpha, p.Alternative);
 }
 
 } // namespace
@@ -90,6 +82,9 @@ std::int32_t RegressionLargestReachableN(const TRegressionPowerProblem& problem,
 
 long double RegressionLimitingPower(const TRegressionPowerProblem& problem) {
     CheckProblem(problem);
+    if (problem.PatientDrawn) {
+        return LimitingNormalPower(problem.Theta, problem.Alpha, problem.Alternative);
+    }
     const tNormal_distribution normal(0, 1);
     const long double theta = problem.Theta;
     auto step = [](long double beyond) { return beyond > 0 ? 1.0L : beyond == 0 ? 0.5L : 0.0L; };

@@ -27,6 +27,14 @@ struct TRegressionPowerProblem {
     std::int32_t Predictors = 0;     // k >= 0
     double Alpha = 0.05;
     TAlternative Alternative = TAlternative::Less;
+    // The other convention: the patient's score is drawn about the
+    // population's prediction plus theta (the patient's own error of
+    // estimate as a control's), as the power of the deficit test and of the
+    // profile let the patient vary. Then y0 - yhat is normal with variance
+    // sigma^2 (1 + h), t is non-central with theta / sqrt(1 + h) and the
+    // critical values unscaled; as n grows the power tends to the normal
+    // test's with a known population.
+    bool PatientDrawn = false;
 };
 
 // The power with n controls (n >= k + 3). EArgumentError for bad inputs.
@@ -40,7 +48,8 @@ long double RegressionPower(const TRegressionPowerProblem& problem, std::int32_t
 std::int32_t RegressionLargestReachableN(const TRegressionPowerProblem& problem,
                                          std::int32_t largest);
 
-// The power's limit as n grows (0, 1/2 or 1).
+// The power's limit as n grows (0, 1/2 or 1; with a drawn patient the
+// normal test's power with the population known).
 long double RegressionLimitingPower(const TRegressionPowerProblem& problem);
 
 // The smallest n (from k + 3, doubling up to 10^6, then bisection) whose power

@@ -217,8 +217,14 @@ ld Upper_noncentrality(ld c, ld df, ld q) {
         const ld second = -tail.Second;
         // Halley's step -2 h h' / (2 h'^2 - h h''), Newton's where the
         // denominator is not of the slope's sign.
+        // A slope that is not positive (the tail's derivative underflows far
+        // out) gives no step: it is not divided by, so that no floating-point
+        // fault is raised for a point the bracketing search then takes over.
         const ld denominator = 2 * first * first - value * second;
-        const ld change = denominator > 0 ? -2 * value * first / denominator : -value / first;
+        ld change = 0;
+        if (first > 0) {
+            change = denominator > 0 ? -2 * value * first / denominator : -value / first;
+        }
         const ld next = delta + change;
         const bool usable = first > 0 && std::isfinite(second) && next > low && next < high;
         if (rough) {
@@ -302,12 +308,10 @@ TNoncentralityInterval NoncentralityInterval(double c, double n, double level, b
     return interval;
 }
 
-void CheckIntervalReach(double c, ld z, double n, double level, bool two_sided,
-                        const std::string& refusal, const std::string& what) {
-    const ld df = static_cast<ld>(n) - 1;
+ld ObservedReach(ld c, ld df, double level, bool two_sided) {
     const ld q = Tail_probability(level, two_sided);
     if (!std::isfinite(c) || Within_reach(c, df, q)) {
-        return;
+        return 0;
     }
     // The largest |c| within reach: the q-quantile of the non-central t at
     // the reach, where log P(T <= t) - log q (increasing in t) is 0. It lies
@@ -317,7 +321,14 @@ void CheckIntervalReach(double c, ld z, double n, double level, bool two_sided,
         return LogNonCentralTLowerTail(t, df, Noncentrality_reach) - std::log(q);
     };
     const ld spread = Rough_spread(Noncentrality_reach, df);
-    const ld reach_c = Increasing_root(h, Noncentrality_reach + Rough_normal_quantile(q) * spread,
-                                       spread / 4, 0, std::fabs(static_cast<ld>(c)));
-    RefuseBeyondReach(reach_c / std::sqrt(static_cast<ld>(n)), z, n, refusal, what);
+    return Increasing_root(h, Noncentrality_reach + Rough_normal_quantile(q) * spread,
+                           spread / 4, 0, std::fabs(c));
+}
+
+void CheckIntervalReach(double c, ld z, double n, double level, bool two_sided,
+                        const std::string& refusal, const std::string& what) {
+    const ld reach_c = ObservedReach(c, static_cast<ld>(n) - 1, level, two_sided);
+    if (reach_c > 0) {
+        RefuseBeyondReach(reach_c / std::sqrt(static_cast<ld>(n)), z, n, refusal, what);
+    }
 }

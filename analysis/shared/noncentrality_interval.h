@@ -58,6 +58,11 @@ TNoncentralityInterval NoncentralityInterval(double c, double n, double level,
 void CheckIntervalReach(double c, long double z, double n, double level, bool two_sided,
                         const std::string& refusal, const std::string& what);
 
+// 0 when the limits for c with df degrees of freedom lie within the search's
+// reach at this level (or c is not finite); otherwise the largest |c| whose
+// limits it reaches (above 0), for a refusal that names the reach.
+long double ObservedReach(long double c, long double df, double level, bool two_sided);
+
 // c = sqrt(n) * ((score - mean) / sd), rounded to double, as the dissociation
 // report's interval computes it.
 double ObservedNoncentrality(double score, double mean, double sd, double n);

@@ -43,6 +43,8 @@ TTailSummary SummarizeTails(long double t, long double smaller_tail, long double
         summary.PercentLower = PercentBelow(-interval.ZUpper);
         summary.PercentUpper = PercentBelow(-interval.ZLower);
     }
+    summary.PercentLowerUnwidened = summary.PercentLower;
+    summary.PercentUpperUnwidened = summary.PercentUpper;
     summary.PercentLower = std::min(summary.PercentLower, summary.Percent);
     summary.PercentUpper = std::max(summary.PercentUpper, summary.Percent);
     return summary;

@@ -16,6 +16,10 @@ struct TTailSummary {
     long double Percent = 0;
     long double PercentLower = 0;
     long double PercentUpper = 0;
+    // The limits as the interval gives them, before either is moved to the
+    // estimate.
+    long double PercentLowerUnwidened = 0;
+    long double PercentUpperUnwidened = 0;
 };
 
 // t and smaller_tail = 1 - F(|t|); percent_below = 100 F(t) as the

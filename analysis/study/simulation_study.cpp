@@ -3,6 +3,7 @@
 #include <cmath>
 #include <mutex>
 
+#include "analysis/case_too_extreme.h"
 #include "analysis/covariates/covariate_deficit.h"
 #include "analysis/deficit/deficit_analysis.h"
 #include "analysis/power/simulated_power.h"
@@ -60,7 +61,15 @@ TRunOutcome OneRun(const TStudyCondition& condition, const TPowerRunSampler& sam
         inputs.PatientScore = sample.PatientScores[0];
         inputs.Alternative = condition.Alternative;
         inputs.Level = condition.Confidence;
-        PercentBelowInterval(FrequentistDeficitTest(inputs, context), lower, upper);
+        // A sample whose patient lies beyond the interval's reach (a tiny
+        // sample SD with few controls) keeps its p; the run is counted
+        // among those without an interval, and the coverage is that of the
+        // others. It never ends the study.
+        try {
+            PercentBelowInterval(FrequentistDeficitTest(inputs, context), lower, upper);
+        } catch (const ECaseTooExtreme&) {
+            return outcome;
+        }
     } else {
         // The Bayesian test's p and interval from the same Monte Carlo draws.
         TMonteCarloSettings settings;
@@ -192,6 +201,9 @@ TStudyConditionResult StudyResultOfTally(const TStudyCondition& condition, const
         const auto with = static_cast<double>(tally.WithInterval);
         result.Coverage = static_cast<double>(tally.Covered) / with;
         result.CoverageSe = std::sqrt(result.Coverage * (1 - result.Coverage) / with);
+    }
+    if (result.HasInterval) {
+        result.RunsWithoutInterval = tally.Runs - tally.WithInterval;
     }
     return result;
 }

@@ -55,6 +55,9 @@ struct TStudyConditionResult {
     bool HasInterval = false;
     double Coverage = 0; // of the interval, when it has one
     double CoverageSe = 0;
+    // Runs of a test with an interval whose patient lay beyond the
+    // interval's reach: their p counts, the coverage is of the others.
+    std::int64_t RunsWithoutInterval = 0;
     double MeanP = 0;
 };
 

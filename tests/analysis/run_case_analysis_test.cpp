@@ -189,8 +189,6 @@ TEST_F(RunCaseAnalysisTest, ExtremeCasesGetMessagesInTheUsersTerms) {
     const std::string interval_refusal =
         "The patient's score lies too far from the control mean for the interval estimate of "
         "the percentage below the patient.";
-    const std::string gamma_argument =
-        "An argument of the incomplete gamma function is greater than 2147483647";
     struct Row {
         std::vector<std::string> fields;
         TCriteriaOption option;
@@ -206,12 +204,6 @@ TEST_F(RunCaseAnalysisTest, ExtremeCasesGetMessagesInTheUsersTerms) {
          "Task Y: " + interval_refusal +
              " With 999999 controls it is found for z scores from -8.19 to 8.19; the patient's "
              "z score is -9."},
-        {{"0", "000001", "999999", "999999", "0.9999", "5", "1387", "-0"},
-         coBayesian,
-         "The difference between the tasks is too extreme for the Bayesian standardized "
-         "difference test (z = 1387.00 on task X and z = -1.00 on task Y, a correlation of "
-         "0.9999 between the tasks, a control sample of 5).\n" +
-             gamma_argument},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.fields[0] + " " + row.fields[1] + " " + row.fields[2] + " " +

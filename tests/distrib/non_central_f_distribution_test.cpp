@@ -8,6 +8,7 @@
 #include "distrib/chi_square_tail.h"
 #include "distrib/f_distribution.h"
 #include "distrib/non_central_f_distribution.h"
+#include "analysis/shared/t_upper_tail.h"
 #include "distrib/t_distribution.h"
 
 namespace {
@@ -68,9 +69,10 @@ TEST(CentralF, TwoNumeratorDegreesOfFreedomClosedForm) {
 // F(1, m) is the square of Student's t with m degrees of freedom.
 TEST(CentralF, OneNumeratorDegreeIsSquaredT) {
     for (long double m : {2.0L, 9.0L, 28.0L}) {
-        tT_distribution t(m);
         for (long double value : {0.3L, 1.7L, 2.5L, 4.0L}) {
-            const long double two_tailed = 2 * (1 - t.Distribution_function(value));
+            // The t's upper tail to its relative digits (the library's
+            // distribution function is good to about 1e-11 only).
+            const long double two_tailed = 2 * TUpperTail(value, m);
             EXPECT_NEAR(static_cast<double>(F_distribution_upper(value * value, 1, m)),
                         static_cast<double>(two_tailed), 1e-13);
         }

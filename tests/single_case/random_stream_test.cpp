@@ -47,7 +47,9 @@ TEST(RandomStream, StreamsAreDistinctValidStates) {
     }
     std::int32_t a1 = 0;
     std::int32_t a2 = 0;
-    Uniform_random_stream_seeds(4294967295u, a1, a2);
+    // The largest seed whose stream stays clear of every other's (larger
+    // ones wrapped round the period and are refused).
+    Uniform_random_stream_seeds(Max_stream_seed, a1, a2);
     EXPECT_GE(a1, 1);
     EXPECT_GE(a2, 1);
 }
