@@ -26,6 +26,9 @@ TAnalysisOutcome Ended(TOutcomeStatus status, const std::string& message) {
     TAnalysisOutcome outcome;
     outcome.Status = status;
     outcome.Message = message;
+    if (status == TOutcomeStatus::AnalysisError) {
+        outcome.RaisedMessage = message;
+    }
     return outcome;
 }
 
@@ -47,10 +50,13 @@ TAnalysisOutcome LibraryFault(const TAnalysisEntry& entry, const TCheckedRequest
         }
         values += (values.empty() ? "" : "; ") + caption + " " + text->second;
     }
-    return Ended(TOutcomeStatus::AnalysisError,
-                 "The values are too extreme for the analysis \"" + entry.Title + "\"" +
-                     (values.empty() ? std::string() : " (" + values + ")") + ".\n" +
-                     library_message);
+    TAnalysisOutcome outcome =
+        Ended(TOutcomeStatus::AnalysisError,
+              "The values are too extreme for the analysis \"" + entry.Title + "\"" +
+                  (values.empty() ? std::string() : " (" + values + ")") + ".\n" +
+                  library_message);
+    outcome.RaisedMessage = library_message;
+    return outcome;
 }
 
 // Whether every condition of option holds for the checked options.
@@ -258,6 +264,7 @@ TAnalysisOutcome RunChecked(const TAnalysisEntry& entry, const TAnalysisRequest&
                             const TRunContext& context) {
     TCheckedRequest checked;
     checked.DecimalSeparator = request.DecimalSeparator;
+    checked.NotesLines = request.NotesLines;
     const bool from_controls = request.UseControls && TakesControlData(entry);
     if (request.UseControls && !from_controls) {
         const std::string message = "The " + entry.Name + " analysis takes no raw control data.";

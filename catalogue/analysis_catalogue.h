@@ -132,6 +132,9 @@ struct TAnalysisRequest {
     std::string ControlsName;                // the file's name, for the report
     std::vector<std::string> ControlColumns; // ControlColumnCount names
     char DecimalSeparator = '.';             // of the report's numbers
+    // The notes typed with the case (the worksheet's), one text per line, for
+    // an entry whose report prints them (the dissociation's); empty: none.
+    std::vector<std::string> NotesLines;
 };
 
 // The checked request that an entry's Run receives: every field's value
@@ -155,6 +158,7 @@ struct TCheckedRequest {
     std::vector<std::string> ControlColumns;
     std::int32_t ControlRowsLeftOut = 0;
     char DecimalSeparator = '.';
+    std::vector<std::string> NotesLines; // the request's notes
 };
 
 enum class TOutcomeStatus {
@@ -167,6 +171,10 @@ enum class TOutcomeStatus {
 struct TAnalysisOutcome {
     TOutcomeStatus Status = TOutcomeStatus::Done;
     std::string Message; // AnalysisError and BadInput: the message
+    // AnalysisError: the error's own message as the analysis raised it,
+    // without the line before it that names the analysis and its values (the
+    // worksheet shows it so).
+    std::string RaisedMessage;
     std::string BadKey;  // BadInput: the field or option key refused ("controls" for the file)
     std::vector<std::string> ReportLines; // Done: the report
     std::vector<TResultValue> Values;     // Done: the results, in order
