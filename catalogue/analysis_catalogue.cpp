@@ -244,6 +244,11 @@ TAnalysisOutcome RunAnalysis(const TAnalysisEntry& entry, const TAnalysisRequest
     return RunChecked(entry, request, context);
 }
 
+TPictureData EntryPicture(const TAnalysisEntry& entry, const TAnalysisRequest& request,
+                          const std::vector<TResultValue>& values) {
+    return entry.Picture ? entry.Picture(entry, request, values) : TPictureData{};
+}
+
 namespace {
 
 #if !TARVELIN_FP_FLAGS

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "analysis/shared/run_context.h"
+#include "picture_data.h"
 #include "result_value.h"
 
 // The check applied to a field's number after ReadNumberText has read it.
@@ -214,6 +215,14 @@ struct TAnalysisEntry {
     // asks it to stop.
     std::function<TAnalysisOutcome(const TAnalysisEntry&, const TCheckedRequest&, const TRunContext&)>
         Run;
+    // The entry's picture: the data that picture/ draws (DrawPicture), from
+    // a request and the results the entry's Run gave for it, as a front end
+    // has them after the run or a case keeps them. Every number the picture
+    // shows is computed here; no picture (std::monostate) when the results
+    // lack what it needs. Raises nothing. Unset: the entry draws none.
+    std::function<TPictureData(const TAnalysisEntry&, const TAnalysisRequest&,
+                               const std::vector<TResultValue>&)>
+        Picture;
 };
 
 // Whether the entry takes raw control data: through task columns of its own
@@ -242,6 +251,11 @@ struct TRefusal {
 // and ERunCancelled (Cancelled). Never throws.
 TAnalysisOutcome RunAnalysis(const TAnalysisEntry& entry, const TAnalysisRequest& request,
                              const TRunContext& context = {});
+
+// The entry's picture (TAnalysisEntry::Picture) of request and the results
+// values its run gave, or none when the entry draws none.
+TPictureData EntryPicture(const TAnalysisEntry& entry, const TAnalysisRequest& request,
+                          const std::vector<TResultValue>& values);
 
 // Checks one field's text as RunAnalysis does.
 TRefusal CheckCatalogueField(const TCatalogueField& field, const std::string& text, double& value);

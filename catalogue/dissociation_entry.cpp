@@ -11,6 +11,7 @@
 #include "catalogue_entries.h"
 #include "dissociation_entry.h"
 #include "entry_builders.h"
+#include "entry_pictures.h"
 #include "input_checks/field_checks.h"
 #include "input_checks/worksheet_texts.h"
 
@@ -126,5 +127,6 @@ TAnalysisEntry DissociationEntry(TCaseAnalysisCore core) {
                                          const TRunContext& context) {
         return RunDissociation(entry, request, context, core);
     };
+    entry.Picture = DissociationPictureData;
     return entry;
 }
