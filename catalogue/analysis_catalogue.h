@@ -8,8 +8,9 @@
 //
 // A new analysis is a typed core function (analysis/) plus one entry: a
 // function returning its TAnalysisEntry (catalogue/NAME_entry.cpp), declared
-// in catalogue_entries.h and appended in AnalysisCatalogue(). Front-ends then
-// offer it with no code of their own.
+// in catalogue_entries.h and appended in AnalysisCatalogue(), with, when it
+// draws one, its picture's data (Picture, picture_data.h). Front-ends then
+// offer it, and draw its picture, with no code of their own.
 //
 // A refusal comes back as a value (the key refused and the message); progress,
 // warnings and cancellation travel in the run's TRunContext.
