@@ -725,9 +725,16 @@ void TfrmTemplate::cmdComputeClick() {
     auto outcome = std::make_shared<TAnalysisOutcome>();
     AnalysisRun->Start(
         [entry, request, outcome](const TRunContext& context) {
-            *outcome = ::RunAnalysis(*entry, request, context);
+            try {
+                *outcome = ::RunAnalysis(*entry, request, context);
+            } catch (const std::exception& error) {
+                // An error no check foresaw (memory ran out): shown as the
+                // analysis's error, the worksheet kept as it is.
+                outcome->Status = TOutcomeStatus::AnalysisError;
+                outcome->RaisedMessage = error.what();
+            }
         },
-        [this, request, outcome](bool cancelled) {
+        [this, entry, request, outcome](bool cancelled) {
             if (cancelled || outcome->Status == TOutcomeStatus::Cancelled) {
                 return;
             }
@@ -740,6 +747,11 @@ void TfrmTemplate::cmdComputeClick() {
                 return;
             case TOutcomeStatus::BadInput:
                 Platform().Warning(this, MessageText(outcome->Message));
+                for (std::size_t k = 0; k < entry->Fields.size() && k < Fields.size(); ++k) {
+                    if (entry->Fields[k].Key == outcome->BadKey) {
+                        FocusField(Fields[k]);
+                    }
+                }
                 return;
             case TOutcomeStatus::Cancelled:
                 return;
