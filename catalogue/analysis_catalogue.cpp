@@ -53,8 +53,7 @@ TAnalysisOutcome LibraryFault(const TAnalysisEntry& entry, const TCheckedRequest
     TAnalysisOutcome outcome =
         Ended(TOutcomeStatus::AnalysisError,
               "The values are too extreme for the analysis \"" + entry.Title + "\"" +
-                  (values.empty() ? std::string() : " (" + values + ")") + ".\n" +
-                  library_message);
+                  (values.empty() ? std::string() : " (" + values + ")") + ".\n" + library_message);
     outcome.RaisedMessage = library_message;
     return outcome;
 }

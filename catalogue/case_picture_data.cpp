@@ -85,7 +85,7 @@ bool TwoTaskInputs(const TAnalysisEntry& entry, const TAnalysisRequest& request,
 } // namespace
 
 TPictureData DeficitPictureData(const TAnalysisEntry&, const TAnalysisRequest&,
-                            const std::vector<TResultValue>& values) {
+                                const std::vector<TResultValue>& values) {
     const std::vector<TResultValue>* inputs = ResultGroup(values, "Inputs");
     if (inputs == nullptr) {
         return {};
@@ -109,7 +109,7 @@ TPictureData DeficitPictureData(const TAnalysisEntry&, const TAnalysisRequest&,
 }
 
 TPictureData DifferencePictureData(const TAnalysisEntry&, const TAnalysisRequest&,
-                               const std::vector<TResultValue>& values) {
+                                   const std::vector<TResultValue>& values) {
     const std::vector<TResultValue>* inputs = ResultGroup(values, "Inputs");
     if (inputs == nullptr) {
         return {};
@@ -144,7 +144,7 @@ TPictureData DifferencePictureData(const TAnalysisEntry&, const TAnalysisRequest
 }
 
 TPictureData DissociationPictureData(const TAnalysisEntry& entry, const TAnalysisRequest& request,
-                                 const std::vector<TResultValue>& values) {
+                                     const std::vector<TResultValue>& values) {
     std::vector<TResultValue> inputs;
     const TResultValue* zx = FindResult(values, "ZX");
     const TResultValue* zy = FindResult(values, "ZY");
@@ -156,7 +156,8 @@ TPictureData DissociationPictureData(const TAnalysisEntry& entry, const TAnalysi
     for (const char* task : {"X", "Y"}) {
         // The deficit test's percentage below the patient and its interval;
         // a case kept before the intervals were: no picture.
-        const std::vector<TResultValue>* deficit = ResultGroup(values, std::string("Deficit") + task);
+        const std::vector<TResultValue>* deficit =
+            ResultGroup(values, std::string("Deficit") + task);
         const TResultValue* percent =
             deficit == nullptr ? nullptr : FindResult(*deficit, "Percent");
         const TResultValue* interval =

@@ -24,7 +24,7 @@ bool Finite(std::initializer_list<double> values) {
 // standardized value), or +- t * s_N+1 about the predicted score, t the
 // two-sided quantile of Student's t on the regression's df.
 TPictureData RegressionPictureData(const TAnalysisEntry&, const TAnalysisRequest&,
-                               const std::vector<TResultValue>& values) {
+                                   const std::vector<TResultValue>& values) {
     const double predicted = ResultNumber(values, "Predicted");
     const double score = ResultNumber(values, "PatientScore");
     const double syx = ResultNumber(values, "Syx");
@@ -74,7 +74,7 @@ TPictureData RegressionPictureData(const TAnalysisEntry&, const TAnalysisRequest
 }
 
 TPictureData BatteryPictureData(const TAnalysisEntry&, const TAnalysisRequest&,
-                            const std::vector<TResultValue>& values) {
+                                const std::vector<TResultValue>& values) {
     const TResultValue* below = FindResult(values, "BelowCut");
     if (below == nullptr) {
         return {};
@@ -98,7 +98,7 @@ TPictureData BatteryPictureData(const TAnalysisEntry&, const TAnalysisRequest&,
 // The band holds Level of the controls: z between the normal quantiles of
 // (1 - Level) / 2 and (1 + Level) / 2.
 TPictureData ProfilePictureData(const TAnalysisEntry&, const TAnalysisRequest&,
-                            const std::vector<TResultValue>& values) {
+                                const std::vector<TResultValue>& values) {
     const TResultValue* tasks = FindResult(values, "TaskTests");
     const double level = ResultNumber(values, "Level");
     if (tasks == nullptr || tasks->Members.empty() || !(level > 0.5 && level < 1)) {

@@ -40,7 +40,7 @@ inline std::string ResultText(const std::vector<TResultValue>& values, const std
 
 // The members of the group key; nullptr when there is no such group.
 inline const std::vector<TResultValue>* ResultGroup(const std::vector<TResultValue>& values,
-                                                   const std::string& key) {
+                                                    const std::string& key) {
     const TResultValue* v = FindResult(values, key);
     return v != nullptr && v->Kind == TResultKind::Group ? &v->Members : nullptr;
 }

@@ -25,7 +25,7 @@ std::string TextOf(const TResultValue& group, const char* key) {
 } // namespace
 
 TPictureData StudyPictureData(const TAnalysisEntry&, const TAnalysisRequest&,
-                          const std::vector<TResultValue>& values) {
+                              const std::vector<TResultValue>& values) {
     const TResultValue* conditions = FindResult(values, "Conditions");
     if (conditions == nullptr || conditions->Kind != TResultKind::Group ||
         conditions->Members.empty()) {

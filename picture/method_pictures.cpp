@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <string>
 
-
 namespace {
 
 constexpr double Left = PlotLeft, Top = PlotTop;

@@ -36,10 +36,9 @@ TCasePictureData Case(double patientX, double patientY, int n, double r) {
                             static_cast<double>(deficit.PercentUpper)};
     };
     TCasePictureData data;
-    data.Tasks = {task("Task X", inputs.ControlMeanX, inputs.ControlSdX, inputs.PatientX,
-                       results.DeficitX),
-                  task("Task Y", inputs.ControlMeanY, inputs.ControlSdY, inputs.PatientY,
-                       results.DeficitY)};
+    data.Tasks = {
+        task("Task X", inputs.ControlMeanX, inputs.ControlSdX, inputs.PatientX, results.DeficitX),
+        task("Task Y", inputs.ControlMeanY, inputs.ControlSdY, inputs.PatientY, results.DeficitY)};
     data.HasPair = true;
     data.Correlation = inputs.ControlCorrelation;
     data.ZX = results.ZX;

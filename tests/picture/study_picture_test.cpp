@@ -8,9 +8,8 @@
 
 #include "catalogue/analysis_catalogue.h"
 #include "picture/analysis_picture.h"
-#include "picture_test_support.h"
 #include "picture/svg_writer.h"
-
+#include "picture_test_support.h"
 
 TEST(StudyPicture, OneLinePerEffectThroughItsConditionsByN) {
     TAnalysisRequest request;
