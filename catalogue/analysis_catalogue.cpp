@@ -26,6 +26,9 @@ TAnalysisOutcome Ended(TOutcomeStatus status, const std::string& message) {
     TAnalysisOutcome outcome;
     outcome.Status = status;
     outcome.Message = message;
+    if (status == TOutcomeStatus::AnalysisError) {
+        outcome.RaisedMessage = message;
+    }
     return outcome;
 }
 
@@ -47,10 +50,12 @@ TAnalysisOutcome LibraryFault(const TAnalysisEntry& entry, const TCheckedRequest
         }
         values += (values.empty() ? "" : "; ") + caption + " " + text->second;
     }
-    return Ended(TOutcomeStatus::AnalysisError,
-                 "The values are too extreme for the analysis \"" + entry.Title + "\"" +
-                     (values.empty() ? std::string() : " (" + values + ")") + ".\n" +
-                     library_message);
+    TAnalysisOutcome outcome =
+        Ended(TOutcomeStatus::AnalysisError,
+              "The values are too extreme for the analysis \"" + entry.Title + "\"" +
+                  (values.empty() ? std::string() : " (" + values + ")") + ".\n" + library_message);
+    outcome.RaisedMessage = library_message;
+    return outcome;
 }
 
 // Whether every condition of option holds for the checked options.
@@ -238,6 +243,11 @@ TAnalysisOutcome RunAnalysis(const TAnalysisEntry& entry, const TAnalysisRequest
     return RunChecked(entry, request, context);
 }
 
+TPictureData EntryPicture(const TAnalysisEntry& entry, const TAnalysisRequest& request,
+                          const std::vector<TResultValue>& values) {
+    return entry.Picture ? entry.Picture(entry, request, values) : TPictureData{};
+}
+
 namespace {
 
 #if !TARVELIN_FP_FLAGS
@@ -258,6 +268,7 @@ TAnalysisOutcome RunChecked(const TAnalysisEntry& entry, const TAnalysisRequest&
                             const TRunContext& context) {
     TCheckedRequest checked;
     checked.DecimalSeparator = request.DecimalSeparator;
+    checked.NotesLines = request.NotesLines;
     const bool from_controls = request.UseControls && TakesControlData(entry);
     if (request.UseControls && !from_controls) {
         const std::string message = "The " + entry.Name + " analysis takes no raw control data.";

@@ -8,8 +8,9 @@
 //
 // A new analysis is a typed core function (analysis/) plus one entry: a
 // function returning its TAnalysisEntry (catalogue/NAME_entry.cpp), declared
-// in catalogue_entries.h and appended in AnalysisCatalogue(). Front-ends then
-// offer it with no code of their own.
+// in catalogue_entries.h and appended in AnalysisCatalogue(), with, when it
+// draws one, its picture's data (Picture, picture_data.h). Front-ends then
+// offer it, and draw its picture, with no code of their own.
 //
 // A refusal comes back as a value (the key refused and the message); progress,
 // warnings and cancellation travel in the run's TRunContext.
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "analysis/shared/run_context.h"
+#include "picture_data.h"
 #include "result_value.h"
 
 // The check applied to a field's number after ReadNumberText has read it.
@@ -132,6 +134,9 @@ struct TAnalysisRequest {
     std::string ControlsName;                // the file's name, for the report
     std::vector<std::string> ControlColumns; // ControlColumnCount names
     char DecimalSeparator = '.';             // of the report's numbers
+    // The notes typed with the case (the worksheet's), one text per line, for
+    // an entry whose report prints them (the dissociation's); empty: none.
+    std::vector<std::string> NotesLines;
 };
 
 // The checked request that an entry's Run receives: every field's value
@@ -155,6 +160,7 @@ struct TCheckedRequest {
     std::vector<std::string> ControlColumns;
     std::int32_t ControlRowsLeftOut = 0;
     char DecimalSeparator = '.';
+    std::vector<std::string> NotesLines; // the request's notes
 };
 
 enum class TOutcomeStatus {
@@ -167,6 +173,10 @@ enum class TOutcomeStatus {
 struct TAnalysisOutcome {
     TOutcomeStatus Status = TOutcomeStatus::Done;
     std::string Message; // AnalysisError and BadInput: the message
+    // AnalysisError: the error's own message as the analysis raised it,
+    // without the line before it that names the analysis and its values (the
+    // worksheet shows it so).
+    std::string RaisedMessage;
     std::string BadKey;  // BadInput: the field or option key refused ("controls" for the file)
     std::vector<std::string> ReportLines; // Done: the report
     std::vector<TResultValue> Values;     // Done: the results, in order
@@ -206,6 +216,14 @@ struct TAnalysisEntry {
     // asks it to stop.
     std::function<TAnalysisOutcome(const TAnalysisEntry&, const TCheckedRequest&, const TRunContext&)>
         Run;
+    // The entry's picture: the data that picture/ draws (DrawPicture), from
+    // a request and the results the entry's Run gave for it, as a front end
+    // has them after the run or a case keeps them. Every number the picture
+    // shows is computed here; no picture (std::monostate) when the results
+    // lack what it needs. Raises nothing. Unset: the entry draws none.
+    std::function<TPictureData(const TAnalysisEntry&, const TAnalysisRequest&,
+                               const std::vector<TResultValue>&)>
+        Picture;
 };
 
 // Whether the entry takes raw control data: through task columns of its own
@@ -234,6 +252,11 @@ struct TRefusal {
 // and ERunCancelled (Cancelled). Never throws.
 TAnalysisOutcome RunAnalysis(const TAnalysisEntry& entry, const TAnalysisRequest& request,
                              const TRunContext& context = {});
+
+// The entry's picture (TAnalysisEntry::Picture) of request and the results
+// values its run gave, or none when the entry draws none.
+TPictureData EntryPicture(const TAnalysisEntry& entry, const TAnalysisRequest& request,
+                          const std::vector<TResultValue>& values);
 
 // Checks one field's text as RunAnalysis does.
 TRefusal CheckCatalogueField(const TCatalogueField& field, const std::string& text, double& value);

@@ -12,6 +12,7 @@
 #include "analysis/battery/battery_report.h"
 #include "catalogue_entries.h"
 #include "entry_builders.h"
+#include "entry_pictures.h"
 #include "matrix_handling/matrix.h"
 #include "plain_number.h"
 
@@ -195,5 +196,6 @@ TAnalysisEntry BatteryEntry() {
            const TRunContext& context) {
         return RunBattery(entry, request, context);
     };
+    entry.Picture = BatteryPictureData;
     return entry;
 }

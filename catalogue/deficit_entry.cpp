@@ -6,6 +6,7 @@
 #include "analysis/deficit/deficit_report.h"
 #include "catalogue_entries.h"
 #include "entry_builders.h"
+#include "entry_pictures.h"
 
 namespace {
 
@@ -101,5 +102,6 @@ TAnalysisEntry DeficitEntry() {
            const TRunContext& context) {
         return RunDeficit(entry, request, context);
     };
+    entry.Picture = DeficitPictureData;
     return entry;
 }

@@ -6,6 +6,7 @@
 #include "analysis/difference/difference_report.h"
 #include "catalogue_entries.h"
 #include "entry_builders.h"
+#include "entry_pictures.h"
 
 namespace {
 
@@ -144,5 +145,6 @@ TAnalysisEntry DifferenceEntry() {
            const TRunContext& context) {
         return RunDifference(entry, request, context);
     };
+    entry.Picture = DifferencePictureData;
     return entry;
 }

@@ -3,12 +3,15 @@
 // RunCaseAnalysis and reported by WriteReport exactly as the worksheet does.
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include "analysis/classify_dissociation.h"
 #include "analysis/report.h"
 #include "analysis/run_case_analysis.h"
 #include "catalogue_entries.h"
+#include "dissociation_entry.h"
 #include "entry_builders.h"
+#include "entry_pictures.h"
 #include "input_checks/field_checks.h"
 #include "input_checks/worksheet_texts.h"
 
@@ -41,18 +44,19 @@ const char* ClassificationWord(TDissociationClass classification) {
 }
 
 TAnalysisOutcome RunDissociation(const TAnalysisEntry& entry, const TCheckedRequest& request,
-                                 const TRunContext& context) {
+                                 const TRunContext& context, const TCaseAnalysisCore& core) {
     double values[InputsShown] = {};
     for (int field = 0; field < InputsShown; ++field) {
         values[field] = request.Values.at(entry.Fields[field].Key);
     }
     const bool combined = CheckedFlag(request, "combined");
     const TCaseInputs inputs = CaseInputsFromFields(values, combined ? coCombined : coBayesian);
-    const TCaseResults results = RunCaseAnalysis(inputs, context);
+    const TCaseResults results = core(inputs, context);
 
     TReportTexts texts;
     texts.ProgramTitle = ProgramTitle;
     texts.NotesCaption = NotesCaption;
+    texts.NotesLines = request.NotesLines;
     for (int field = 0; field < InputsShown; ++field) {
         texts.FieldCaptions[field] = FieldCaptions[field];
         texts.FieldTexts[field] = request.Texts.at(entry.Fields[field].Key);
@@ -96,6 +100,10 @@ TAnalysisOutcome RunDissociation(const TAnalysisEntry& entry, const TCheckedRequ
 } // namespace
 
 TAnalysisEntry DissociationEntry() {
+    return DissociationEntry(RunCaseAnalysis);
+}
+
+TAnalysisEntry DissociationEntry(TCaseAnalysisCore core) {
     TAnalysisEntry entry;
     entry.Name = "dissociation";
     entry.Title = "Dissociation between two tasks";
@@ -114,7 +122,11 @@ TAnalysisEntry DissociationEntry() {
     entry.Options.push_back(combined);
     entry.ControlColumnCount = 2;
     entry.KeepsReportLines = true;
-    entry.Run = [](const TAnalysisEntry& entry, const TCheckedRequest& request,
-                   const TRunContext& context) { return RunDissociation(entry, request, context); };
+    entry.Run = [core = std::move(core)](const TAnalysisEntry& entry,
+                                         const TCheckedRequest& request,
+                                         const TRunContext& context) {
+        return RunDissociation(entry, request, context, core);
+    };
+    entry.Picture = DissociationPictureData;
     return entry;
 }

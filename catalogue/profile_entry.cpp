@@ -15,6 +15,7 @@
 #include "analysis/profile/profile_report.h"
 #include "catalogue_entries.h"
 #include "entry_builders.h"
+#include "entry_pictures.h"
 #include "matrix_handling/matrix.h"
 #include "plain_number.h"
 
@@ -205,6 +206,7 @@ TAnalysisEntry ProfileEntry() {
            const TRunContext& context) {
         return RunProfile(entry, request, context);
     };
+    entry.Picture = ProfilePictureData;
     return entry;
 }
 

@@ -25,6 +25,7 @@
 #include "analysis/report_number.h"
 #include "catalogue_entries.h"
 #include "entry_builders.h"
+#include "entry_pictures.h"
 #include "matrix_handling/matrix.h"
 #include "plain_number.h"
 
@@ -224,6 +225,7 @@ TAnalysisEntry RegressionEntry() {
            const TRunContext& context) {
         return RunRegression(entry, request, context, false);
     };
+    entry.Picture = RegressionPictureData;
     return entry;
 }
 
@@ -260,5 +262,6 @@ TAnalysisEntry RegressionEquationEntry() {
            const TRunContext& context) {
         return RunRegression(entry, request, context, true);
     };
+    entry.Picture = RegressionPictureData;
     return entry;
 }

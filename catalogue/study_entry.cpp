@@ -11,6 +11,7 @@
 #include "catalogue_entries.h"
 #include "distrib/argument_checks.h"
 #include "entry_builders.h"
+#include "entry_pictures.h"
 #include "study_grid.h"
 #include "study_report.h"
 
@@ -110,5 +111,6 @@ TAnalysisEntry StudyEntry() {
                                         TOptionKind::Integer, "", 1, 1024, "N", {}));
     entry.TableRows = "condition";
     entry.Run = RunStudy;
+    entry.Picture = StudyPictureData;
     return entry;
 }

@@ -245,30 +245,6 @@ void AddPairPanel(TDisplayList& list, const TCasePictureData& data, double top) 
 
 } // namespace
 
-TCasePictureData CasePictureData(const TCaseInputs& inputs, const TCaseResults& results) {
-    TCasePictureData data;
-    const auto task = [](const char* name, double mean, double sd, int n, double patient,
-                         const TDeficitResult& deficit) {
-        return TTaskPicture{name,
-                            mean,
-                            sd,
-                            n,
-                            patient,
-                            static_cast<double>(deficit.PercentBelow),
-                            static_cast<double>(deficit.PercentLower),
-                            static_cast<double>(deficit.PercentUpper)};
-    };
-    data.Tasks.push_back(task("Task X", inputs.ControlMeanX, inputs.ControlSdX, inputs.ControlN,
-                              inputs.PatientX, results.DeficitX));
-    data.Tasks.push_back(task("Task Y", inputs.ControlMeanY, inputs.ControlSdY, inputs.ControlN,
-                              inputs.PatientY, results.DeficitY));
-    data.HasPair = true;
-    data.Correlation = inputs.ControlCorrelation;
-    data.ZX = results.ZX;
-    data.ZY = results.ZY;
-    return data;
-}
-
 double PredictiveDensity(const TTaskPicture& task, double score) {
     // Student's t density on nu degrees of freedom, scaled to the predictive
     // standard deviation: Gamma((nu+1)/2) / (sqrt(nu pi) Gamma(nu/2)) times

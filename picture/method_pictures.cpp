@@ -7,31 +7,12 @@
 #include <cstdio>
 #include <string>
 
-#include "distrib/normal_distribution.h"
-#include "distrib/t_distribution.h"
-
 namespace {
 
 constexpr double Left = PlotLeft, Top = PlotTop;
 const char* const Ink = PlotInk;
 const char* const Band = "#cfe2f3";
 const char* const Patient = "#c0392b";
-
-double Number(const std::vector<TResultValue>& values, const std::string& key, double fallback) {
-    const TResultValue* v = FindResult(values, key);
-    if (v == nullptr) {
-        return fallback;
-    }
-    if (v->Kind == TResultKind::Integer) {
-        return static_cast<double>(v->Integer);
-    }
-    return v->Kind == TResultKind::Number || v->Kind == TResultKind::Interval ? v->Number
-                                                                              : fallback;
-}
-
-bool Finite(std::initializer_list<double> values) {
-    return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
-}
 
 // Maps data to picture units over [x0, x1] x [y0, y1].
 struct TFrame {
@@ -69,20 +50,7 @@ void Dot(TDisplayList& list, TPicturePoint at, const char* colour, const std::st
 
 } // namespace
 
-std::optional<TDisplayList> RegressionPicture(const std::vector<TResultValue>& values) {
-    const double predicted = Number(values, "Predicted", NAN);
-    const double score = Number(values, "PatientScore", NAN);
-    const double syx = Number(values, "Syx", NAN);
-    const double s_new = Number(values, "SNew", NAN);
-    const double df = Number(values, "Df", NAN);
-    const double level = Number(values, "Level", NAN);
-    const double k = Number(values, "Predictors", NAN);
-    const double intercept = Number(values, "Intercept", NAN);
-    if (!Finite({predicted, score, syx, s_new, df, level, k, intercept}) || !(syx > 0) ||
-        !(df >= 1) || !(level > 0.5 && level < 1)) {
-        return std::nullopt;
-    }
-    const double t = static_cast<double>(tT_distribution(df).Quantile((1 + level) / 2));
+TDisplayList RegressionPicture(const TRegressionPicture& data) {
     TDisplayList list = PlotCanvas("Obtained score against the controls' prediction");
     TPictureItem band;
     band.Kind = pkPolygon;
@@ -92,50 +60,29 @@ std::optional<TDisplayList> RegressionPicture(const std::vector<TResultValue>& v
     line.Stroke = Ink;
     line.StrokeWidth = 1.5;
     line.Role = "prediction";
-    const TResultValue* slopes = FindResult(values, "Slopes");
-    const TResultValue* predictors = FindResult(values, "PredictorValues");
-    const TResultValue* inputs = FindResult(values, "Inputs");
-    if (k == 1 && slopes != nullptr && predictors != nullptr && inputs != nullptr &&
-        !predictors->Members.empty() && !slopes->Members.empty()) {
-        const std::vector<TResultValue>& p = predictors->Members.front().Members;
-        const double mean = Number(p, "Mean", NAN);
-        const double sd = Number(p, "Sd", NAN);
-        const double x0 = Number(p, "Value", NAN);
-        const double b = slopes->Members.front().Number;
-        const double n = Number(inputs->Members, "ControlN", NAN);
-        if (!Finite({mean, sd, x0, b, n}) || !(sd > 0) || !(n > 2)) {
-            return std::nullopt;
-        }
-        const double x_low = std::min(mean - 3 * sd, x0 - 0.5 * sd);
-        const double x_high = std::max(mean + 3 * sd, x0 + 0.5 * sd);
-        const auto half = [&](double x) {
-            const double z = (x - mean) / sd;
-            return t * syx * std::sqrt(1 + 1 / n + z * z / (n - 1));
-        };
+    const double score = data.Score;
+    if (data.OverPredictor) {
         double y_low = score, y_high = score;
         std::vector<TPicturePoint> upper, lower;
-        for (int i = 0; i <= 60; ++i) {
-            const double x = x_low + (x_high - x_low) * i / 60;
-            const double y = intercept + b * x;
-            y_low = std::min(y_low, y - half(x));
-            y_high = std::max(y_high, y + half(x));
+        for (std::size_t i = 0; i < data.X.size(); ++i) {
+            y_low = std::min(y_low, data.Line[i] - data.HalfWidth[i]);
+            y_high = std::max(y_high, data.Line[i] + data.HalfWidth[i]);
         }
-        const TFrame f{x_low, x_high, y_low, y_high};
-        for (int i = 0; i <= 60; ++i) {
-            const double x = x_low + (x_high - x_low) * i / 60;
-            const double y = intercept + b * x;
-            upper.push_back(f.At(x, y + half(x)));
-            lower.push_back(f.At(x, y - half(x)));
-            line.Points.push_back(f.At(x, y));
+        const TFrame f{data.XLow, data.XHigh, y_low, y_high};
+        for (std::size_t i = 0; i < data.X.size(); ++i) {
+            upper.push_back(f.At(data.X[i], data.Line[i] + data.HalfWidth[i]));
+            lower.push_back(f.At(data.X[i], data.Line[i] - data.HalfWidth[i]));
+            line.Points.push_back(f.At(data.X[i], data.Line[i]));
         }
         band.Points = upper;
         band.Points.insert(band.Points.end(), lower.rbegin(), lower.rend());
         list.Items.push_back(band);
         list.Items.push_back(line);
-        Dot(list, f.At(x0, score), Patient, "patient-point");
-        AxisLabels(list, f, "predictor: " + predictors->Members.front().Key, "criterion");
+        Dot(list, f.At(data.PredictorValue, score), Patient, "patient-point");
+        AxisLabels(list, f, "predictor: " + data.PredictorName, "criterion");
     } else {
-        const double half = t * s_new;
+        const double predicted = data.Predicted;
+        const double half = data.BandHalfWidth;
         const double low = std::min({predicted - 2 * half, score - half});
         const double high = std::max({predicted + 2 * half, score + half});
         const TFrame f{low, high, low, high};
@@ -150,22 +97,12 @@ std::optional<TDisplayList> RegressionPicture(const std::vector<TResultValue>& v
     return list;
 }
 
-std::optional<TDisplayList> BatteryPicture(const std::vector<TResultValue>& values) {
-    const TResultValue* below = FindResult(values, "BelowCut");
-    if (below == nullptr) {
-        return std::nullopt;
-    }
-    const TResultValue* at_least = FindResult(below->Members, "AtLeast");
-    const TResultValue* independent = FindResult(below->Members, "Independent");
-    if (at_least == nullptr || independent == nullptr || at_least->Members.empty() ||
-        independent->Members.size() != at_least->Members.size()) {
-        return std::nullopt;
-    }
-    const double patient = Number(below->Members, "PatientCount", -1);
-    const std::size_t tests = at_least->Members.size();
+TDisplayList BatteryPicture(const TBatteryPicture& data) {
+    const double patient = data.PatientCount;
+    const std::size_t tests = data.AtLeast.size();
     double top = 0;
     for (std::size_t j = 0; j < tests; ++j) {
-        top = std::max({top, at_least->Members[j].Number, independent->Members[j].Number});
+        top = std::max({top, data.AtLeast[j], data.Independent[j]});
     }
     if (!(top > 0) || !std::isfinite(top)) {
         top = 1;
@@ -173,7 +110,7 @@ std::optional<TDisplayList> BatteryPicture(const std::vector<TResultValue>& valu
     const TFrame f{0, static_cast<double>(tests), 0, 100 * top};
     TDisplayList list = PlotCanvas("Healthy people with j or more scores below the cut-off");
     for (std::size_t j = 0; j < tests; ++j) {
-        const double rate = 100 * at_least->Members[j].Number;
+        const double rate = 100 * data.AtLeast[j];
         const double x = static_cast<double>(j);
         TPictureItem bar;
         bar.Kind = pkPolygon;
@@ -184,9 +121,8 @@ std::optional<TDisplayList> BatteryPicture(const std::vector<TResultValue>& valu
         bar.Stroke = Ink;
         bar.Role = patients ? "patient-bar" : "bar";
         list.Items.push_back(bar);
-        Dot(list, f.At(x + 0.5, 100 * independent->Members[j].Number), Ink, "independent", 3.5);
-        Label(list, {f.At(x + 0.5, 0).X, Top + PlotHeight + 16}, at_least->Members[j].Key,
-              taMiddle);
+        Dot(list, f.At(x + 0.5, 100 * data.Independent[j]), Ink, "independent", 3.5);
+        Label(list, {f.At(x + 0.5, 0).X, Top + PlotHeight + 16}, data.Labels[j], taMiddle);
     }
     Label(list, {Left - 6, Top + PlotHeight}, "0", taEnd);
     Label(list, {Left - 6, Top + 10}, PlotNumber(100 * top) + "%", taEnd);
@@ -195,22 +131,14 @@ std::optional<TDisplayList> BatteryPicture(const std::vector<TResultValue>& valu
     return list;
 }
 
-std::optional<TDisplayList> ProfilePicture(const std::vector<TResultValue>& values) {
-    const TResultValue* tasks = FindResult(values, "TaskTests");
-    const double level = Number(values, "Level", NAN);
-    if (tasks == nullptr || tasks->Members.empty() || !(level > 0.5 && level < 1)) {
-        return std::nullopt;
-    }
-    const double edge = static_cast<double>(tNormal_distribution(0, 1).Quantile((1 + level) / 2));
+TDisplayList ProfilePicture(const TProfilePicture& data) {
+    const double level = data.Level;
+    const double edge = data.BandEdge;
     double reach = edge + 0.5;
-    for (const TResultValue& task : tasks->Members) {
-        const double z = Number(task.Members, "Z", NAN);
-        if (!std::isfinite(z)) {
-            return std::nullopt;
-        }
+    for (const double z : data.Z) {
         reach = std::max(reach, std::fabs(z) + 0.5);
     }
-    const double count = static_cast<double>(tasks->Members.size());
+    const double count = static_cast<double>(data.Z.size());
     const TFrame f{0, count, -reach, reach};
     TDisplayList list = PlotCanvas("The patient's z score on each task");
     TPictureItem band;
@@ -228,11 +156,10 @@ std::optional<TDisplayList> ProfilePicture(const std::vector<TResultValue>& valu
     profile.Stroke = Patient;
     profile.StrokeWidth = 1.5;
     profile.Role = "profile";
-    for (std::size_t i = 0; i < tasks->Members.size(); ++i) {
-        const TResultValue& task = tasks->Members[i];
-        const TPicturePoint at = f.At(static_cast<double>(i) + 0.5, Number(task.Members, "Z", 0));
+    for (std::size_t i = 0; i < data.Z.size(); ++i) {
+        const TPicturePoint at = f.At(static_cast<double>(i) + 0.5, data.Z[i]);
         profile.Points.push_back(at);
-        Label(list, {at.X, Top + PlotHeight + 16}, task.Key, taMiddle);
+        Label(list, {at.X, Top + PlotHeight + 16}, data.Tasks[i], taMiddle);
     }
     list.Items.push_back(profile);
     for (const TPicturePoint& at : profile.Points) {

@@ -14,54 +14,31 @@ constexpr double Left = PlotLeft, Top = PlotTop, LegendWidth = 240;
 const char* const Palette[] = {"#1f77b4", "#d62728", "#2ca02c", "#9467bd", "#ff7f0e",
                                "#8c564b", "#e377c2", "#17becf", "#7f7f7f", "#bcbd22"};
 
-const TResultValue* Member(const TResultValue& group, const char* key) {
-    return FindResult(group.Members, key);
-}
-
-double NumberOf(const TResultValue& group, const char* key) {
-    const TResultValue* v = Member(group, key);
-    if (v == nullptr) {
-        return NAN;
-    }
-    return v->Kind == TResultKind::Integer ? static_cast<double>(v->Integer)
-                                           : (v->Kind == TResultKind::Number ? v->Number : NAN);
-}
-
-std::string TextOf(const TResultValue& group, const char* key) {
-    const TResultValue* v = Member(group, key);
-    return v != nullptr && v->Kind == TResultKind::Text ? v->Text : std::string();
-}
-
 // What the conditions of one line share: all but n (and the runs).
-std::string LineLabel(const TResultValue& c, bool alternatives_differ, bool alphas_differ) {
-    std::string label = TextOf(c, "Test");
-    if (Member(c, "Effect") != nullptr) {
-        label += ", effect " + PlotNumber(NumberOf(c, "Effect"));
+std::string LineLabel(const TStudyLinePoint& c, bool alternatives_differ, bool alphas_differ) {
+    std::string label = c.Test;
+    if (c.HasEffect) {
+        label += ", effect " + PlotNumber(c.Effect);
     } else {
-        label += ", effects " + PlotNumber(NumberOf(c, "EffectX")) + "/" +
-                 PlotNumber(NumberOf(c, "EffectY")) + ", r " +
-                 PlotNumber(NumberOf(c, "Correlation"));
+        label += ", effects " + PlotNumber(c.EffectX) + "/" + PlotNumber(c.EffectY) + ", r " +
+                 PlotNumber(c.Correlation);
     }
     if (alternatives_differ) {
-        label += ", " + TextOf(c, "Alternative");
+        label += ", " + c.Alternative;
     }
     if (alphas_differ) {
-        label += ", alpha " + PlotNumber(NumberOf(c, "Alpha"));
+        label += ", alpha " + PlotNumber(c.Alpha);
     }
-    if (Member(c, "Prior") != nullptr) {
-        label += ", " + TextOf(c, "Prior");
+    if (c.HasPrior) {
+        label += ", " + c.Prior;
     }
     return label;
 }
 
 } // namespace
 
-std::optional<TDisplayList> StudyPicture(const std::vector<TResultValue>& values) {
-    const TResultValue* conditions = FindResult(values, "Conditions");
-    if (conditions == nullptr || conditions->Kind != TResultKind::Group ||
-        conditions->Members.empty()) {
-        return std::nullopt;
-    }
+TDisplayList StudyPicture(const TStudyPicture& data) {
+    const std::vector<TStudyLinePoint>& conditions = data.Conditions;
     double n_low = INFINITY, n_high = -INFINITY;
     // Each test's first alternative: a line names its alternative only
     // where the conditions of its test differ in it (the deficit and the
@@ -70,18 +47,14 @@ std::optional<TDisplayList> StudyPicture(const std::vector<TResultValue>& values
     std::map<std::string, bool> alternatives_differ;
     double first_alpha = NAN;
     bool alphas_differ = false;
-    for (const TResultValue& c : conditions->Members) {
-        const double n = NumberOf(c, "N");
-        const double rate = NumberOf(c, "RejectionRate");
-        if (!(std::isfinite(n) && std::isfinite(rate) && rate >= 0 && rate <= 1)) {
-            return std::nullopt;
-        }
+    for (const TStudyLinePoint& c : conditions) {
+        const double n = c.N;
         n_low = std::min(n_low, n);
         n_high = std::max(n_high, n);
-        const std::string test = TextOf(c, "Test");
-        const std::string alternative = TextOf(c, "Alternative");
-        const double alpha = NumberOf(c, "Alpha");
-        if (&c == &conditions->Members.front()) {
+        const std::string& test = c.Test;
+        const std::string& alternative = c.Alternative;
+        const double alpha = c.Alpha;
+        if (&c == &conditions.front()) {
             first_alpha = alpha;
         }
         first_alternative.emplace(test, alternative);
@@ -92,13 +65,12 @@ std::optional<TDisplayList> StudyPicture(const std::vector<TResultValue>& values
     // The lines in the order of their first condition, each's points by n.
     std::vector<std::string> labels;
     std::map<std::string, std::vector<std::pair<double, double>>> lines;
-    for (const TResultValue& c : conditions->Members) {
-        const std::string label =
-            LineLabel(c, alternatives_differ[TextOf(c, "Test")], alphas_differ);
+    for (const TStudyLinePoint& c : conditions) {
+        const std::string label = LineLabel(c, alternatives_differ[c.Test], alphas_differ);
         if (lines.find(label) == lines.end()) {
             labels.push_back(label);
         }
-        lines[label].emplace_back(NumberOf(c, "N"), NumberOf(c, "RejectionRate"));
+        lines[label].emplace_back(c.N, c.RejectionRate);
     }
     const double x0 = n_low == n_high ? n_low - 1 : n_low;
     const double x1 = n_low == n_high ? n_high + 1 : n_high;
@@ -113,8 +85,8 @@ std::optional<TDisplayList> StudyPicture(const std::vector<TResultValue>& values
     }
     // Each n of the grid under the axis, or its ends where there are many.
     std::vector<double> ns;
-    for (const TResultValue& c : conditions->Members) {
-        ns.push_back(NumberOf(c, "N"));
+    for (const TStudyLinePoint& c : conditions) {
+        ns.push_back(c.N);
     }
     std::sort(ns.begin(), ns.end());
     ns.erase(std::unique(ns.begin(), ns.end()), ns.end());

@@ -702,9 +702,10 @@ void TAnalysisForm::ShowOutcome(const TAnalysisOutcome& outcome, const TAnalysis
         header = Session->AddAnalysis(analysis);
     }
     results->AppendReport(header, outcome.ReportLines);
-    // The picture of this case, built from the outcome's named results as
-    // every front end builds it; an analysis that draws none clears it.
-    if (const std::optional<TDisplayList> picture = AnalysisPicture(entry.Name, outcome.Values)) {
+    // The entry's picture of this case, as every front end draws it; an
+    // analysis that draws none clears it.
+    if (const std::optional<TDisplayList> picture =
+            DrawPicture(EntryPicture(entry, request, outcome.Values))) {
         results->SetPicture(*picture, request.DecimalSeparator);
     } else {
         results->ClearPicture();

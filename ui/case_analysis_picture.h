@@ -8,8 +8,8 @@
 #include "case/patient_case.h"
 #include "picture/display_list.h"
 
-// The worksheet's dissociation analysis: both tasks' panels and the pair,
-// from the eight field texts and the kept z scores and deficit percentages
-// with their intervals (a case saved before the intervals were kept: no
-// picture). Any other analysis: AnalysisPicture of its entry and results.
+// The picture of the analysis's entry (TAnalysisEntry::Picture) from its
+// kept inputs and results; none for an entry that draws none, one the
+// program does not know, or results that lack what the picture needs (a
+// worksheet analysis kept before its intervals were).
 std::optional<TDisplayList> CaseAnalysisPicture(const TCaseAnalysis& analysis);

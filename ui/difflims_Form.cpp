@@ -36,10 +36,12 @@
 #include "analysis_form.h"
 #include "analysis_run.h"
 #include "analysis_warning_box.h"
+#include "case_analysis_picture.h"
 #include "case_bar.h"
 #include "case_commands.h"
 #include "case_session.h"
 #include "catalogue/analysis_catalogue.h"
+#include "catalogue/dissociation_entry.h"
 #include "control_data_file.h"
 #include "decimal_separator.h"
 #include "fitting_row.h"
@@ -48,7 +50,6 @@
 #include "input_checks/input_checks.h"
 #include "input_checks/worksheet_texts.h"
 #include "numeric_field.h"
-#include "picture/case_picture.h"
 #include "platform_services.h"
 #include "print_text.h"
 #include "program_icon.h"
@@ -125,53 +126,24 @@ QPushButton* BoldButton(const QString& caption, QWidget* parent) {
 }
 
 // The worksheet's analysis as the case keeps it: the catalogue's
-// dissociation entry with the eight texts, the criteria, the notes, and the
-// results a table of the case lists and its picture is drawn again from. Its report is written by the caller.
-TCaseAnalysis WorksheetAnalysis(const TCaseInputs& inputs, const TCaseResults& results,
-                                const TReportTexts& texts) {
-    const bool combined = inputs.Option == coCombined;
+// dissociation entry's request (the eight texts, the criteria, the notes) and
+// its outcome (the report and the results, which a table of the case lists
+// and its picture is drawn again from).
+TCaseAnalysis WorksheetAnalysis(const TAnalysisRequest& request, const TAnalysisOutcome& outcome) {
+    const auto criteria = request.OptionTexts.find("combined");
+    const bool combined = criteria != request.OptionTexts.end() && criteria->second == "true";
     TCaseAnalysis analysis;
     analysis.Entry = "dissociation";
     analysis.Source = "worksheet";
     analysis.Description = combined ? "Dissociation, combined Bayesian / frequentist criteria, "
                                       "BSDT with the standard prior and RSDT"
                                     : "Dissociation, Bayesian criteria, BSDT with the standard prior";
-    if (const TAnalysisEntry* entry = FindAnalysis("dissociation")) {
-        for (std::size_t k = 0; k < entry->Fields.size() && k < std::size(texts.FieldTexts); ++k) {
-            analysis.Inputs.FieldTexts[entry->Fields[k].Key] = texts.FieldTexts[k];
-        }
-    }
-    analysis.Inputs.OptionTexts["combined"] = combined ? "true" : "false";
-    analysis.Inputs.DecimalSeparator = RegionalDecimalSeparator();
-    analysis.Notes = texts.NotesLines;
-    const auto deficit = [](const char* key, const TDeficitResult& result) {
-        return GroupValue(key, {NumberValue("T", static_cast<double>(result.T)),
-                                NumberValue("PValue", static_cast<double>(result.POneTailed)),
-                                NumberValue("Percent", static_cast<double>(result.PercentBelow)),
-                                IntervalValue("PercentInterval",
-                                              static_cast<double>(result.PercentLower),
-                                              static_cast<double>(result.PercentUpper))});
-    };
-    std::vector<TResultValue>& v = analysis.Results;
-    v.push_back(NumberValue("ZX", results.ZX));
-    v.push_back(NumberValue("ZY", results.ZY));
-    v.push_back(deficit("DeficitX", results.DeficitX));
-    v.push_back(deficit("DeficitY", results.DeficitY));
-    v.push_back(GroupValue("Bsdt", {NumberValue("PValue", results.Bsdt.PValue),
-                                    NumberValue("Percent", static_cast<double>(
-                                                               results.Bsdt.PercentEstimate))}));
-    if (combined) {
-        v.push_back(GroupValue(
-            "Rsdt", {NumberValue("T", static_cast<double>(results.Rsdt.Psi)),
-                     NumberValue("PValue", static_cast<double>(results.Rsdt.PTwoTailed))}));
-    }
-    const char* classification = results.Classification == dcStrong      ? "strong"
-                                 : results.Classification == dcClassical ? "classical"
-                                                                         : "none";
-    v.push_back(TextValue("Classification", classification));
+    analysis.Inputs = request;
+    analysis.Notes = request.NotesLines;
+    analysis.Results = outcome.Values;
+    analysis.Report = outcome.ReportLines;
     return analysis;
 }
-
 
 } // namespace
 
@@ -712,22 +684,33 @@ void TfrmTemplate::cmdComputeClick() {
     if (AnalysisRun->Running()) {
         return;
     }
-    // The captions passed to the checks are the labels' own (FieldCaptions).
-    double values[InputsShown] = {};
+    // The catalogue's dissociation entry, its results computed by the
+    // worksheet's core; its fields' captions are the labels' own.
+    auto entry = std::make_shared<const TAnalysisEntry>(DissociationEntry(RunAnalysis));
+    // Each field checked in order as the entry checks it, the first refusal
+    // shown and its field given the focus before anything else happens.
+    TAnalysisRequest request;
     for (int k = 0; k < InputsShown; ++k) {
-        std::string message;
-        values[k] = ParseFieldValue(Fields[k]->text().toStdString(), FieldCaptions[k], message);
-        if (!InputError) {
-            message = CheckFieldRange(k + 1, values[k]);
-        }
-        if (!message.empty()) {
-            Platform().Warning(this, MessageText(message));
+        const TCatalogueField& field = entry->Fields[static_cast<std::size_t>(k)];
+        const std::string text = Fields[k]->text().toStdString();
+        double value = 0;
+        const TRefusal refusal = CheckCatalogueField(field, text, value);
+        if (refusal.Refused()) {
+            Platform().Warning(this, MessageText(refusal.Message));
             FocusField(Fields[k]);
             return;
         }
+        request.FieldTexts[field.Key] = text;
     }
-    const TCaseInputs inputs =
-        CaseInputsFromFields(values, RadioButton2->isChecked() ? coCombined : coBayesian);
+    request.OptionTexts["combined"] = RadioButton2->isChecked() ? "true" : "false";
+    request.DecimalSeparator = RegionalDecimalSeparator();
+    // The report shows the notes as they were at Compute.
+    const QString notes = memoComments->toPlainText();
+    if (!notes.isEmpty()) {
+        for (const QString& line : notes.split(QLatin1Char('\n'))) {
+            request.NotesLines.push_back(line.toStdString());
+        }
+    }
     // One patient per case.
     if (!SameCaseOrAsked()) {
         return;
@@ -737,59 +720,54 @@ void TfrmTemplate::cmdComputeClick() {
         return;
     }
 
-    // The report shows the texts as they were at Compute.
-    auto texts = std::make_shared<TReportTexts>();
-    texts->ProgramTitle = ProgramTitle;
-    texts->NotesCaption = lblComments->text().toStdString();
-    const QString notes = memoComments->toPlainText();
-    if (!notes.isEmpty()) {
-        for (const QString& line : notes.split(QLatin1Char('\n'))) {
-            texts->NotesLines.push_back(line.toStdString());
-        }
-    }
-    for (int k = 0; k < InputsShown; ++k) {
-        texts->FieldCaptions[k] = Labels[k]->text().toStdString();
-        texts->FieldTexts[k] = Fields[k]->text().toStdString();
-    }
-
-    struct TRunResult {
-        TCaseResults Results;
-        std::optional<std::string> Error;
-    };
-    auto result = std::make_shared<TRunResult>();
-    const auto analysis = RunAnalysis;
+    auto outcome = std::make_shared<TAnalysisOutcome>();
     AnalysisRun->Start(
-        [analysis, inputs, result](const TRunContext& context) {
+        [entry, request, outcome](const TRunContext& context) {
             try {
-                result->Results = analysis(inputs, context);
+                *outcome = ::RunAnalysis(*entry, request, context);
             } catch (const std::exception& error) {
-                result->Error = error.what();
+                // An error no check foresaw (memory ran out): shown as the
+                // analysis's error, the worksheet kept as it is.
+                outcome->Status = TOutcomeStatus::AnalysisError;
+                outcome->RaisedMessage = error.what();
             }
         },
-        [this, inputs, texts, result](bool cancelled) {
-            if (cancelled) {
+        [this, entry, request, outcome](bool cancelled) {
+            if (cancelled || outcome->Status == TOutcomeStatus::Cancelled) {
                 return;
             }
-            if (result->Error) {
-                Platform().Error(this, QString::fromStdString(*result->Error));
+            switch (outcome->Status) {
+            case TOutcomeStatus::Done:
+                ShowReport(request, *outcome);
+                return;
+            case TOutcomeStatus::AnalysisError:
+                Platform().Error(this, QString::fromStdString(outcome->RaisedMessage));
+                return;
+            case TOutcomeStatus::BadInput:
+                Platform().Warning(this, MessageText(outcome->Message));
+                for (std::size_t k = 0; k < entry->Fields.size() && k < Fields.size(); ++k) {
+                    if (entry->Fields[k].Key == outcome->BadKey) {
+                        FocusField(Fields[k]);
+                    }
+                }
+                return;
+            case TOutcomeStatus::Cancelled:
                 return;
             }
-            ShowReport(inputs, result->Results, *texts);
         });
 }
 
-void TfrmTemplate::ShowReport(const TCaseInputs& inputs, const TCaseResults& results,
-                              const TReportTexts& texts) {
+void TfrmTemplate::ShowReport(const TAnalysisRequest& request, const TAnalysisOutcome& outcome) {
     frmTemplateResults->SetWorksheet(this);
     frmTemplateResults->show();
     hide();
 
-    TCaseAnalysis analysis = WorksheetAnalysis(inputs, results, texts);
-    WriteReport(inputs, results, texts, analysis.Report, RegionalDecimalSeparator());
+    const TCaseAnalysis analysis = WorksheetAnalysis(request, outcome);
     const std::string header = Session->AddAnalysis(analysis);
     frmTemplateResults->AppendReport(header, analysis.Report);
-    frmTemplateResults->SetPicture(CasePicture(CasePictureData(inputs, results)),
-                                   RegionalDecimalSeparator());
+    if (const std::optional<TDisplayList> picture = CaseAnalysisPicture(analysis)) {
+        frmTemplateResults->SetPicture(*picture, request.DecimalSeparator);
+    }
 }
 
 void TfrmTemplate::ShowTitle() {

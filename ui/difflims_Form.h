@@ -28,7 +28,8 @@ class TAnalysisForm;
 class TAnalysisRun;
 class TCaseBar;
 class TCaseSession;
-struct TReportTexts;
+struct TAnalysisOutcome;
+struct TAnalysisRequest;
 class TRunProgressPanel;
 
 class TfrmTemplate : public QWidget {
@@ -51,8 +52,9 @@ public:
     const std::array<QLineEdit*, 8>& InputFields() const { return Fields; }
     const std::array<QLabel*, 8>& InputLabels() const { return Labels; }
 
-    // The analysis that Compute runs, off the GUI thread; RunCaseAnalysis
-    // unless a test replaces it.
+    // What computes the results of the catalogue's dissociation entry that
+    // Compute runs, off the GUI thread; RunCaseAnalysis unless a test
+    // replaces it.
     std::function<TCaseResults(const TCaseInputs&, const TRunContext&)> RunAnalysis;
     // The run of Compute: running from Compute until its report is shown.
     TAnalysisRun& Run() const { return *AnalysisRun; }
@@ -150,8 +152,7 @@ private:
     void FocusField(QLineEdit* field);
     // The report of a finished run appended to the results viewer, with its
     // picture; the viewer shown in the worksheet's place.
-    void ShowReport(const TCaseInputs& inputs, const TCaseResults& results,
-                    const TReportTexts& texts);
+    void ShowReport(const TAnalysisRequest& request, const TAnalysisOutcome& outcome);
     int NotesLineCount() const;
     // The case's name and file in the title, with the modified marker.
     void ShowTitle();

@@ -45,7 +45,6 @@
 #include "input_checks/input_checks.h"
 #include "input_checks/worksheet_texts.h"
 #include "picture/analysis_picture.h"
-#include "picture/case_picture.h"
 #include "picture/svg_writer.h"
 
 #ifdef __EMSCRIPTEN__
@@ -214,64 +213,12 @@ std::string JoinLines(const std::vector<std::string>& lines) {
     return text;
 }
 
-// A number of the results, or NaN when there is none.
-double ResultNumber(const std::vector<TResultValue>& values, const std::string& key) {
-    const TResultValue* v = FindResult(values, key);
-    if (v == nullptr) {
-        return std::nan("");
-    }
-    return v->Kind == TResultKind::Integer ? static_cast<double>(v->Integer) : v->Number;
-}
-
-// One task of the picture from the inputs' keys and a group holding Percent
-// and PercentInterval as the percentage of controls below the patient.
-TTaskPicture TaskPicture(const std::string& name, const std::vector<TResultValue>& inputs,
-                         const std::string& mean, const std::string& sd, const std::string& patient,
-                         double percent_below, double lower, double upper) {
-    TTaskPicture task;
-    task.Name = name;
-    task.ControlMean = ResultNumber(inputs, mean);
-    task.ControlSd = ResultNumber(inputs, sd);
-    task.ControlN = static_cast<int>(ResultNumber(inputs, "ControlN"));
-    task.Patient = ResultNumber(inputs, patient);
-    task.Percent = percent_below;
-    task.PercentLower = lower;
-    task.PercentUpper = upper;
-    return task;
-}
-
-// The picture of the case as SVG: for the dissociation, both tasks and the
-// pair; for the other analyses, the picture their desktop forms draw
-// (AnalysisPicture); "" when an analysis has none.
-std::string PictureOf(const std::string& analysis, const std::vector<TResultValue>& values) {
-    const TResultValue* inputs = FindResult(values, "Inputs");
-    if (inputs == nullptr) {
-        return "";
-    }
-    TCasePictureData data;
-    if (analysis == "dissociation") {
-        for (const char* task : {"X", "Y"}) {
-            const TResultValue* deficit = FindResult(values, std::string("Deficit") + task);
-            const TResultValue* interval =
-                deficit == nullptr ? nullptr : FindResult(deficit->Members, "PercentInterval");
-            if (interval == nullptr) {
-                return "";
-            }
-            data.Tasks.push_back(TaskPicture(
-                std::string("Task ") + task, inputs->Members, std::string("ControlMean") + task,
-                std::string("ControlSd") + task, std::string("Patient") + task,
-                ResultNumber(deficit->Members, "Percent"), interval->Number, interval->Upper));
-        }
-        data.HasPair = true;
-        data.Correlation = ResultNumber(inputs->Members, "ControlCorrelation");
-        data.ZX = ResultNumber(values, "ZX");
-        data.ZY = ResultNumber(values, "ZY");
-    } else {
-        // Every other analysis: the picture its desktop form draws.
-        const std::optional<TDisplayList> picture = AnalysisPicture(analysis, values);
-        return picture ? PictureSvg(*picture) : "";
-    }
-    return PictureSvg(CasePicture(data));
+// The entry's picture of the run as SVG, as the desktop program draws it;
+// "" when the analysis draws none.
+std::string PictureOf(const TAnalysisEntry& entry, const TAnalysisRequest& request,
+                      const std::vector<TResultValue>& values) {
+    const std::optional<TDisplayList> picture = DrawPicture(EntryPicture(entry, request, values));
+    return picture ? PictureSvg(*picture) : "";
 }
 
 json Run(const json& request) {
@@ -369,7 +316,7 @@ json Run(const json& request) {
     return {{"ok", true},
             {"report", JoinLines(outcome.ReportLines)},
             {"results", ResultValuesJson(outcome.Values)},
-            {"picture", PictureOf(name, outcome.Values)},
+            {"picture", PictureOf(*entry, r, outcome.Values)},
             {"warnings", warnings}};
 }
 

@@ -11,6 +11,7 @@
 
 #include "catalogue/analysis_catalogue.h"
 #include "picture/analysis_picture.h"
+#include "picture/svg_writer.h"
 #include "picture_test_support.h"
 
 namespace {
@@ -60,7 +61,7 @@ TEST(AnalysisPicture, DeficitShadesTheReportedSide) {
         const TAnalysisOutcome outcome =
             RunEntry("deficit", {"100", "15", "20", c.score},
                      {{"alternative", c.alternative}, {"level", "0.9"}});
-        const auto picture = AnalysisPicture("deficit", outcome.Values);
+        const auto picture = EntryDrawn("deficit", outcome.Values);
         ASSERT_TRUE(picture.has_value());
         const TPictureItem* mark = picture->Find("patient-mark");
         const TPictureItem* shade = picture->Find("shaded-area");
@@ -104,7 +105,7 @@ TEST(AnalysisPicture, DifferenceShowsBothTasksAndTheEllipse) {
         const TAnalysisOutcome outcome =
             RunEntry("difference", {"100", "15", "50", "10", "0.6", "20", "70", "48"},
                      {{"test", "udt"}, {"level", level}});
-        const auto picture = AnalysisPicture("difference", outcome.Values);
+        const auto picture = EntryDrawn("difference", outcome.Values);
         ASSERT_TRUE(picture.has_value());
         const auto marks = All(*picture, "patient-mark");
         const auto labels = All(*picture, "percent-label");
@@ -173,16 +174,55 @@ TEST(AnalysisPicture, DifferenceShowsBothTasksAndTheEllipse) {
 // none; inputs that cannot be drawn give the picture that says so.
 TEST(AnalysisPicture, NoPictureWithoutACase) {
     const TAnalysisOutcome deficit = RunEntry("deficit", {"100", "15", "20", "70"}, {});
-    EXPECT_FALSE(AnalysisPicture("dissociation", deficit.Values).has_value());
-    EXPECT_FALSE(AnalysisPicture("power", deficit.Values).has_value());
+    EXPECT_FALSE(EntryDrawn("dissociation", deficit.Values).has_value());
+    EXPECT_FALSE(EntryDrawn("power-deficit", deficit.Values).has_value());
+    EXPECT_FALSE(EntryDrawn("no-such-analysis", deficit.Values).has_value());
     std::vector<TResultValue> withoutInputs = deficit.Values;
     std::erase_if(withoutInputs, [](const TResultValue& v) { return v.Key == "Inputs"; });
-    EXPECT_FALSE(AnalysisPicture("deficit", withoutInputs).has_value());
+    EXPECT_FALSE(EntryDrawn("deficit", withoutInputs).has_value());
 
     std::vector<TResultValue> noPercent = deficit.Values;
     std::erase_if(noPercent, [](const TResultValue& v) { return v.Key == "Percent"; });
-    const auto broken = AnalysisPicture("deficit", noPercent);
+    const auto broken = EntryDrawn("deficit", noPercent);
     ASSERT_TRUE(broken.has_value());
     EXPECT_EQ(broken->Find("patient-mark"), nullptr);
     EXPECT_TRUE(Contains(broken->Find("title")->Text, "No picture"));
+}
+
+// The dissociation's picture is the same drawn from the run's results as
+// from a case that kept them without their inputs (the worksheet's analysis
+// of an earlier version), the eight values then read from the kept field
+// texts; without either, or without the deficit tests' intervals, none.
+TEST(AnalysisPicture, DissociationFromItsInputsOrItsFieldTexts) {
+    const TAnalysisEntry& entry = *FindAnalysis("dissociation");
+    const std::vector<std::string> texts = {"100", "15", "50", "10", "0.6", "20", "70", "48"};
+    TAnalysisRequest request;
+    for (std::size_t k = 0; k < texts.size(); ++k) {
+        request.FieldTexts[entry.Fields[k].Key] = texts[k];
+    }
+    const TAnalysisOutcome outcome = RunAnalysis(entry, request);
+    ASSERT_EQ(outcome.Status, TOutcomeStatus::Done);
+    const auto drawn = EntryDrawn("dissociation", outcome.Values);
+    ASSERT_TRUE(drawn.has_value());
+    EXPECT_EQ(All(*drawn, "patient-mark").size(), 2u);
+    EXPECT_NE(drawn->Find("ellipse"), nullptr);
+
+    std::vector<TResultValue> kept = outcome.Values;
+    std::erase_if(kept, [](const TResultValue& v) { return v.Key == "Inputs"; });
+    const auto fromTexts = EntryDrawn("dissociation", kept, request);
+    ASSERT_TRUE(fromTexts.has_value());
+    EXPECT_EQ(PictureSvg(*fromTexts), PictureSvg(*drawn));
+
+    EXPECT_FALSE(EntryDrawn("dissociation", kept).has_value());
+    TAnalysisRequest refused = request;
+    refused.FieldTexts["ControlSdX"] = "0";
+    EXPECT_FALSE(EntryDrawn("dissociation", kept, refused).has_value());
+    std::vector<TResultValue> noInterval = outcome.Values;
+    for (TResultValue& v : noInterval) {
+        if (v.Key == "DeficitY") {
+            std::erase_if(v.Members,
+                          [](const TResultValue& m) { return m.Key == "PercentInterval"; });
+        }
+    }
+    EXPECT_FALSE(EntryDrawn("dissociation", noInterval).has_value());
 }

@@ -23,7 +23,27 @@ TCasePictureData Case(double patientX, double patientY, int n, double r) {
     results.DeficitX.PercentUpper = 12.4;
     results.ZX = (patientX - 100) / 15;
     results.ZY = (patientY - 50) / 10;
-    return CasePictureData(inputs, results);
+    // As the dissociation entry gives its picture.
+    const auto task = [&](const char* name, double mean, double sd, double patient,
+                          const TDeficitResult& deficit) {
+        return TTaskPicture{name,
+                            mean,
+                            sd,
+                            inputs.ControlN,
+                            patient,
+                            static_cast<double>(deficit.PercentBelow),
+                            static_cast<double>(deficit.PercentLower),
+                            static_cast<double>(deficit.PercentUpper)};
+    };
+    TCasePictureData data;
+    data.Tasks = {
+        task("Task X", inputs.ControlMeanX, inputs.ControlSdX, inputs.PatientX, results.DeficitX),
+        task("Task Y", inputs.ControlMeanY, inputs.ControlSdY, inputs.PatientY, results.DeficitY)};
+    data.HasPair = true;
+    data.Correlation = inputs.ControlCorrelation;
+    data.ZX = results.ZX;
+    data.ZY = results.ZY;
+    return data;
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 
 #include "catalogue/analysis_catalogue.h"
 #include "picture/analysis_picture.h"
+#include "picture_test_support.h"
 
 namespace {
 
@@ -28,16 +29,6 @@ TAnalysisOutcome RunWithGroup(const std::string& name, const std::map<std::strin
     TAnalysisOutcome outcome = RunAnalysis(entry, request);
     EXPECT_EQ(outcome.Status, TOutcomeStatus::Done) << outcome.Message;
     return outcome;
-}
-
-std::vector<const TPictureItem*> All(const TDisplayList& list, const std::string& role) {
-    std::vector<const TPictureItem*> items;
-    for (const TPictureItem& item : list.Items) {
-        if (item.Role == role) {
-            items.push_back(&item);
-        }
-    }
-    return items;
 }
 
 // The band's polygon's edges at the picture's x nearest at.X: the upper edge
@@ -66,7 +57,7 @@ TEST(MethodPictures, RegressionBandHoldsThePatientOnlyWhenTheTestDoesNotReject) 
              {"PatientScore", "40"}},
             {{{"Mean", "50"}, {"Sd", "10"}, {"Value", "55"}}}, "1,0.8\n0.8,1\n",
             {{"level", level}});
-        const std::optional<TDisplayList> picture = AnalysisPicture("regression", outcome.Values);
+        const std::optional<TDisplayList> picture = EntryDrawn("regression", outcome.Values);
         ASSERT_TRUE(picture.has_value());
         const TPictureItem* band = picture->Find("band");
         const TPictureItem* patient = picture->Find("patient-point");
@@ -86,7 +77,7 @@ TEST(MethodPictures, BatteryBarsFollowTheRatesAndMarkThePatientsCount) {
         "battery", {{"Cut", "5"}},
         {{{"Value", "-2"}}, {{"Value", "-1.8"}}, {{"Value", "0"}}, {{"Value", "1"}}},
         "1,.61,.64,.45\n.61,1,.62,.52\n.64,.62,1,.51\n.45,.52,.51,1\n", {{"draws", "20000"}});
-    const std::optional<TDisplayList> picture = AnalysisPicture("battery", outcome.Values);
+    const std::optional<TDisplayList> picture = EntryDrawn("battery", outcome.Values);
     ASSERT_TRUE(picture.has_value());
     std::vector<const TPictureItem*> bars = All(*picture, "bar");
     const std::vector<const TPictureItem*> patient = All(*picture, "patient-bar");
@@ -108,7 +99,7 @@ TEST(MethodPictures, ProfilePointsFollowTheZScores) {
          {{"Mean", "50"}, {"Sd", "10"}, {"Score", "38"}},
          {{"Mean", "50"}, {"Sd", "10"}, {"Score", "60"}}},
         "1,.5,.5\n.5,1,.5\n.5,.5,1\n");
-    const std::optional<TDisplayList> picture = AnalysisPicture("profile", outcome.Values);
+    const std::optional<TDisplayList> picture = EntryDrawn("profile", outcome.Values);
     ASSERT_TRUE(picture.has_value());
     const std::vector<const TPictureItem*> points = All(*picture, "patient-point");
     const TPictureItem* mean = picture->Find("mean");

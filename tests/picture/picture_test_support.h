@@ -4,10 +4,26 @@
 #pragma once
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "catalogue/analysis_catalogue.h"
+#include "picture/analysis_picture.h"
 #include "picture/display_list.h"
+
+// The picture that the entry named analysis draws of its results values (and
+// the request they came from): as the front ends draw it; none for a name
+// the catalogue does not know.
+inline std::optional<TDisplayList> EntryDrawn(const std::string& analysis,
+                                              const std::vector<TResultValue>& values,
+                                              const TAnalysisRequest& request = {}) {
+    const TAnalysisEntry* entry = FindAnalysis(analysis);
+    if (entry == nullptr) {
+        return std::nullopt;
+    }
+    return DrawPicture(EntryPicture(*entry, request, values));
+}
 
 // The items of one role, in order.
 inline std::vector<const TPictureItem*> All(const TDisplayList& list, const std::string& role) {

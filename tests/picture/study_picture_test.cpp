@@ -9,20 +9,7 @@
 #include "catalogue/analysis_catalogue.h"
 #include "picture/analysis_picture.h"
 #include "picture/svg_writer.h"
-
-namespace {
-
-std::vector<const TPictureItem*> All(const TDisplayList& list, const std::string& role) {
-    std::vector<const TPictureItem*> items;
-    for (const TPictureItem& item : list.Items) {
-        if (item.Role == role) {
-            items.push_back(&item);
-        }
-    }
-    return items;
-}
-
-} // namespace
+#include "picture_test_support.h"
 
 TEST(StudyPicture, OneLinePerEffectThroughItsConditionsByN) {
     TAnalysisRequest request;
@@ -38,7 +25,7 @@ TEST(StudyPicture, OneLinePerEffectThroughItsConditionsByN) {
     request.MatrixNames["grid"] = "grid.csv";
     const TAnalysisOutcome outcome = RunAnalysis(*FindAnalysis("study"), request);
     ASSERT_EQ(outcome.Status, TOutcomeStatus::Done) << outcome.Message;
-    const std::optional<TDisplayList> picture = AnalysisPicture("study", outcome.Values);
+    const std::optional<TDisplayList> picture = EntryDrawn("study", outcome.Values);
     ASSERT_TRUE(picture.has_value());
     const auto lines = All(*picture, "rate-line");
     ASSERT_EQ(lines.size(), 2U);
@@ -64,5 +51,5 @@ TEST(StudyPicture, OneLinePerEffectThroughItsConditionsByN) {
     EXPECT_NEAR(alpha->Points[0].Y, height(0.05), 1e-9);
     EXPECT_NE(PictureSvg(*picture).find("deficit, effect 0"), std::string::npos);
 
-    EXPECT_FALSE(AnalysisPicture("study", {}).has_value());
+    EXPECT_FALSE(EntryDrawn("study", {}).has_value());
 }

@@ -230,7 +230,7 @@ private Q_SLOTS:
         // Its picture, or where it draws none (power) the pane says so
         // rather than promising one after Compute.
         const TCasePictureView* view = p.results.PictureView();
-        if (AnalysisPicture(entry.Name, outcome.Values)) {
+        if (DrawPicture(EntryPicture(entry, request, outcome.Values))) {
             QVERIFY(view->HasPicture());
         } else {
             QVERIFY(!view->HasPicture());

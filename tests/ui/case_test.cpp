@@ -26,6 +26,7 @@
 #include "analysis_form.h"
 #include "case_picture_view.h"
 #include "case_recompute.h"
+#include "analysis/run_case_analysis.h"
 #include "analysis/shared/run_context.h"
 #include "analysis_run.h"
 #include "case/case_export.h"
@@ -302,6 +303,78 @@ private Q_SLOTS:
         NamedChild<QAction>(p.worksheet, "mnuSaveCase")->trigger();
         QCOMPARE(ReadFile(path), first);
         QCOMPARE(recorder.SaveCaptions.size(), 1); // its own file: no dialog
+    }
+
+    // Compute on the worksheet keeps exactly what the catalogue's
+    // dissociation entry gives for the same request (its fields, criteria,
+    // notes and the regional decimal separator): every named result and
+    // every report line, shown as kept.
+    void worksheetKeepsTheEntrysOutcome_data() {
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<bool>("combined");
+        QTest::addColumn<QString>("notes");
+        QTest::addColumn<bool>("german");
+        QTest::newRow("bayesian") << QStringList{"100", "15", "50", "10", "0.6", "20", "70", "48"}
+                                  << false << QString() << false;
+        QTest::newRow("combined, notes")
+            << QStringList{"100", "15", "50", "10", "0.6", "20", "70", "48"} << true
+            << QStringLiteral("first visit\nretest in May") << false;
+        QTest::newRow("combined, decimal comma")
+            << QStringList{"50", "10", "60", "12", "0.6", "25", "28", "58"} << true << QString()
+            << true;
+        QTest::newRow("bayesian, decimal comma, negative r")
+            << QStringList{"-3.5", "1.2", "10", "2", "-0.3", "5", "-6", "12"} << false
+            << QStringLiteral("one line") << true;
+        QTest::newRow("no difference") << QStringList{"20", "4", "30", "6", "0.5", "12", "20", "30"}
+                                       << false << QString() << false;
+    }
+
+    void worksheetKeepsTheEntrysOutcome() {
+        QFETCH(QStringList, texts);
+        QFETCH(bool, combined);
+        QFETCH(QString, notes);
+        QFETCH(bool, german);
+        const QLocale before;
+        if (german) {
+            QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        }
+        TProgram& p = Start();
+        p.worksheet.RunAnalysis = RunCaseAnalysis;
+        Fill(p.worksheet, texts);
+        NamedChild<QRadioButton>(p.worksheet, combined ? "RadioButton2" : "RadioButton1")
+            ->setChecked(true);
+        NamedChild<QPlainTextEdit>(p.worksheet, "memoComments")->setPlainText(notes);
+        const bool computed = Compute(p.worksheet);
+        QLocale::setDefault(before);
+        QVERIFY(computed);
+        QCOMPARE(p.worksheet.CaseSession().Case().Analyses.size(), std::size_t{1});
+        const TCaseAnalysis& kept = p.worksheet.CaseSession().Case().Analyses.back();
+
+        const TAnalysisEntry& entry = *FindAnalysis("dissociation");
+        TAnalysisRequest request;
+        for (qsizetype k = 0; k < texts.size(); ++k) {
+            request.FieldTexts[entry.Fields[static_cast<std::size_t>(k)].Key] =
+                texts[k].toStdString();
+        }
+        request.OptionTexts["combined"] = combined ? "true" : "false";
+        request.DecimalSeparator = german ? ',' : '.';
+        if (!notes.isEmpty()) {
+            for (const QString& line : notes.split(QLatin1Char('\n'))) {
+                request.NotesLines.push_back(line.toStdString());
+            }
+        }
+        const TAnalysisOutcome expected = RunAnalysis(entry, request);
+        QCOMPARE(expected.Status, TOutcomeStatus::Done);
+        QVERIFY(SameResults(kept.Results, expected.Values));
+        QVERIFY(SameResults(expected.Values, kept.Results));
+        QCOMPARE(kept.Results.size(), expected.Values.size());
+        QCOMPARE(kept.Report, expected.ReportLines);
+        QCOMPARE(kept.Notes, request.NotesLines);
+        const QString shown =
+            NamedChild<QPlainTextEdit>(p.results, "memoResults")->toPlainText();
+        for (const std::string& line : expected.ReportLines) {
+            QVERIFY2(shown.contains(QString::fromStdString(line)), line.c_str());
+        }
     }
 
     // An opened case's worksheet analysis shows the picture it showed when

@@ -28,6 +28,7 @@
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QTest>
+#include <stdexcept>
 #include <QTextBlock>
 #include <QThread>
 #include <QTimer>
@@ -1008,27 +1009,34 @@ private Q_SLOTS:
         QVERIFY(!NamedChild<QPlainTextEdit>(p.results, "memoResults")->toPlainText().isEmpty());
     }
 
+    // The error's own message, whichever kind the analysis raised.
     void analysisErrorKeepsTheWorksheet_data() {
-        QTest::addColumn<bool>("mathError");
-        QTest::newRow("argument error") << false;
-        QTest::newRow("floating-point fault") << true;
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("argument error") << 0 << "Argument must be greater than 0";
+        QTest::newRow("floating-point fault") << 1 << "Floating point overflow";
+        QTest::newRow("unforeseen error") << 2 << "out of memory";
     }
 
     void analysisErrorKeepsTheWorksheet() {
-        QFETCH(bool, mathError);
+        QFETCH(int, kind);
+        QFETCH(QString, message);
         TProgram& p = Restart();
         bool busy = false;
+        const std::string text = message.toStdString();
         p.worksheet.RunAnalysis = [&](const TCaseInputs&, const TRunContext&) -> TCaseResults {
             busy = QApplication::overrideCursor() != nullptr;
-            if (mathError) {
-                throw EMathError("Floating point overflow");
+            if (kind == 1) {
+                throw EMathError(text);
             }
-            throw EArgumentError("Argument must be greater than 0");
+            if (kind == 2) {
+                throw std::runtime_error(text);
+            }
+            throw EArgumentError(text);
         };
         Fill(p.worksheet, ValidCase);
         QVERIFY(Compute(p.worksheet));
-        QCOMPARE(recorder.Errors, QStringList{mathError ? "Floating point overflow"
-                                                        : "Argument must be greater than 0"});
+        QCOMPARE(recorder.Errors, QStringList{message});
         QVERIFY(busy);
         QVERIFY(p.worksheet.isVisible());
         QVERIFY(!p.results.isVisible());
