@@ -335,9 +335,9 @@ private Q_SLOTS:
         QFETCH(QString, notes);
         QFETCH(bool, german);
         const QLocale before;
-        if (german) {
-            QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-        }
+        // Each row's own locale, whatever the one the tests run under.
+        QLocale::setDefault(german ? QLocale(QLocale::German, QLocale::Germany)
+                                   : QLocale(QLocale::English, QLocale::UnitedStates));
         TProgram& p = Start();
         p.worksheet.RunAnalysis = RunCaseAnalysis;
         Fill(p.worksheet, texts);
