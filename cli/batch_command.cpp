@@ -14,10 +14,10 @@
 #include "batch/batch_output.h"
 #include "cli/batch_console.h"
 #include "cli/batch_entry_options.h"
-#include "cli/batch_interrupt.h"
+#include "file_io/interrupted_output.h"
 #include "cli/batch_json.h"
-#include "cli/batch_output_file.h"
 #include "cli/batch_part.h"
+#include "file_io/safe_output.h"
 #include "cli/file_checksum.h"
 #include "cli/input_file.h"
 #include "cli/report_line_ends.h"
@@ -60,7 +60,7 @@ private:
 // Ends the program for a signal that arrived: every row written so far is
 // whole, and goes out; a temporary file is removed.
 [[noreturn]] void EndForSignal(int signal_number, std::ostream& out,
-                               TBatchOutputFile& output_file) {
+                               TSafeOutput& output_file) {
     out.flush();
     output_file.Abandon();
     std::_Exit(128 + signal_number);
@@ -244,14 +244,13 @@ int RunBatchCommand(int argc, char** argv) {
 
     // A file is written beside the target and replaces it only once the batch
     // is complete: an existing file (even the input itself) is never left
-    // truncated or half written, see TBatchOutputFile.
-    CatchBatchInterrupts();
-    TBatchOutputFile output_file_stream;
+    // truncated or half written, see TSafeOutput.
+    CatchInterrupts();
+    TSafeOutput output_file_stream;
     if (!output_file.empty()) {
         std::string error;
         if (!output_file_stream.Open(output_file, error)) {
-            std::cerr << "tarvelin-cli batch: cannot write " << output_file << ": " << error
-                      << '\n';
+            std::cerr << "tarvelin-cli batch: " << error << '\n';
             return 2;
         }
     }
@@ -264,8 +263,7 @@ int RunBatchCommand(int argc, char** argv) {
     std::unique_ptr<TBatchOutput> output;
     TPartBatchOutput* part = nullptr;
     if (!shard_text.empty()) {
-        TPartWriter(out).Header(part_header);
-        auto part_output = std::make_unique<TPartBatchOutput>(out, format);
+        auto part_output = std::make_unique<TPartBatchOutput>(out, part_header, format);
         part = part_output.get();
         output = std::move(part_output);
     } else if (format == "json")
@@ -308,9 +306,10 @@ int RunBatchCommand(int argc, char** argv) {
     if (summary.OutputFailed) {
         // A full disk or a closed pipe: nothing more can be written, and
         // analysing on would only cost time.
-        output_file_stream.Abandon();
-        std::cerr << "tarvelin-cli batch: the output could not be written"
-                  << (output_file.empty() ? std::string() : " (" + output_file + ")") << '\n';
+        std::cerr << "tarvelin-cli batch: "
+                  << (output_file.empty() ? "the output could not be written"
+                                          : output_file_stream.AbandonFailed())
+                  << '\n';
         return 2;
     }
 
@@ -330,9 +329,10 @@ int RunBatchCommand(int argc, char** argv) {
     if (part != nullptr) {
         part->Finish(summary.RowsRead);
         if (!out) {
-            output_file_stream.Abandon();
-            std::cerr << "tarvelin-cli batch: the output could not be written"
-                      << (output_file.empty() ? std::string() : " (" + output_file + ")") << '\n';
+            std::cerr << "tarvelin-cli batch: "
+                      << (output_file.empty() ? "the output could not be written"
+                                              : output_file_stream.AbandonFailed())
+                      << '\n';
             return 2;
         }
     }
@@ -342,8 +342,7 @@ int RunBatchCommand(int argc, char** argv) {
         file_stream.close();
         std::string error;
         if (!output_file_stream.Commit(error)) {
-            std::cerr << "tarvelin-cli batch: cannot write " << output_file << ": " << error
-                      << '\n';
+            std::cerr << "tarvelin-cli batch: " << error << '\n';
             return 2;
         }
     } else if (!out.flush()) {

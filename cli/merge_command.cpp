@@ -9,8 +9,8 @@
 
 #include "batch/batch_output.h"
 #include "cli/batch_json.h"
-#include "cli/batch_output_file.h"
 #include "cli/batch_part.h"
+#include "file_io/safe_output.h"
 #include "cli/input_file.h"
 #include "cli/part_file.h"
 #include "cli/report_line_ends.h"
@@ -135,8 +135,8 @@ int RunMergeCommand(int argc, char** argv) {
         std::string error;
         if (!OpenInputFile(names[i], files[i], error))
             return Refuse(error);
-        readers.push_back(std::make_unique<TPartReader>(files[i]));
         try {
+            readers.push_back(std::make_unique<TPartReader>(PartContent(files[i])));
             headers.push_back(readers.back()->Header());
         } catch (const EPartFileError& e) {
             return Refuse(names[i] + ": " + e.what());
@@ -184,11 +184,11 @@ int RunMergeCommand(int argc, char** argv) {
         ordered.push_back(std::move(readers[i]));
     }
 
-    TBatchOutputFile output_file_stream;
+    TSafeOutput output_file_stream;
     if (!output_file.empty()) {
         std::string error;
         if (!output_file_stream.Open(output_file, error))
-            return Refuse("cannot write " + output_file + ": " + error);
+            return Refuse(error);
     }
     std::ostream& out = output_file.empty() ? std::cout : output_file_stream.Stream();
     const TPartHeader& header = headers.front();
@@ -208,13 +208,14 @@ int RunMergeCommand(int argc, char** argv) {
         (header.Kind != "batch" && status != 0 && status != ExitAnotherRound))
         return status;
     if (!out.flush())
-        return Refuse("the output could not be written");
+        return Refuse(output_file.empty() ? "the output could not be written"
+                                          : output_file_stream.AbandonFailed());
     if (!output_file.empty()) {
         // The parts are closed first: the output may replace one of them.
         files.clear();
         std::string error;
         if (!output_file_stream.Commit(error))
-            return Refuse("cannot write " + output_file + ": " + error);
+            return Refuse(error);
     }
     return status;
 }

@@ -2,20 +2,62 @@
 
 #include <charconv>
 
+// xxHash compiled into this file alone (its header-only form).
+#define XXH_INLINE_ALL
+#include <xxhash.h>
+
 namespace {
 
 const char* const Magic = "tarvelin-part";
-const char* const FormatNumber = "1";
+const char* const FormatNumber = "2";
+// The format of the parts before the checksum.
+const char* const UncheckedFormatNumber = "1";
 
-// A field longer than this is damage, not data: no row or count comes near.
-constexpr std::int64_t MaxFieldBytes = std::int64_t{1} << 30;
+// The checksum field: "16:", 16 hexadecimal digits, a line feed.
+constexpr std::size_t ChecksumDigits = 16;
+constexpr std::size_t ChecksumFieldBytes = 3 + ChecksumDigits + 1;
+// The shortest field: "0:" and its line feed.
+constexpr std::int64_t MinFieldBytes = 3;
+
+std::string FieldText(std::string_view text) {
+    return std::to_string(text.size()) + ':' + std::string(text) + '\n';
+}
+
+std::string HexDigits(std::uint64_t value) {
+    std::string text(ChecksumDigits, '0');
+    for (std::size_t digit = ChecksumDigits; digit-- > 0; value >>= 4)
+        text[digit] = "0123456789abcdef"[value & 15];
+    return text;
+}
+
+XXH3_state_t* HashState(void* state) {
+    return static_cast<XXH3_state_t*>(state);
+}
 
 } // namespace
 
-void TPartWriter::Field(const std::string& text) {
-    out_ << text.size() << ':';
-    out_.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out_ << '\n';
+TPartWriter::TPartWriter(std::ostream& out) : out_(out), hash_(XXH3_createState()) {
+    if (hash_ == nullptr)
+        throw std::bad_alloc();
+    XXH3_64bits_reset(HashState(hash_));
+}
+
+TPartWriter::~TPartWriter() {
+    XXH3_freeState(HashState(hash_));
+}
+
+void TPartWriter::Put(const char* bytes, std::size_t size) {
+    XXH3_64bits_update(HashState(hash_), bytes, size);
+    out_.write(bytes, static_cast<std::streamsize>(size));
+}
+
+void TPartWriter::Field(std::string_view text) {
+    char length[24];
+    const auto end = std::to_chars(length, length + sizeof length - 1, text.size()).ptr;
+    *end = ':';
+    Put(length, static_cast<std::size_t>(end - length) + 1);
+    Put(text.data(), text.size());
+    Put("\n", 1);
 }
 
 void TPartWriter::Number(std::int64_t value) {
@@ -39,31 +81,64 @@ void TPartWriter::Header(const TPartHeader& header) {
     }
 }
 
+void TPartWriter::Seal() {
+    const std::string checksum = FieldText(HexDigits(XXH3_64bits_digest(HashState(hash_))));
+    out_.write(checksum.data(), static_cast<std::streamsize>(checksum.size()));
+}
+
+TPartReader::TPartReader(std::string content) : content_(std::move(content)) {
+    const std::string magic = FieldText(Magic);
+    if (content_.compare(0, magic.size(), magic) != 0)
+        throw EPartFileError("it is not a part file of tarvelin-cli");
+    const std::string_view format = std::string_view(content_).substr(magic.size(), 4);
+    if (format == FieldText(UncheckedFormatNumber))
+        throw EPartFileError("it was written by an older version of tarvelin-cli, whose parts "
+                             "carry no checksum: run its shard again with this version");
+    if (format != FieldText(FormatNumber))
+        throw EPartFileError("it was written in another form of part file");
+    // The checksum is checked before anything else of the part is read.
+    const std::size_t size = content_.size();
+    bool sealed = size >= magic.size() + format.size() + ChecksumFieldBytes;
+    std::uint64_t recorded = 0;
+    if (sealed) {
+        const std::string_view field =
+            std::string_view(content_).substr(size - ChecksumFieldBytes);
+        const std::string_view digits = field.substr(3, ChecksumDigits);
+        const auto [end, error] =
+            std::from_chars(digits.data(), digits.data() + digits.size(), recorded, 16);
+        sealed = field.substr(0, 3) == "16:" && field.back() == '\n' &&
+                 error == std::errc() && end == digits.data() + digits.size() &&
+                 digits == HexDigits(recorded);
+    }
+    if (!sealed)
+        throw EPartFileError("it is cut short or damaged: it does not end with its checksum "
+                             "(did the shard finish?)");
+    end_ = size - ChecksumFieldBytes;
+    if (XXH3_64bits(content_.data(), end_) != recorded)
+        throw EPartFileError("it is damaged: its content does not match its checksum");
+}
+
 std::string TPartReader::Field() {
-    // Straight from the stream's buffer: a merge reads millions of fields,
-    // and the stream's own get and read check its state on every call.
-    std::streambuf& in = *in_.rdbuf();
-    using traits = std::char_traits<char>;
     std::int64_t size = 0;
     int digits = 0;
     for (;;) {
-        const traits::int_type c = in.sbumpc();
-        if (traits::eq_int_type(c, traits::eof()))
-            throw EPartFileError(digits == 0 ? "it ends too soon (the shard did not finish?)"
+        if (at_ >= end_)
+            throw EPartFileError(digits == 0 ? "it ends too soon"
                                              : "it is damaged (cut inside a field)");
+        const char c = content_[at_++];
         if (c == ':' && digits > 0)
             break;
         if (c < '0' || c > '9' || ++digits > 10)
             throw EPartFileError("it is damaged (a field's length is not a number)");
         size = size * 10 + (c - '0');
     }
-    if (size > MaxFieldBytes)
-        throw EPartFileError("it is damaged (a field is too long)");
-    std::string text(static_cast<std::size_t>(size), '\0');
-    if (in.sgetn(text.data(), static_cast<std::streamsize>(size)) !=
-            static_cast<std::streamsize>(size) ||
-        !traits::eq_int_type(in.sbumpc(), traits::to_int_type('\n')))
+    // The length is checked against what the part holds before anything is
+    // made of it.
+    if (size >= static_cast<std::int64_t>(end_ - at_) ||
+        content_[at_ + static_cast<std::size_t>(size)] != '\n')
         throw EPartFileError("it is damaged (cut inside a field)");
+    std::string text = content_.substr(at_, static_cast<std::size_t>(size));
+    at_ += static_cast<std::size_t>(size) + 1;
     return text;
 }
 
@@ -76,36 +151,53 @@ std::int64_t TPartReader::Number() {
     return value;
 }
 
+std::int64_t TPartReader::Count(std::int64_t most, std::int64_t min_fields) {
+    const std::int64_t count = Number();
+    const auto room = static_cast<std::int64_t>(end_ - at_) / (MinFieldBytes * min_fields);
+    if (count < 0 || count > most || count > room)
+        throw EPartFileError("it is damaged (a count out of range)");
+    return count;
+}
+
 void TPartReader::Expect(const std::string& expected) {
     if (Field() != expected)
         throw EPartFileError("it is damaged (\"" + expected + "\" expected)");
 }
 
+void TPartReader::ExpectFinished() {
+    if (at_ != end_)
+        throw EPartFileError("it is damaged (it goes on after its end)");
+}
+
 TPartHeader TPartReader::Header() {
     TPartHeader header;
-    try {
-        if (Field() != Magic)
-            throw EPartFileError("");
-    } catch (const EPartFileError&) {
-        throw EPartFileError("it is not a part file of tarvelin-cli");
-    }
-    if (Field() != FormatNumber)
-        throw EPartFileError("it was written in another form of part file");
+    Expect(Magic);
+    Expect(FormatNumber);
     header.Kind = Field();
     header.Version = Field();
     header.Index = Number();
     header.Count = Number();
     if (header.Count < 1 || header.Index < 1 || header.Index > header.Count)
         throw EPartFileError("it is damaged (its shard is not I of N)");
-    const std::int64_t args = Number();
+    const std::int64_t args = Count(1'000'000);
     for (std::int64_t i = 0; i < args; ++i)
         header.Command.push_back(Field());
-    const std::int64_t inputs = Number();
+    const std::int64_t inputs = Count(1'000'000, 2);
     for (std::int64_t i = 0; i < inputs; ++i) {
         std::string name = Field();
         header.Inputs.emplace_back(std::move(name), Field());
     }
     return header;
+}
+
+std::string PartContent(std::istream& in) {
+    std::string content;
+    char buffer[1 << 16];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
+        content.append(buffer, static_cast<std::size_t>(in.gcount()));
+    if (in.bad())
+        throw EPartFileError("it could not be read");
+    return content;
 }
 
 std::string PartMismatch(const TPartHeader& first, const TPartHeader& other) {

@@ -20,7 +20,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 source scripts/packages.sh
-TARVELIN_PACKAGES=(cmake g++ make libcli11-dev nlohmann-json3-dev
+TARVELIN_PACKAGES=(cmake g++ make libcli11-dev nlohmann-json3-dev libxxhash-dev
                    g++-mingw-w64-x86-64-posix wine64)
 ensure_packages
 

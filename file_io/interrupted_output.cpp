@@ -1,4 +1,4 @@
-#include "cli/batch_interrupt.h"
+#include "file_io/interrupted_output.h"
 
 #include <atomic>
 #include <csignal>
@@ -34,8 +34,8 @@ std::atomic<int> pending_signal{0};
 
 // With a temporary file, the file is removed and the program ends at once.
 // Without one the results stream to standard output (or a device): the
-// signal is only recorded, and the batch's thread ends the program after the
-// last whole row (PendingInterrupt); a second signal ends it at once.
+// signal is only recorded, and the command ends the program where its output
+// is whole (PendingInterrupt); a second signal ends it at once.
 extern "C" void OnInterrupt(int signal_number) {
     if (const char* file = interrupted_file.load()) {
         unlink(file);
@@ -45,14 +45,14 @@ extern "C" void OnInterrupt(int signal_number) {
         _exit(128 + signal_number);
 }
 
-// The signals that end a batch: Ctrl+C, a kill, a closed terminal, Ctrl+\.
+// The signals that end a command: Ctrl+C, a kill, a closed terminal, Ctrl+\.
 constexpr int CaughtSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 #endif
 
 } // namespace
 
-void CatchBatchInterrupts() {
+void CatchInterrupts() {
 #ifdef _WIN32
     for (int signal_number : {SIGINT, SIGTERM})
         if (std::signal(signal_number, OnInterrupt) == SIG_IGN)

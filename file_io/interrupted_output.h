@@ -1,5 +1,6 @@
 // Ctrl+C (SIGINT), SIGTERM, a closed terminal (SIGHUP) and Ctrl+\ (SIGQUIT)
-// during a batch: the temporary output file is removed and the program ends
+// while a command writes a file (a batch, a shard's part, a merge): the
+// temporary file of the safe writer (safe_output.h) is removed and the program ends
 // with status 128 + the signal's number (130 for Ctrl+C, 143 for SIGTERM, 129
 // for SIGHUP, 131 for SIGQUIT), so that no half-written file stays beside the
 // target.
@@ -7,12 +8,12 @@
 // On POSIX systems, with a temporary file, the handler itself removes it
 // (unlink and _exit are async-signal-safe) and ends the program at once,
 // whatever the threads are doing. Without one (the results stream to
-// standard output or a device) it only records the signal, and the batch's
-// thread ends the program after the last whole row, so no record is cut; a
-// second signal ends it at once. On Windows the handler runs on a thread of
-// its own and an open file cannot be removed, so it always only records the
-// signal; the batch's thread looks at it between rows (PendingInterrupt) and
-// ends the program itself.
+// standard output or a device) it only records the signal, and the command
+// ends the program where its output is whole (the batch after the last whole
+// row), so no record is cut; a second signal ends it at once. On Windows the
+// handler runs on a thread of its own and an open file cannot be removed, so
+// it always only records the signal; the command looks at it
+// (PendingInterrupt) and ends the program itself.
 #pragma once
 
 #include <filesystem>
@@ -20,7 +21,7 @@
 // Installs the handlers of those signals (SIGINT and SIGTERM on Windows), except for a signal that is
 // ignored on entry (a command started in the background by a shell ignores
 // SIGINT), which stays ignored.
-void CatchBatchInterrupts();
+void CatchInterrupts();
 
 // The file the handler removes; an empty path for none.
 void SetInterruptedFile(const std::filesystem::path& path);
