@@ -18,6 +18,7 @@
 #include "cli/batch_json.h"
 #include "cli/batch_part.h"
 #include "file_io/safe_output.h"
+#include "file_io/same_file.h"
 #include "cli/file_checksum.h"
 #include "cli/input_file.h"
 #include "cli/report_line_ends.h"
@@ -190,6 +191,16 @@ int RunBatchCommand(int argc, char** argv) {
             entry_options.reset();
             plan_command.clear();
         }
+    }
+
+    // The output must not replace what the batch reads.
+    std::vector<std::string> inputs = plan_files;
+    if (file != "-")
+        inputs.insert(inputs.begin(), file);
+    if (const std::string* input = InputAtOutput(output_file, inputs)) {
+        std::cerr << "tarvelin-cli batch: -o " << output_file << " is the input " << *input
+                  << ", which the output would replace: write the output to another file\n";
+        return 2;
     }
 
     TShardChoice shard;

@@ -11,6 +11,7 @@
 #include "cli/batch_json.h"
 #include "cli/batch_part.h"
 #include "file_io/safe_output.h"
+#include "file_io/same_file.h"
 #include "cli/input_file.h"
 #include "cli/part_file.h"
 #include "cli/report_line_ends.h"
@@ -128,6 +129,10 @@ int RunMergeCommand(int argc, char** argv) {
         return ExitBadInput;
     }
 
+    // The output must not replace a part, nor a file the run reads again.
+    if (const std::string* part = InputAtOutput(output_file, names))
+        return Refuse("-o " + output_file + " is the part " + *part +
+                      ", which the output would replace: write the output to another file");
     std::vector<std::ifstream> files(names.size());
     std::vector<std::unique_ptr<TPartReader>> readers;
     std::vector<TPartHeader> headers;
@@ -184,6 +189,12 @@ int RunMergeCommand(int argc, char** argv) {
         ordered.push_back(std::move(readers[i]));
     }
 
+    std::vector<std::string> inputs;
+    for (const auto& [name, checksum] : headers.front().Inputs)
+        inputs.push_back(name);
+    if (const std::string* input = InputAtOutput(output_file, inputs))
+        return Refuse("-o " + output_file + " is the input " + *input +
+                      ", which the merge reads again: write the output to another file");
     TSafeOutput output_file_stream;
     if (!output_file.empty()) {
         std::string error;
@@ -211,7 +222,7 @@ int RunMergeCommand(int argc, char** argv) {
         return Refuse(output_file.empty() ? "the output could not be written"
                                           : output_file_stream.AbandonFailed());
     if (!output_file.empty()) {
-        // The parts are closed first: the output may replace one of them.
+        // The parts are closed before the rename, as Windows replaces no open file.
         files.clear();
         std::string error;
         if (!output_file_stream.Commit(error))
