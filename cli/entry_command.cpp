@@ -59,7 +59,8 @@ std::vector<std::string> InputFiles(const TAnalysisEntry& entry,
 int RunShard(const TAnalysisEntry& entry, const std::vector<std::string>& args,
              const TShardChoice& choice, const TShardWords& shard, const std::string& command) {
     // The part must not replace what the shards read.
-    if (const std::string* input = InputAtOutput(shard.Output, InputFiles(entry, args, shard)))
+    const std::vector<std::string> inputs = InputFiles(entry, args, shard);
+    if (const std::string* input = InputAtOutput(shard.Output, inputs))
         return Usage("-o " + shard.Output + " is the input " + *input +
                          ", which the part would replace: write the part to another file",
                      command);
