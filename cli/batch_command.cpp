@@ -17,6 +17,7 @@
 #include "file_io/interrupted_output.h"
 #include "cli/batch_json.h"
 #include "cli/batch_part.h"
+#include "cli/parse_error_words.h"
 #include "file_io/safe_output.h"
 #include "file_io/same_file.h"
 #include "cli/file_checksum.h"
@@ -167,7 +168,8 @@ int RunBatchCommand(int argc, char** argv) {
     } catch (const CLI::CallForHelp& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
-        std::cerr << "tarvelin-cli batch: " << e.what() << "\nRun with --help for more information.\n";
+        std::cerr << "tarvelin-cli batch: " << ParseErrorWords(e)
+                  << "\nRun with --help for more information.\n";
         return 2;
     }
 

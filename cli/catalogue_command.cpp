@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "catalogue/group_checks.h"
+#include "cli/parse_error_words.h"
 #include "cli/input_file.h"
 #include "cli/report_line_ends.h"
 #include "input_checks/input_checks.h"
@@ -284,7 +285,17 @@ int RunCatalogueCommand(const TAnalysisEntry& entry, int argc, char** argv,
     } catch (const CLI::Success& e) { // --help
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
-        return Usage(prefix, e.what());
+        return Usage(prefix, ParseErrorWords(e));
+    }
+    // An option given with an empty value (--seed '') is no request for the
+    // default: it is refused, as a value left out.
+    for (const TCatalogueOption& option : entry.Options) {
+        if (option.Kind != TOptionKind::Flag && app.count("--" + option.Key) > 0 &&
+            option_texts[option.Key].find_first_not_of(" \t") == std::string::npos) {
+            return Usage(prefix, "--" + option.Key + " was given no value; give " +
+                                     (option.ValueName.empty() ? "one" : option.ValueName) +
+                                     ", or leave the option out for its default");
+        }
     }
 
     if (json && csv) {
@@ -299,9 +310,10 @@ int RunCatalogueCommand(const TAnalysisEntry& entry, int argc, char** argv,
     }
     const std::size_t expected = use_controls ? typed_without_controls : entry.Fields.size();
     if (values.size() != expected) {
-        return Usage(prefix, "values: " + std::to_string(expected) + " required" +
-                                 (use_controls ? " with --controls" : "") + " but received " +
-                                 std::to_string(values.size()));
+        return Usage(prefix, std::string(use_controls ? "with --controls it" : "it") + " takes " +
+                                 std::to_string(expected) + (expected == 1 ? " value; " : " values; ") +
+                                 std::to_string(values.size()) +
+                                 (values.size() == 1 ? " was given" : " were given"));
     }
 
     TAnalysisRequest request;

@@ -10,6 +10,7 @@
 #include "batch/batch_output.h"
 #include "cli/batch_json.h"
 #include "cli/batch_part.h"
+#include "cli/parse_error_words.h"
 #include "file_io/safe_output.h"
 #include "file_io/same_file.h"
 #include "cli/input_file.h"
@@ -125,8 +126,7 @@ int RunMergeCommand(int argc, char** argv) {
     } catch (const CLI::CallForHelp& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
-        app.exit(e);
-        return ExitBadInput;
+        return Refuse(ParseErrorWords(e) + "\nRun with --help for more information.");
     }
 
     // The output must not replace a part, nor a file the run reads again.

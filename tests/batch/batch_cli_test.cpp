@@ -68,7 +68,7 @@ TEST_F(BatchCli, ExitStatusTellsWhetherEveryRowWasAnalysed) {
         {"batch -j 99999999999999999999 " + good, 2, 0, "from 1 to 1024"},
         {"batch -j 1e6 " + good, 2, 0, "from 1 to 1024; it was given \"1e6\""},
         {"batch -j 2.5 " + good, 2, 0, "from 1 to 1024"},
-        {"batch --format xml " + good, 2, 0, "tarvelin-cli batch: --format: xml not in"},
+        {"batch --format xml " + good, 2, 0, "tarvelin-cli batch: --format takes csv|json|report; it was given \"xml\""},
         {"batch -j +0001024 " + good, 0, 2, ""},
     };
     for (const auto& c : cases) {
