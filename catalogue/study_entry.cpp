@@ -6,6 +6,7 @@
 // percentage below the patient, and the mean p.
 #include <thread>
 
+#include "analysis/shared/parallel_runs.h"
 #include "analysis/study/simulation_study.h"
 #include "analysis/study/study_run_streams.h"
 #include "catalogue_entries.h"
@@ -40,9 +41,8 @@ TAnalysisOutcome RunStudy(const TAnalysisEntry& entry, const TCheckedRequest& re
         return BadInput("grid", error);
     }
     const auto seed = static_cast<std::uint32_t>(CheckedNumber(request, "seed"));
-    const unsigned cores = std::thread::hardware_concurrency();
     const int threads = request.Options.at("threads").empty()
-                            ? (cores > 0 ? static_cast<int>(cores) : 1)
+                            ? UsableCpus()
                             : static_cast<int>(CheckedNumber(request, "threads"));
     const std::vector<TStudyConditionResult> results =
         RunSimulationStudy(conditions, seed, threads, context);
@@ -106,7 +106,8 @@ TAnalysisEntry StudyEntry() {
     entry.Options.push_back(seed);
     entry.Options.push_back(MakeNumeric("threads", "Worker threads",
                                         "Worker threads of the simulation (default: the number "
-                                        "of cores); the result is the same for any number",
+                                        "of CPUs the program may use); the result is the same "
+                                        "for any number",
                                         TOptionKind::Integer, "", 1, 1024, "N", {}));
     entry.TableRows = "condition";
     entry.Run = RunStudy;

@@ -12,6 +12,7 @@
 
 #include "batch/batch_engine.h"
 #include "batch/batch_output.h"
+#include "analysis/shared/parallel_runs.h"
 #include "cli/batch_console.h"
 #include "cli/batch_entry_options.h"
 #include "file_io/interrupted_output.h"
@@ -126,7 +127,7 @@ int RunBatchCommand(int argc, char** argv) {
         ->check(CLI::IsMember({"csv", "json", "report"}))
         ->capture_default_str();
     std::string delimiter = "auto";
-    app.add_option("-j,--jobs", jobs, "Number of threads (default: every core)")
+    app.add_option("-j,--jobs", jobs, "Number of threads (default: every CPU the program may use)")
         ->check(CLI::Validator(
             [](std::string& text) {
                 // Checked on the text, so that a number of any size or form
@@ -296,7 +297,7 @@ int RunBatchCommand(int argc, char** argv) {
     settings.ShardIndex = static_cast<std::size_t>(shard.Index - 1);
     settings.ShardCount = static_cast<std::size_t>(shard.Count);
     settings.Threads =
-        jobs > 0 ? jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+        jobs > 0 ? jobs : UsableCpus();
     settings.Progress = [&console, &output_file_stream, &report_out](std::size_t rows,
                                                                      std::uint64_t bytes) {
         if (const int signal_number = PendingInterrupt())

@@ -72,6 +72,8 @@ std::map<std::string, int> OptionArity(const TAnalysisEntry& entry) {
     std::map<std::string, int> arity;
     for (const TCatalogueOption& option : entry.Options) {
         arity["--" + option.Key] = option.Kind == TOptionKind::Flag ? 0 : 1;
+        if (option.Key == "threads")
+            arity["-j"] = 1; // -j N: --threads N, as batch spells it
     }
     for (const TCatalogueGroup& group : entry.Groups) {
         arity["--" + group.Key] = static_cast<int>(group.Fields.size());
@@ -188,7 +190,8 @@ int RunCatalogueCommand(const TAnalysisEntry& entry, int argc, char** argv,
                     value_name += (value_name.empty() ? "" : "|") + choice.Value;
                 }
             }
-            app.add_option("--" + option.Key, option_texts[option.Key], OptionHelp(entry, option))
+            app.add_option((option.Key == "threads" ? "-j,--" : "--") + option.Key,
+                           option_texts[option.Key], OptionHelp(entry, option))
                 ->option_text(value_name);
         }
     }
