@@ -3,12 +3,32 @@
 #include <cmath>
 #include <cstdio>
 
+void TTimeEstimate::Follow(double fraction, TClock::time_point now) const {
+    const double elapsed = std::chrono::duration<double>(now - Start).count();
+    if (!(fraction >= 0) || !(fraction <= 1) || !(elapsed >= LastSeconds)) {
+        return;
+    }
+    if (fraction < LastFraction) {
+        // The last stage ended after its last report, at the latest now.
+        ++StagesDone;
+        StageStartSeconds = LastSeconds;
+    }
+    LastFraction = fraction;
+    LastSeconds = elapsed;
+}
+
 std::optional<double> TTimeEstimate::TotalSeconds(double fraction, TClock::time_point now) const {
+    Follow(fraction, now);
     const double elapsed = std::chrono::duration<double>(now - Start).count();
     if (!(elapsed >= SampleSeconds) || !(fraction > 0) || !(fraction <= 1)) {
         return std::nullopt;
     }
-    return elapsed / fraction;
+    if (StagesDone == 0) {
+        return elapsed / fraction;
+    }
+    const double mean_stage = StageStartSeconds / StagesDone;
+    const double this_stage = (elapsed - StageStartSeconds) / fraction;
+    return StageStartSeconds + this_stage + 0.5 * StagesDone * mean_stage;
 }
 
 std::optional<double> TTimeEstimate::SecondsLeft(double fraction, TClock::time_point now) const {
