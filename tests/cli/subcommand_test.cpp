@@ -337,7 +337,7 @@ TEST(TarvelinCliSubcommands, ErrorsCarryThePrefixAndTheStatus) {
          2,
          "tarvelin-cli deficit: --controls needs the task column (--task COLUMN)"},
         {{"difference", "0", "1", "0", "1", "0.5", "3", "-2", "0"},
-         1,
+         2,
          "tarvelin-cli difference: The calibrated prior needs at least 4 controls"},
     };
     for (const Case& c : cases) {
