@@ -9,12 +9,12 @@
 #include <cstdint>
 #include <thread>
 
+#include "analysis/power/power_run_streams.h"
 #include "analysis/power/sample_size_search.h"
-#include "analysis/shared/parallel_runs.h"
 #include "analysis/power/standardized_power_problem.h"
+#include "analysis/shared/parallel_runs.h"
 #include "catalogue_entries.h"
 #include "distrib/argument_checks.h"
-#include "analysis/power/power_run_streams.h"
 #include "entry_builders.h"
 #include "power_question.h"
 #include "power_report.h"

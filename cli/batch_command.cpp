@@ -10,22 +10,22 @@
 #include <string_view>
 #include <thread>
 
+#include "analysis/shared/parallel_runs.h"
 #include "batch/batch_engine.h"
 #include "batch/batch_output.h"
-#include "analysis/shared/parallel_runs.h"
 #include "cli/batch_console.h"
 #include "cli/batch_entry_options.h"
-#include "file_io/interrupted_output.h"
 #include "cli/batch_json.h"
 #include "cli/batch_part.h"
-#include "cli/parse_error_words.h"
-#include "file_io/safe_output.h"
-#include "file_io/same_file.h"
 #include "cli/file_checksum.h"
 #include "cli/input_file.h"
+#include "cli/parse_error_words.h"
 #include "cli/report_line_ends.h"
 #include "cli/shard_choice.h"
 #include "cli/utf8_path.h"
+#include "file_io/interrupted_output.h"
+#include "file_io/safe_output.h"
+#include "file_io/same_file.h"
 #include "tarvelin_version.h"
 
 namespace {
@@ -62,8 +62,7 @@ private:
 
 // Ends the program for a signal that arrived: every row written so far is
 // whole, and goes out; a temporary file is removed.
-[[noreturn]] void EndForSignal(int signal_number, std::ostream& out,
-                               TSafeOutput& output_file) {
+[[noreturn]] void EndForSignal(int signal_number, std::ostream& out, TSafeOutput& output_file) {
     out.flush();
     output_file.Abandon();
     std::_Exit(128 + signal_number);
@@ -296,8 +295,7 @@ int RunBatchCommand(int argc, char** argv) {
     settings.Delimiter = delimiter == "auto" ? '\0' : delimiter[0];
     settings.ShardIndex = static_cast<std::size_t>(shard.Index - 1);
     settings.ShardCount = static_cast<std::size_t>(shard.Count);
-    settings.Threads =
-        jobs > 0 ? jobs : UsableCpus();
+    settings.Threads = jobs > 0 ? jobs : UsableCpus();
     settings.Progress = [&console, &output_file_stream, &report_out](std::size_t rows,
                                                                      std::uint64_t bytes) {
         if (const int signal_number = PendingInterrupt())

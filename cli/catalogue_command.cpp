@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "catalogue/group_checks.h"
-#include "cli/parse_error_words.h"
 #include "cli/input_file.h"
+#include "cli/parse_error_words.h"
 #include "cli/report_line_ends.h"
 #include "input_checks/input_checks.h"
 #include "option_split.h"
@@ -314,7 +314,8 @@ int RunCatalogueCommand(const TAnalysisEntry& entry, int argc, char** argv,
     const std::size_t expected = use_controls ? typed_without_controls : entry.Fields.size();
     if (values.size() != expected) {
         return Usage(prefix, std::string(use_controls ? "with --controls it" : "it") + " takes " +
-                                 std::to_string(expected) + (expected == 1 ? " value; " : " values; ") +
+                                 std::to_string(expected) +
+                                 (expected == 1 ? " value; " : " values; ") +
                                  std::to_string(values.size()) +
                                  (values.size() == 1 ? " was given" : " were given"));
     }

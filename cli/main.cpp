@@ -28,17 +28,17 @@
 #include "case_command.h"
 #include "catalogue/analysis_catalogue.h"
 #include "catalogue_command.h"
-#include "merge_command.h"
-#include "slurm_command.h"
 #include "entry_command.h"
 #include "escaped_failure.h"
 #include "input_checks/worksheet_texts.h"
+#include "merge_command.h"
 #include "option_split.h"
 #include "parse_error_words.h"
 #include "power_spelling.h"
 #include "report_line_ends.h"
 #include "result_json.h"
 #include "result_keys.h"
+#include "slurm_command.h"
 #include "tarvelin_version.h"
 #include "utf8_arguments.h"
 
@@ -294,9 +294,8 @@ int main(int argc, char** argv) {
                  arguments[1] == "slurm")
             ? "tarvelin-cli " + arguments[1] + ": "
             : std::string(MessagePrefix);
-    const int status = RunCatchingFailures(prefix, [&] {
-        return RunCommand(static_cast<int>(arguments.size()), utf8_argv.data());
-    });
+    const int status = RunCatchingFailures(
+        prefix, [&] { return RunCommand(static_cast<int>(arguments.size()), utf8_argv.data()); });
     // A full device or a closed pipe must not pass for a result. Status 2
     // wrote nothing to standard output, or (the batch) has said so already.
     if (!OutputWritten() && status != ExitBadInput) {

@@ -10,14 +10,14 @@
 #include "batch/batch_output.h"
 #include "cli/batch_json.h"
 #include "cli/batch_part.h"
-#include "cli/parse_error_words.h"
-#include "file_io/safe_output.h"
-#include "file_io/same_file.h"
 #include "cli/input_file.h"
+#include "cli/parse_error_words.h"
 #include "cli/part_file.h"
 #include "cli/report_line_ends.h"
 #include "cli/search_round.h"
 #include "cli/simulation_shard.h"
+#include "file_io/safe_output.h"
+#include "file_io/same_file.h"
 #include "tarvelin_version.h"
 
 namespace {

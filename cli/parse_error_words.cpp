@@ -50,7 +50,8 @@ std::string ParseErrorWords(const CLI::ParseError& error) {
     const std::string text = error.what();
     std::smatch m;
     static const std::regex at_most(R"(^(\S+): At Most 1 required but received (\d+)$)");
-    static const std::regex values_needed(R"(^(\S+): (At least |At Most )?(\d+) required but received (\d+)$)");
+    static const std::regex values_needed(
+        R"(^(\S+): (At least |At Most )?(\d+) required but received (\d+)$)");
     static const std::regex required(R"(^(\S+) is required$)");
     static const std::regex unknown(R"(^Unknown options?: (.*)$)");
     static const std::regex extras(R"(^The following arguments? (was|were) not expected: (.*)$)");
@@ -61,10 +62,12 @@ std::string ParseErrorWords(const CLI::ParseError& error) {
     if (std::regex_match(text, m, values_needed)) {
         // The values of a command are a fixed number, whatever the bound CLI11 says.
         const bool values = m[1] == "values";
-        const std::string bound =
-            values ? "" : m[2] == "At least " ? "at least " : m[2] == "At Most " ? "at most " : "";
-        return (values ? "it" : m[1].str()) + " takes " + bound + Values(m[3]) + "; " +
-               m[4].str() + (m[4] == "1" ? " was" : " were") + " given";
+        const std::string bound = values                ? ""
+                                  : m[2] == "At least " ? "at least "
+                                  : m[2] == "At Most "  ? "at most "
+                                                        : "";
+        return (values ? "it" : m[1].str()) + " takes " + bound + Values(m[3]) + "; " + m[4].str() +
+               (m[4] == "1" ? " was" : " were") + " given";
     }
     if (std::regex_match(text, m, required))
         return m[1].str() + " is missing";

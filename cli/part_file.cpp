@@ -101,14 +101,12 @@ TPartReader::TPartReader(std::string content) : content_(std::move(content)) {
     bool sealed = size >= magic.size() + format.size() + ChecksumFieldBytes;
     std::uint64_t recorded = 0;
     if (sealed) {
-        const std::string_view field =
-            std::string_view(content_).substr(size - ChecksumFieldBytes);
+        const std::string_view field = std::string_view(content_).substr(size - ChecksumFieldBytes);
         const std::string_view digits = field.substr(3, ChecksumDigits);
         const auto [end, error] =
             std::from_chars(digits.data(), digits.data() + digits.size(), recorded, 16);
-        sealed = field.substr(0, 3) == "16:" && field.back() == '\n' &&
-                 error == std::errc() && end == digits.data() + digits.size() &&
-                 digits == HexDigits(recorded);
+        sealed = field.substr(0, 3) == "16:" && field.back() == '\n' && error == std::errc() &&
+                 end == digits.data() + digits.size() && digits == HexDigits(recorded);
     }
     if (!sealed)
         throw EPartFileError("it is cut short or damaged: it does not end with its checksum "

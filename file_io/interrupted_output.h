@@ -18,9 +18,9 @@
 
 #include <filesystem>
 
-// Installs the handlers of those signals (SIGINT and SIGTERM on Windows), except for a signal that is
-// ignored on entry (a command started in the background by a shell ignores
-// SIGINT), which stays ignored.
+// Installs the handlers of those signals (SIGINT and SIGTERM on Windows), except for a signal that
+// is ignored on entry (a command started in the background by a shell ignores SIGINT), which stays
+// ignored.
 void CatchInterrupts();
 
 // The file the handler removes; an empty path for none.

@@ -69,8 +69,8 @@ int CreatePartial(const fs::path& target, bool, TNewFileAccess, fs::path& partia
     for (unsigned attempt = 0; attempt < 1000; ++attempt) {
         fs::path name = target;
         name += "." + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(attempt);
-        const int fd = _wopen(name.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY,
-                              _S_IREAD | _S_IWRITE);
+        const int fd =
+            _wopen(name.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
         if (fd >= 0) {
             partial = name;
             return fd;
@@ -201,8 +201,8 @@ public:
     bool Drain() {
         const char* at = pbase();
         while (error_ == 0 && at < pptr()) {
-            const int written =
-                WriteBytes(fd_, at, static_cast<unsigned>(std::min<std::ptrdiff_t>(pptr() - at, 1 << 20)));
+            const int written = WriteBytes(
+                fd_, at, static_cast<unsigned>(std::min<std::ptrdiff_t>(pptr() - at, 1 << 20)));
             if (written < 0)
                 error_ = errno != 0 ? errno : EIO;
             else if (written == 0)
@@ -264,7 +264,8 @@ std::ostream& TSafeOutput::Stream() {
 std::string TSafeOutput::Failure(int code) const {
     if (partial_.empty())
         return WriteErrorText(code) + ": the output to " + name_ + " is incomplete";
-    return WriteErrorText(code) + ": " + name_ + (existed_ ? " was not changed" : " was not written");
+    return WriteErrorText(code) + ": " + name_ +
+           (existed_ ? " was not changed" : " was not written");
 }
 
 bool TSafeOutput::Open(const std::string& target, std::string& error, TNewFileAccess access) {

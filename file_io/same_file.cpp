@@ -19,8 +19,8 @@ std::filesystem::path PathOf(const std::string& utf8) {
 // The volume and the file's index on it; false when the file cannot be opened.
 bool FileIdentity(const std::string& name, DWORD& volume, ULONGLONG& index) {
     const HANDLE file = CreateFileW(PathOf(name).c_str(), FILE_READ_ATTRIBUTES,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return false;
     BY_HANDLE_FILE_INFORMATION info{};
@@ -44,7 +44,8 @@ bool SameFile(const std::string& a, const std::string& b) {
     return FileIdentity(a, volume_a, index_a) && FileIdentity(b, volume_b, index_b) &&
            volume_a == volume_b && index_a == index_b;
 #else
-    struct stat first {}, second {};
+    struct stat first {
+    }, second{};
     return stat(PathOf(a).c_str(), &first) == 0 && stat(PathOf(b).c_str(), &second) == 0 &&
            first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 #endif

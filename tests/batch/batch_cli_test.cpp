@@ -68,7 +68,8 @@ TEST_F(BatchCli, ExitStatusTellsWhetherEveryRowWasAnalysed) {
         {"batch -j 99999999999999999999 " + good, 2, 0, "from 1 to 1024"},
         {"batch -j 1e6 " + good, 2, 0, "from 1 to 1024; it was given \"1e6\""},
         {"batch -j 2.5 " + good, 2, 0, "from 1 to 1024"},
-        {"batch --format xml " + good, 2, 0, "tarvelin-cli batch: --format takes csv|json|report; it was given \"xml\""},
+        {"batch --format xml " + good, 2, 0,
+         "tarvelin-cli batch: --format takes csv|json|report; it was given \"xml\""},
         {"batch -j +0001024 " + good, 0, 2, ""},
     };
     for (const auto& c : cases) {
@@ -107,14 +108,16 @@ TEST_F(BatchCli, OutputFileIsReplacedWhole) {
     const TCliRun direct = Cli("batch " + input);
     fs::create_hard_link(input, dir_ / "hard.csv");
     fs::create_symlink("cases.csv", dir_ / "soft.csv");
-    for (const std::string& output : {input, (dir_ / "hard.csv").string(),
-                                     (dir_ / "soft.csv").string(), (dir_ / "." / "cases.csv").string()}) {
+    for (const std::string& output :
+         {input, (dir_ / "hard.csv").string(), (dir_ / "soft.csv").string(),
+          (dir_ / "." / "cases.csv").string()}) {
         SCOPED_TRACE(output);
         for (const char* shard : {"", " --shard 1/2"}) {
             const TCliRun in_place = Cli("batch " + input + shard + " -o " + output);
             EXPECT_EQ(in_place.Status, 2);
-            EXPECT_NE(in_place.Err.find("is the input " + input + ", which the output would replace"),
-                      std::string::npos)
+            EXPECT_NE(
+                in_place.Err.find("is the input " + input + ", which the output would replace"),
+                std::string::npos)
                 << in_place.Err;
             EXPECT_EQ(Read(input), text);
         }

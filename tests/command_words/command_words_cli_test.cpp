@@ -9,8 +9,9 @@ class CommandWords : public TCliFixture {};
 
 TEST_F(CommandWords, RefusalsAreInTheProgramsOwnWords) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"defcit 100 15 20 70", "tarvelin-cli: \"defcit\" is no subcommand; did you mean "
-                                "\"deficit\"?\nRun tarvelin-cli help for the list of subcommands.\n"},
+        {"defcit 100 15 20 70",
+         "tarvelin-cli: \"defcit\" is no subcommand; did you mean "
+         "\"deficit\"?\nRun tarvelin-cli help for the list of subcommands.\n"},
         {"qwertyuiop", "tarvelin-cli: \"qwertyuiop\" is no subcommand\n"
                        "Run tarvelin-cli help for the list of subcommands.\n"},
         {"deficit --bayesian --seed 1 --seed 2 100 15 20 70",

@@ -38,8 +38,8 @@ TEST_F(OutputCli, InterruptedShardLeavesNoTemporaryFile) {
     File("grid.csv", LongGrid);
     const std::vector<std::vector<std::string>> commands = {
         {"study", "--grid", "grid.csv", "--shard", "1/2", "-j", "2", "-o", "part"},
-        {"power", "bsdt", "--n", "10", "--runs", "20000", "--shard", "2/3", "-j", "2", "-o",
-         "part", "100", "15", "50", "10", "0.6", "70", "50"},
+        {"power", "bsdt", "--n", "10", "--runs", "20000", "--shard", "2/3", "-j", "2", "-o", "part",
+         "100", "15", "50", "10", "0.6", "70", "50"},
     };
     const struct {
         int signal_number;

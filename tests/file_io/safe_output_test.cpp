@@ -23,8 +23,8 @@ protected:
     void SetUp() override {
         dir_ = fs::path(::testing::TempDir()) /
                ("SafeOutput_" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                "_" + std::to_string(::getpid()));
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+                std::to_string(::getpid()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
@@ -112,7 +112,7 @@ TEST_F(SafeOutput, AbandonedOutputLeavesTheTargetAsItWas) {
 TEST_F(SafeOutput, FailedWriteLeavesTheTargetAndSaysWhy) {
     const std::string target = Write("results.txt", "earlier\n");
     const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit before {};
+    rlimit before{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
     rlimit small = before;
     small.rlim_cur = 1000;
@@ -126,8 +126,8 @@ TEST_F(SafeOutput, FailedWriteLeavesTheTargetAndSaysWhy) {
     std::signal(SIGXFSZ, previous);
     ASSERT_TRUE(opened) << error;
     EXPECT_FALSE(committed);
-    EXPECT_EQ(error, "the file would be larger than the disk allows: " + target +
-                         " was not changed");
+    EXPECT_EQ(error,
+              "the file would be larger than the disk allows: " + target + " was not changed");
     EXPECT_EQ(Read(target), "earlier\n");
     EXPECT_EQ(Names(), std::vector<std::string>{"results.txt"});
 }
@@ -144,8 +144,8 @@ TEST_F(SafeOutput, DirectOutputsAndTargetsThatCannotBeMade) {
     EXPECT_EQ(error, "the disk is full: the output to /dev/full is incomplete");
 
     const std::vector<std::pair<std::string, std::string>> refused = {
-        {Path("absent/out.txt"), "cannot write " + Path("absent/out.txt") +
-                                     ": its folder does not exist"},
+        {Path("absent/out.txt"),
+         "cannot write " + Path("absent/out.txt") + ": its folder does not exist"},
         {dir_.string(), "cannot write " + dir_.string() + ": it is a folder"},
         {"", "cannot write : its folder does not exist"},
     };
@@ -160,8 +160,8 @@ TEST_F(SafeOutput, DirectOutputsAndTargetsThatCannotBeMade) {
 
 TEST(WriteErrorText, SaysWhatFailedInTheUsersTerms) {
     const std::vector<std::pair<int, std::string>> cases = {
-        {ENOSPC, "the disk is full"},         {EDQUOT, "the disk quota is used up"},
-        {EACCES, "permission denied"},        {EROFS, "the disk is read-only"},
+        {ENOSPC, "the disk is full"},        {EDQUOT, "the disk quota is used up"},
+        {EACCES, "permission denied"},       {EROFS, "the disk is read-only"},
         {EIO, "the disk reported an error"}, {EPIPE, "the program reading it has ended"},
     };
     for (const auto& [code, text] : cases)

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <new>
 #include <limits>
+#include <new>
 #include <sstream>
 
 #include "cli/part_file.h"

@@ -19,8 +19,8 @@ protected:
     // with extra, on the CPUs given (none: the test's own); the run is ended
     // once they are seen.
     int MostThreads(const std::vector<std::string>& extra, int cpus) {
-        std::vector<std::string> args = {TARVELIN_CLI, "battery", "--correlations",
-                                         Path("r.csv"), "--draws", "100000000", "--json"};
+        std::vector<std::string> args = {TARVELIN_CLI, "battery",   "--correlations", Path("r.csv"),
+                                         "--draws",    "100000000", "--json"};
         args.insert(args.end(), extra.begin(), extra.end());
         args.emplace_back("5");
         std::vector<char*> argv;
