@@ -258,7 +258,7 @@ int RunBatchCommand(int argc, char** argv) {
     // A file is written beside the target and replaces it only once the batch
     // is complete: an existing file (even the input itself) is never left
     // truncated or half written, see TSafeOutput.
-    CatchInterrupts();
+    CatchInterrupts(true);
     TSafeOutput output_file_stream;
     if (!output_file.empty()) {
         std::string error;

@@ -8,20 +8,23 @@
 // On POSIX systems, with a temporary file, the handler itself removes it
 // (unlink and _exit are async-signal-safe) and ends the program at once,
 // whatever the threads are doing. Without one (the results stream to
-// standard output or a device) it only records the signal, and the command
-// ends the program where its output is whole (the batch after the last whole
-// row), so no record is cut; a second signal ends it at once. On Windows the
-// handler runs on a thread of its own and an open file cannot be removed, so
-// it always only records the signal; the command looks at it
-// (PendingInterrupt) and ends the program itself.
+// standard output or a device) a command that ends itself where its output
+// is whole (the batch, after the last whole row) has the signal only
+// recorded, so no record is cut, and a second signal ends it at once; any
+// other command ends at once. On Windows the handler runs on a thread of its
+// own and an open file cannot be removed, so for the batch it only records
+// the signal, which the batch looks at (PendingInterrupt) to end the program
+// itself; any other command ends at once.
 #pragma once
 
 #include <filesystem>
 
 // Installs the handlers of those signals (SIGINT and SIGTERM on Windows), except for a signal that
 // is ignored on entry (a command started in the background by a shell ignores SIGINT), which stays
-// ignored.
-void CatchInterrupts();
+// ignored. record: a signal that finds no temporary file to remove (on Windows, any signal) is only
+// recorded, for a command that looks at it and ends itself where its output is whole (the batch);
+// once asked for, it holds. Otherwise such a signal ends the program at once.
+void CatchInterrupts(bool record = false);
 
 // The file the handler removes; an empty path for none.
 void SetInterruptedFile(const std::filesystem::path& path);
