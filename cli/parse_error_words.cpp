@@ -76,8 +76,20 @@ std::string ParseErrorWords(const CLI::ParseError& error) {
     static const std::regex unknown_named(R"(^(\S+) is not a valid option$)");
     if (std::regex_match(text, m, unknown_named))
         return "there is no option " + m[1].str();
-    if (std::regex_match(text, m, extras))
+    if (std::regex_match(text, m, extras)) {
+        // An unknown option is taken for an extra argument.
+        const std::string first = m[2].str().substr(0, m[2].str().find(' '));
+        if (first.size() > 1 && first[0] == '-')
+            return "there is no option " + first;
         return "not expected: " + m[2].str();
+    }
+    static const std::regex subcommand(R"(^A subcommand is required$)");
+    if (std::regex_match(text, m, subcommand))
+        return "give a subcommand (see --help)";
+    // A check of the program's own that names the option already.
+    static const std::regex own_check(R"(^(\S+): (-\S+ takes .*)$)");
+    if (std::regex_match(text, m, own_check))
+        return m[2].str();
     if (std::regex_match(text, m, not_in)) {
         std::string choices = m[3].str();
         std::replace(choices.begin(), choices.end(), ',', '|');

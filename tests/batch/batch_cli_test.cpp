@@ -60,7 +60,7 @@ TEST_F(BatchCli, ExitStatusTellsWhetherEveryRowWasAnalysed) {
         {"batch " + (dir_ / "absent.csv").string(), 2, 0, "cannot open"},
         {"batch --format xml " + good, 2, 0, "xml"},
         {"batch -j 0 " + good, 2, 0,
-         "tarvelin-cli batch: --jobs: -j takes a whole number of threads from 1 to 1024; it was "
+         "tarvelin-cli batch: -j takes a whole number of threads from 1 to 1024; it was "
          "given \"0\""},
         {"batch -j -000000000000000000000000000000000000000001 " + good, 2, 0,
          "from 1 to 1024; it was given \"-000000000000000000000000000000000000000001\""},

@@ -30,6 +30,12 @@ TEST_F(CommandWords, RefusalsAreInTheProgramsOwnWords) {
         {"merge", "tarvelin-cli merge: PARTS is missing\n"},
         {"batch --format xml g.csv",
          "tarvelin-cli batch: --format takes csv|json|report; it was given \"xml\"\n"},
+        {"batch g.csv -j abc",
+         "tarvelin-cli batch: -j takes a whole number of threads from 1 to 1024; it was given "
+         "\"abc\"\n"},
+        {"merge --bogus p", "tarvelin-cli merge: there is no option --bogus\n"},
+        {"batch g.csv extra", "tarvelin-cli batch: not expected: extra\n"},
+        {"case", "tarvelin-cli case: give a subcommand (see --help)\n"},
     };
     File("g.csv", "test,n,runs\ndeficit,8,20\n");
     for (const auto& [args, message] : cases) {
