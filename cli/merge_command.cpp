@@ -141,7 +141,7 @@ int RunMergeCommand(int argc, char** argv) {
         if (!OpenInputFile(names[i], files[i], error))
             return Refuse(error);
         try {
-            readers.push_back(std::make_unique<TPartReader>(PartContent(files[i])));
+            readers.push_back(std::make_unique<TPartReader>(files[i]));
             headers.push_back(readers.back()->Header());
         } catch (const EPartFileError& e) {
             return Refuse(names[i] + ": " + e.what());

@@ -1,5 +1,6 @@
 #include "cli/part_file.h"
 
+#include <algorithm>
 #include <charconv>
 
 // xxHash compiled into this file alone (its header-only form).
@@ -86,57 +87,116 @@ void TPartWriter::Seal() {
     out_.write(checksum.data(), static_cast<std::streamsize>(checksum.size()));
 }
 
-TPartReader::TPartReader(std::string content) : content_(std::move(content)) {
+TPartReader::TPartReader(std::istream& in) : in_(&in) {
+    in.seekg(0, std::ios::end);
+    const std::istream::pos_type size = in.tellg();
+    in.seekg(0);
+    if (size == std::istream::pos_type(-1) || !in) {
+        // A pipe: its bytes are read once, into memory.
+        in.clear();
+        std::string content;
+        char buffer[1 << 16];
+        while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
+            content.append(buffer, static_cast<std::size_t>(in.gcount()));
+        if (in.bad())
+            throw EPartFileError("it could not be read");
+        held_ = std::make_unique<std::istringstream>(std::move(content));
+        in_ = held_.get();
+    }
+    Check();
+}
+
+TPartReader::TPartReader(std::string content)
+    : held_(std::make_unique<std::istringstream>(std::move(content))), in_(held_.get()) {
+    Check();
+}
+
+void TPartReader::Check() {
+    std::istream& in = *in_;
+    in.seekg(0, std::ios::end);
+    const auto size = static_cast<std::uint64_t>(static_cast<std::streamoff>(in.tellg()));
+    in.seekg(0);
+    // The form: the magic and the format's number.
     const std::string magic = FieldText(Magic);
-    if (content_.compare(0, magic.size(), magic) != 0)
+    std::string start(magic.size() + 4, '\0');
+    in.read(start.data(), static_cast<std::streamsize>(start.size()));
+    start.resize(static_cast<std::size_t>(in.gcount()));
+    in.clear();
+    if (start.compare(0, magic.size(), magic) != 0 || start.size() < magic.size())
         throw EPartFileError("it is not a part file of tarvelin-cli");
-    const std::string_view format = std::string_view(content_).substr(magic.size(), 4);
+    const std::string_view format = std::string_view(start).substr(magic.size());
     if (format == FieldText(UncheckedFormatNumber))
         throw EPartFileError("it was written by an older version of tarvelin-cli, whose parts "
                              "carry no checksum: run its shard again with this version");
     if (format != FieldText(FormatNumber))
         throw EPartFileError("it was written in another form of part file");
     // The checksum is checked before anything else of the part is read.
-    const std::size_t size = content_.size();
-    bool sealed = size >= magic.size() + format.size() + ChecksumFieldBytes;
-    std::uint64_t recorded = 0;
-    if (sealed) {
-        const std::string_view field = std::string_view(content_).substr(size - ChecksumFieldBytes);
-        const std::string_view digits = field.substr(3, ChecksumDigits);
-        const auto [end, error] =
-            std::from_chars(digits.data(), digits.data() + digits.size(), recorded, 16);
-        sealed = field.substr(0, 3) == "16:" && field.back() == '\n' && error == std::errc() &&
-                 end == digits.data() + digits.size() && digits == HexDigits(recorded);
-    }
-    if (!sealed)
-        throw EPartFileError("it is cut short or damaged: it does not end with its checksum "
-                             "(did the shard finish?)");
+    const char* const cut = "it is cut short or damaged: it does not end with its checksum "
+                            "(did the shard finish?)";
+    if (size < start.size() + ChecksumFieldBytes)
+        throw EPartFileError(cut);
     end_ = size - ChecksumFieldBytes;
-    if (XXH3_64bits(content_.data(), end_) != recorded)
+    XXH3_state_t* const state = XXH3_createState();
+    if (state == nullptr)
+        throw std::bad_alloc();
+    XXH3_64bits_reset(state);
+    in.seekg(0);
+    char buffer[1 << 16];
+    std::uint64_t left = end_;
+    while (left > 0 && in.read(buffer, static_cast<std::streamsize>(
+                                           std::min<std::uint64_t>(left, sizeof buffer)))) {
+        XXH3_64bits_update(state, buffer, static_cast<std::size_t>(in.gcount()));
+        left -= static_cast<std::uint64_t>(in.gcount());
+    }
+    const std::uint64_t computed = XXH3_64bits_digest(state);
+    XXH3_freeState(state);
+    char field[ChecksumFieldBytes];
+    if (left > 0 || !in.read(field, sizeof field))
+        throw EPartFileError(in.bad() ? "it could not be read" : cut);
+    const std::string_view text(field, sizeof field);
+    const std::string_view digits = text.substr(3, ChecksumDigits);
+    std::uint64_t recorded = 0;
+    const auto [digits_end, error] =
+        std::from_chars(digits.data(), digits.data() + digits.size(), recorded, 16);
+    if (text.substr(0, 3) != "16:" || text.back() != '\n' || error != std::errc() ||
+        digits_end != digits.data() + digits.size() || digits != HexDigits(recorded))
+        throw EPartFileError(cut);
+    if (computed != recorded)
         throw EPartFileError("it is damaged: its content does not match its checksum");
+    in.clear();
+    in.seekg(0);
+    at_ = 0;
 }
 
 std::string TPartReader::Field() {
-    std::int64_t size = 0;
+    // Straight from the stream's buffer: a merge reads millions of fields,
+    // and the stream's own get and read check its state on every call.
+    std::streambuf& in = *in_->rdbuf();
+    using traits = std::char_traits<char>;
+    std::uint64_t size = 0;
     int digits = 0;
     for (;;) {
-        if (at_ >= end_)
+        const traits::int_type c = at_ < end_ ? in.sbumpc() : traits::eof();
+        if (traits::eq_int_type(c, traits::eof()))
             throw EPartFileError(digits == 0 ? "it ends too soon"
                                              : "it is damaged (cut inside a field)");
-        const char c = content_[at_++];
+        ++at_;
         if (c == ':' && digits > 0)
             break;
         if (c < '0' || c > '9' || ++digits > 10)
             throw EPartFileError("it is damaged (a field's length is not a number)");
-        size = size * 10 + (c - '0');
+        size = size * 10 + static_cast<std::uint64_t>(c - '0');
     }
     // The length is checked against what the part holds before anything is
     // made of it.
-    if (size >= static_cast<std::int64_t>(end_ - at_) ||
-        content_[at_ + static_cast<std::size_t>(size)] != '\n')
+    if (size >= end_ - at_)
         throw EPartFileError("it is damaged (cut inside a field)");
-    std::string text = content_.substr(at_, static_cast<std::size_t>(size));
-    at_ += static_cast<std::size_t>(size) + 1;
+    std::string text(static_cast<std::size_t>(size), '\0');
+    if (in.sgetn(text.data(), static_cast<std::streamsize>(size)) !=
+            static_cast<std::streamsize>(size) ||
+        !traits::eq_int_type(in.sbumpc(), traits::to_int_type('\n')))
+        throw EPartFileError("it is damaged (cut inside a field)");
+    at_ += size + 1;
     return text;
 }
 
@@ -151,7 +211,8 @@ std::int64_t TPartReader::Number() {
 
 std::int64_t TPartReader::Count(std::int64_t most, std::int64_t min_fields) {
     const std::int64_t count = Number();
-    const auto room = static_cast<std::int64_t>(end_ - at_) / (MinFieldBytes * min_fields);
+    const auto room = static_cast<std::int64_t>((end_ - at_) / static_cast<std::uint64_t>(
+                                                    MinFieldBytes * min_fields));
     if (count < 0 || count > most || count > room)
         throw EPartFileError("it is damaged (a count out of range)");
     return count;
@@ -186,16 +247,6 @@ TPartHeader TPartReader::Header() {
         header.Inputs.emplace_back(std::move(name), Field());
     }
     return header;
-}
-
-std::string PartContent(std::istream& in) {
-    std::string content;
-    char buffer[1 << 16];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
-        content.append(buffer, static_cast<std::size_t>(in.gcount()));
-    if (in.bad())
-        throw EPartFileError("it could not be read");
-    return content;
 }
 
 std::string PartMismatch(const TPartHeader& first, const TPartHeader& other) {

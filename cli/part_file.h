@@ -26,6 +26,8 @@
 
 #include <cstdint>
 #include <istream>
+#include <memory>
+#include <sstream>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -68,11 +70,14 @@ private:
     void* hash_; // the XXH3 state
 };
 
-// Reads the fields of one whole part, held in memory. The constructor checks
-// the part's form and checksum first; every reading raises EPartFileError on
+// Reads the fields of one whole part. The constructor checks the part's form
+// and checksum first: over a stream that can seek (a file), in a pass of its
+// own, so that memory stays small however large the part; any other stream
+// (a pipe) is read into memory first. Every reading raises EPartFileError on
 // a malformed field or at the part's end.
 class TPartReader {
 public:
+    explicit TPartReader(std::istream& in);
     explicit TPartReader(std::string content);
     std::string Field();
     std::int64_t Number();
@@ -86,14 +91,12 @@ public:
     TPartHeader Header();
 
 private:
-    std::string content_;
-    std::size_t at_ = 0;
-    std::size_t end_ = 0; // where the checksum field begins
+    void Check();
+    std::unique_ptr<std::istringstream> held_; // the content of a stream that cannot seek
+    std::istream* in_;
+    std::uint64_t at_ = 0;
+    std::uint64_t end_ = 0; // where the checksum field begins
 };
-
-// Every byte of an opened part file, for a TPartReader; EPartFileError when
-// it cannot be read.
-std::string PartContent(std::istream& in);
 
 // Why two headers do not belong to one run ("its command differs"); empty when they
 // do: the same kind, version, command, inputs and count.

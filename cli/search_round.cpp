@@ -92,7 +92,7 @@ bool ReadState(const std::string& name, const TPartHeader& header,
     if (!OpenInputFile(name, file, error))
         return false;
     try {
-        TPartReader reader(PartContent(file));
+        TPartReader reader(file);
         const TPartHeader state = reader.Header();
         if (state.Kind != StateKind) {
             error = name + " is not the state of a search between rounds (it is a part of a " +

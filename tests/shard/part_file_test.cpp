@@ -105,7 +105,7 @@ TEST(PartFile, FieldsAndHeaderReadBackAsWritten) {
     writer.Number(std::numeric_limits<std::int64_t>::min());
     writer.Seal();
 
-    TPartReader reader(PartContent(stream));
+    TPartReader reader(stream);
     const TPartHeader header = reader.Header();
     EXPECT_EQ(PartMismatch(SomeHeader(), header), "");
     EXPECT_EQ(header.Index, 2);
