@@ -14,6 +14,8 @@
 #include "entry_builders.h"
 #include "study_grid.h"
 #include "study_report.h"
+#include "study_run_cost.h"
+#include "time_estimate.h"
 
 namespace {
 
@@ -44,8 +46,19 @@ TAnalysisOutcome RunStudy(const TAnalysisEntry& entry, const TCheckedRequest& re
     const int threads = request.Options.at("threads").empty()
                             ? UsableCpus()
                             : static_cast<int>(CheckedNumber(request, "threads"));
+    // The study reports its fraction by runs; the estimate of its time sees
+    // it by cost.
+    std::vector<double> condition_runs, costs;
+    for (const TStudyCondition& condition : conditions) {
+        condition_runs.push_back(static_cast<double>(condition.Runs));
+        costs.push_back(static_cast<double>(condition.Runs) * StudyRunCost(condition));
+    }
+    const TRunContext by_cost = context.WithProgress(
+        [&context, &condition_runs, &costs](double fraction, const std::string& phrase) {
+            context.Progress(FractionByCost(fraction, condition_runs, costs), phrase);
+        });
     const std::vector<TStudyConditionResult> results =
-        RunSimulationStudy(conditions, seed, threads, context);
+        RunSimulationStudy(conditions, seed, threads, by_cost);
 
     TStudyReportInput report;
     report.GridName = file;

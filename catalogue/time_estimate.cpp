@@ -1,5 +1,6 @@
 #include "catalogue/time_estimate.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -50,6 +51,30 @@ std::optional<std::string> TTimeEstimate::Announcement(double fraction, TClock::
     }
     Announced = true;
     return "This run will take " + DurationText(*total) + ".";
+}
+
+double FractionByCost(double fraction, const std::vector<double>& counts,
+                      const std::vector<double>& costs) {
+    double total_count = 0, total_cost = 0;
+    for (std::size_t i = 0; i < counts.size() && i < costs.size(); ++i) {
+        total_count += counts[i];
+        total_cost += costs[i];
+    }
+    if (!(total_count > 0) || !(total_cost > 0) || !(fraction > 0))
+        return fraction;
+    if (!(fraction < 1))
+        return 1;
+    double left = fraction * total_count; // the counts done
+    double cost_done = 0;
+    for (std::size_t i = 0; i < counts.size() && i < costs.size(); ++i) {
+        if (left <= counts[i]) {
+            cost_done += costs[i] * (left / counts[i]);
+            break;
+        }
+        left -= counts[i];
+        cost_done += costs[i];
+    }
+    return std::min(1.0, cost_done / total_cost);
 }
 
 std::string DurationText(double seconds) {

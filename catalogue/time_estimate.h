@@ -16,6 +16,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <vector>
 
 // Runs estimated to take longer than this are announced.
 inline constexpr double AnnouncedRunSeconds = 60;
@@ -53,6 +54,15 @@ private:
     mutable double LastFraction = 0;
     mutable double LastSeconds = 0;
 };
+
+// A run of parts done one after another (a study's conditions) that reports
+// its fraction in proportion to each part's count (its runs), when the parts'
+// costs per count differ by orders of magnitude (a Bayesian test's thousands
+// of iterations per run against a closed form's one step): the fraction
+// recounted in proportion to the parts' costs, so that the time estimate sees
+// the work done. counts and costs are the parts' (same size, counts > 0).
+double FractionByCost(double fraction, const std::vector<double>& counts,
+                      const std::vector<double>& costs);
 
 // A duration as a person says it: "about 40 seconds", "about 1 minute",
 // "about 12 minutes", "about 2.5 hours", "about 3 days".

@@ -1,6 +1,8 @@
 // The estimate of a run's time from its progress, at given instants.
 #include "catalogue/time_estimate.h"
 
+#include "catalogue/study_run_cost.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -125,6 +127,69 @@ TEST(TimeEstimate, RealCurvesAreEstimatedWithinAFactorOfTwo) {
         if (announcement) {
             EXPECT_LE(announced_at, 2 * real) << *announcement;
             EXPECT_GE(announced_at, real / 2) << *announcement;
+        }
+    }
+}
+
+// The fraction by count recounted by cost: a part's share of the counts
+// becomes its share of the cost.
+TEST(TimeEstimate, FractionByCostWeighsThePartsByTheirCost) {
+    const std::vector<double> counts = {100, 900}, costs = {900, 100};
+    const std::vector<std::pair<double, double>> cases = {
+        {0, 0}, {0.05, 0.45}, {0.1, 0.9}, {0.55, 0.95}, {1, 1}, {1.5, 1}};
+    for (const auto& [by_count, by_cost] : cases)
+        EXPECT_NEAR(FractionByCost(by_count, counts, costs), by_cost, 1e-12) << by_count;
+}
+
+// A real study of tarvelin-cli on 2 threads, its slowest conditions first
+// (grid: bsdt n 20 with 200 runs of 10000 iterations, bayesian-deficit n 10
+// with 1500, deficit n 10 with 30000, rsdt n 30 and udt n 20 with 200000
+// each), its fraction by runs every second report: 5.4 s, which the fraction
+// by runs announced as about 10 minutes. By cost, the estimate of the whole
+// study stays within a factor of two of the real time from the sample on, at
+// its pace and four times slower (the 19 s).
+TEST(TimeEstimate, AStudyIsEstimatedByTheCostOfItsConditions) {
+    const std::vector<std::pair<double, double>> curve = {
+        {0.10, 0.000044}, {0.30, 0.000164}, {0.50, 0.000285}, {0.70, 0.000408},
+        {0.88, 0.000690}, {1.08, 0.001158}, {1.28, 0.001635}, {1.48, 0.002113},
+        {1.68, 0.002590}, {1.89, 0.003062}, {2.09, 0.003530}, {2.26, 0.003938},
+        {2.46, 0.009555}, {2.66, 0.016111}, {2.86, 0.022625}, {3.06, 0.029178},
+        {3.26, 0.035712}, {3.46, 0.042307}, {3.66, 0.048946}, {3.87, 0.055520},
+        {4.07, 0.062099}, {4.27, 0.068624}, {4.42, 0.073431}, {4.62, 0.271656},
+        {4.82, 0.471656}, {4.99, 0.634378}, {5.19, 0.824816}, {5.38, 1.000000},
+    };
+    const auto condition = [](TPowerTest test, int n, std::int64_t runs, int iterations) {
+        TStudyCondition c;
+        c.Test = test;
+        c.N = n;
+        c.Runs = runs;
+        c.Iterations = iterations;
+        return c;
+    };
+    const std::vector<TStudyCondition> grid = {
+        condition(TPowerTest::Bsdt, 20, 200, 10000),
+        condition(TPowerTest::BayesianDeficit, 10, 1500, 10000),
+        condition(TPowerTest::Deficit, 10, 30000, 10000),
+        condition(TPowerTest::Rsdt, 30, 200000, 10000),
+        condition(TPowerTest::Udt, 20, 200000, 10000),
+    };
+    std::vector<double> runs, costs;
+    for (const TStudyCondition& c : grid) {
+        runs.push_back(static_cast<double>(c.Runs));
+        costs.push_back(static_cast<double>(c.Runs) * StudyRunCost(c));
+    }
+    for (const double slower : {1.0, 4.0}) {
+        SCOPED_TRACE(slower);
+        const double real = curve.back().first * slower;
+        TTimeEstimate estimate(At(0));
+        for (const auto& [seconds, fraction] : curve) {
+            const double t = seconds * slower;
+            const std::optional<double> total =
+                estimate.TotalSeconds(FractionByCost(fraction, runs, costs), At(t));
+            if (total) {
+                EXPECT_LE(*total, 2 * real) << "at " << t << " s";
+                EXPECT_GE(*total, real / 2) << "at " << t << " s";
+            }
         }
     }
 }
