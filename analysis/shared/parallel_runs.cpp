@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#ifdef __linux__
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
 #include <sched.h>
 #endif
 
@@ -124,7 +124,7 @@ std::int64_t CountParallelRuns(std::int64_t runs, int threads,
 }
 
 int UsableCpus() {
-#ifdef __linux__
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
     cpu_set_t cpus;
     CPU_ZERO(&cpus);
     if (sched_getaffinity(0, sizeof cpus, &cpus) == 0) {
