@@ -59,8 +59,7 @@ const fs::path& PartFolder() {
             part_header.Count = Parts;
             part_header.Command = {"batch", "cohort.csv", "--format", "csv"};
             part_header.Inputs = {{"cohort.csv", "0000000000000000"}};
-            TPartWriter(out).Header(part_header);
-            TPartBatchOutput output(out, "csv");
+            TPartBatchOutput output(out, part_header, "csv");
             output.Begin(layout);
             long own = 0;
             for (long row = part; row < Rows; row += Parts, ++own) {

@@ -413,7 +413,12 @@ TAnalysisOutcome RunChecked(const TAnalysisEntry& entry, const TAnalysisRequest&
     } catch (const EDomainError& e) {
         return LibraryFault(entry, checked, e.what());
     } catch (const EArgumentError& e) {
-        return Ended(TOutcomeStatus::AnalysisError, e.what());
+        // An analysis refusing a value in the user's terms (a matrix that is
+        // not positive definite, a level out of range) refuses the input, as
+        // the checks before it do: one rule, status 2 in every door.
+        TAnalysisOutcome refused = Ended(TOutcomeStatus::BadInput, e.what());
+        refused.RaisedMessage = e.what();
+        return refused;
     } catch (const ECaseMathError& e) {
         return Ended(TOutcomeStatus::AnalysisError, e.what());
     } catch (const EMathError& e) {

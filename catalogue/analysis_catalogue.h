@@ -173,9 +173,10 @@ enum class TOutcomeStatus {
 struct TAnalysisOutcome {
     TOutcomeStatus Status = TOutcomeStatus::Done;
     std::string Message; // AnalysisError and BadInput: the message
-    // AnalysisError: the error's own message as the analysis raised it,
-    // without the line before it that names the analysis and its values (the
-    // worksheet shows it so).
+    // AnalysisError, and BadInput that the analysis itself raised (rather
+    // than a check of a field): the error's own message as the analysis
+    // raised it, without the line before it that names the analysis and its
+    // values (the worksheet shows it so, in its error box).
     std::string RaisedMessage;
     std::string BadKey;  // BadInput: the field or option key refused ("controls" for the file)
     std::vector<std::string> ReportLines; // Done: the report

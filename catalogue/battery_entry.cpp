@@ -10,6 +10,7 @@
 
 #include "analysis/battery/battery_analysis.h"
 #include "analysis/battery/battery_report.h"
+#include "analysis/shared/parallel_runs.h"
 #include "catalogue_entries.h"
 #include "entry_builders.h"
 #include "entry_pictures.h"
@@ -63,7 +64,10 @@ TAnalysisOutcome RunBattery(const TAnalysisEntry& entry, const TCheckedRequest& 
     inputs.Repair = CheckedFlag(request, "repair");
     inputs.Draws = static_cast<std::int64_t>(CheckedNumber(request, "draws"));
     inputs.Seed = static_cast<std::uint32_t>(CheckedNumber(request, "seed"));
-    inputs.Threads = static_cast<int>(std::max(1u, std::min(8u, std::thread::hardware_concurrency())));
+    // The result is the same for any number of threads.
+    inputs.Threads = request.Options.at("threads").empty()
+                         ? UsableCpus()
+                         : static_cast<int>(CheckedNumber(request, "threads"));
     const auto& scores = request.Groups.at("score");
     const std::size_t k = request.Matrices.at("correlations").size();
     if (!scores.empty()) {
@@ -167,6 +171,11 @@ TAnalysisEntry BatteryEntry() {
     entry.Options.push_back(MakeNumeric("draws", "Draws", "The number of simulated healthy people",
                                         TOptionKind::Integer, "1000000", 1000, 1e9, "N", {}));
     entry.Options.push_back(SeedOption({}));
+    entry.Options.push_back(MakeNumeric("threads", "Worker threads",
+                                        "Worker threads of the draws (default: the number of CPUs "
+                                        "the program may use); the result is the same for any "
+                                        "number",
+                                        TOptionKind::Integer, "", 1, 1024, "N", {}));
     TCatalogueOption repair;
     repair.Key = "repair";
     repair.Caption = "Repair the matrix";

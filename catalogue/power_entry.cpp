@@ -9,11 +9,12 @@
 #include <cstdint>
 #include <thread>
 
+#include "analysis/power/power_run_streams.h"
 #include "analysis/power/sample_size_search.h"
 #include "analysis/power/standardized_power_problem.h"
+#include "analysis/shared/parallel_runs.h"
 #include "catalogue_entries.h"
 #include "distrib/argument_checks.h"
-#include "analysis/power/power_run_streams.h"
 #include "entry_builders.h"
 #include "power_question.h"
 #include "power_report.h"
@@ -45,7 +46,8 @@ void AddQuestionOptions(TAnalysisEntry& entry, std::vector<TOptionCondition> sim
     // The result is the same for any number of threads.
     entry.Options.push_back(MakeNumeric("threads", "Worker threads",
                                         "Worker threads of the simulation (default: the number "
-                                        "of cores); the result is the same for any number",
+                                        "of CPUs the program may use); the result is the same "
+                                        "for any number",
                                         TOptionKind::Integer, "", 1, 1024, "N", {}));
 }
 
@@ -131,9 +133,8 @@ TAnalysisOutcome RunPower(const TAnalysisEntry& entry, const TCheckedRequest& re
     const auto seed = static_cast<std::uint32_t>(CheckedNumber(request, "seed"));
     problem.Seed = seed;
     // The result is the same for any number of threads.
-    const unsigned cores = std::thread::hardware_concurrency();
     problem.Threads = request.Options.at("threads").empty()
-                          ? (cores > 0 ? static_cast<int>(cores) : 1)
+                          ? UsableCpus()
                           : static_cast<int>(CheckedNumber(request, "threads"));
     // The computations run in standardized units; the report shows the
     // problem as given.

@@ -6,6 +6,7 @@
 // percentage below the patient, and the mean p.
 #include <thread>
 
+#include "analysis/shared/parallel_runs.h"
 #include "analysis/study/simulation_study.h"
 #include "analysis/study/study_run_streams.h"
 #include "catalogue_entries.h"
@@ -14,6 +15,8 @@
 #include "entry_pictures.h"
 #include "study_grid.h"
 #include "study_report.h"
+#include "study_run_cost.h"
+#include "time_estimate.h"
 
 namespace {
 
@@ -41,12 +44,22 @@ TAnalysisOutcome RunStudy(const TAnalysisEntry& entry, const TCheckedRequest& re
         return BadInput("grid", error);
     }
     const auto seed = static_cast<std::uint32_t>(CheckedNumber(request, "seed"));
-    const unsigned cores = std::thread::hardware_concurrency();
     const int threads = request.Options.at("threads").empty()
-                            ? (cores > 0 ? static_cast<int>(cores) : 1)
+                            ? UsableCpus()
                             : static_cast<int>(CheckedNumber(request, "threads"));
+    // The study reports its fraction by runs; the estimate of its time sees
+    // it by cost.
+    std::vector<double> condition_runs, costs;
+    for (const TStudyCondition& condition : conditions) {
+        condition_runs.push_back(static_cast<double>(condition.Runs));
+        costs.push_back(static_cast<double>(condition.Runs) * StudyRunCost(condition));
+    }
+    const TRunContext by_cost = context.WithProgress(
+        [&context, &condition_runs, &costs](double fraction, const std::string& phrase) {
+            context.Progress(FractionByCost(fraction, condition_runs, costs), phrase);
+        });
     const std::vector<TStudyConditionResult> results =
-        RunSimulationStudy(conditions, seed, threads, context);
+        RunSimulationStudy(conditions, seed, threads, by_cost);
 
     TStudyReportInput report;
     report.GridName = file;
@@ -107,7 +120,8 @@ TAnalysisEntry StudyEntry() {
     entry.Options.push_back(seed);
     entry.Options.push_back(MakeNumeric("threads", "Worker threads",
                                         "Worker threads of the simulation (default: the number "
-                                        "of cores); the result is the same for any number",
+                                        "of CPUs the program may use); the result is the same "
+                                        "for any number",
                                         TOptionKind::Integer, "", 1, 1024, "N", {}));
     entry.TableRows = "condition";
     entry.Run = RunStudy;

@@ -1,14 +1,35 @@
 #include "catalogue/time_estimate.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
+void TTimeEstimate::Follow(double fraction, TClock::time_point now) const {
+    const double elapsed = std::chrono::duration<double>(now - Start).count();
+    if (!(fraction >= 0) || !(fraction <= 1) || !(elapsed >= LastSeconds)) {
+        return;
+    }
+    if (fraction < LastFraction) {
+        // The last stage ended after its last report, at the latest now.
+        ++StagesDone;
+        StageStartSeconds = LastSeconds;
+    }
+    LastFraction = fraction;
+    LastSeconds = elapsed;
+}
+
 std::optional<double> TTimeEstimate::TotalSeconds(double fraction, TClock::time_point now) const {
+    Follow(fraction, now);
     const double elapsed = std::chrono::duration<double>(now - Start).count();
     if (!(elapsed >= SampleSeconds) || !(fraction > 0) || !(fraction <= 1)) {
         return std::nullopt;
     }
-    return elapsed / fraction;
+    if (StagesDone == 0) {
+        return elapsed / fraction;
+    }
+    const double mean_stage = StageStartSeconds / StagesDone;
+    const double this_stage = (elapsed - StageStartSeconds) / fraction;
+    return StageStartSeconds + this_stage + 0.5 * StagesDone * mean_stage;
 }
 
 std::optional<double> TTimeEstimate::SecondsLeft(double fraction, TClock::time_point now) const {
@@ -30,6 +51,30 @@ std::optional<std::string> TTimeEstimate::Announcement(double fraction, TClock::
     }
     Announced = true;
     return "This run will take " + DurationText(*total) + ".";
+}
+
+double FractionByCost(double fraction, const std::vector<double>& counts,
+                      const std::vector<double>& costs) {
+    double total_count = 0, total_cost = 0;
+    for (std::size_t i = 0; i < counts.size() && i < costs.size(); ++i) {
+        total_count += counts[i];
+        total_cost += costs[i];
+    }
+    if (!(total_count > 0) || !(total_cost > 0) || !(fraction > 0))
+        return fraction;
+    if (!(fraction < 1))
+        return 1;
+    double left = fraction * total_count; // the counts done
+    double cost_done = 0;
+    for (std::size_t i = 0; i < counts.size() && i < costs.size(); ++i) {
+        if (left <= counts[i]) {
+            cost_done += costs[i] * (left / counts[i]);
+            break;
+        }
+        left -= counts[i];
+        cost_done += costs[i];
+    }
+    return std::min(1.0, cost_done / total_cost);
 }
 
 std::string DurationText(double seconds) {

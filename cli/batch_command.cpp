@@ -10,19 +10,22 @@
 #include <string_view>
 #include <thread>
 
+#include "analysis/shared/parallel_runs.h"
 #include "batch/batch_engine.h"
 #include "batch/batch_output.h"
 #include "cli/batch_console.h"
 #include "cli/batch_entry_options.h"
-#include "cli/batch_interrupt.h"
 #include "cli/batch_json.h"
-#include "cli/batch_output_file.h"
 #include "cli/batch_part.h"
 #include "cli/file_checksum.h"
 #include "cli/input_file.h"
+#include "cli/parse_error_words.h"
 #include "cli/report_line_ends.h"
 #include "cli/shard_choice.h"
 #include "cli/utf8_path.h"
+#include "file_io/interrupted_output.h"
+#include "file_io/safe_output.h"
+#include "file_io/same_file.h"
 #include "tarvelin_version.h"
 
 namespace {
@@ -59,8 +62,7 @@ private:
 
 // Ends the program for a signal that arrived: every row written so far is
 // whole, and goes out; a temporary file is removed.
-[[noreturn]] void EndForSignal(int signal_number, std::ostream& out,
-                               TBatchOutputFile& output_file) {
+[[noreturn]] void EndForSignal(int signal_number, std::ostream& out, TSafeOutput& output_file) {
     out.flush();
     output_file.Abandon();
     std::_Exit(128 + signal_number);
@@ -124,7 +126,7 @@ int RunBatchCommand(int argc, char** argv) {
         ->check(CLI::IsMember({"csv", "json", "report"}))
         ->capture_default_str();
     std::string delimiter = "auto";
-    app.add_option("-j,--jobs", jobs, "Number of threads (default: every core)")
+    app.add_option("-j,--jobs", jobs, "Number of threads (default: every CPU the program may use)")
         ->check(CLI::Validator(
             [](std::string& text) {
                 // Checked on the text, so that a number of any size or form
@@ -166,7 +168,8 @@ int RunBatchCommand(int argc, char** argv) {
     } catch (const CLI::CallForHelp& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
-        std::cerr << "tarvelin-cli batch: " << e.what() << "\nRun with --help for more information.\n";
+        std::cerr << "tarvelin-cli batch: " << ParseErrorWords(e)
+                  << "\nRun with --help for more information.\n";
         return 2;
     }
 
@@ -190,6 +193,16 @@ int RunBatchCommand(int argc, char** argv) {
             entry_options.reset();
             plan_command.clear();
         }
+    }
+
+    // The output must not replace what the batch reads.
+    std::vector<std::string> inputs = plan_files;
+    if (file != "-")
+        inputs.insert(inputs.begin(), file);
+    if (const std::string* input = InputAtOutput(output_file, inputs)) {
+        std::cerr << "tarvelin-cli batch: -o " << output_file << " is the input " << *input
+                  << ", which the output would replace: write the output to another file\n";
+        return 2;
     }
 
     TShardChoice shard;
@@ -244,14 +257,13 @@ int RunBatchCommand(int argc, char** argv) {
 
     // A file is written beside the target and replaces it only once the batch
     // is complete: an existing file (even the input itself) is never left
-    // truncated or half written, see TBatchOutputFile.
-    CatchBatchInterrupts();
-    TBatchOutputFile output_file_stream;
+    // truncated or half written, see TSafeOutput.
+    CatchInterrupts(true);
+    TSafeOutput output_file_stream;
     if (!output_file.empty()) {
         std::string error;
         if (!output_file_stream.Open(output_file, error)) {
-            std::cerr << "tarvelin-cli batch: cannot write " << output_file << ": " << error
-                      << '\n';
+            std::cerr << "tarvelin-cli batch: " << error << '\n';
             return 2;
         }
     }
@@ -264,8 +276,7 @@ int RunBatchCommand(int argc, char** argv) {
     std::unique_ptr<TBatchOutput> output;
     TPartBatchOutput* part = nullptr;
     if (!shard_text.empty()) {
-        TPartWriter(out).Header(part_header);
-        auto part_output = std::make_unique<TPartBatchOutput>(out, format);
+        auto part_output = std::make_unique<TPartBatchOutput>(out, part_header, format);
         part = part_output.get();
         output = std::move(part_output);
     } else if (format == "json")
@@ -284,8 +295,7 @@ int RunBatchCommand(int argc, char** argv) {
     settings.Delimiter = delimiter == "auto" ? '\0' : delimiter[0];
     settings.ShardIndex = static_cast<std::size_t>(shard.Index - 1);
     settings.ShardCount = static_cast<std::size_t>(shard.Count);
-    settings.Threads =
-        jobs > 0 ? jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    settings.Threads = jobs > 0 ? jobs : UsableCpus();
     settings.Progress = [&console, &output_file_stream, &report_out](std::size_t rows,
                                                                      std::uint64_t bytes) {
         if (const int signal_number = PendingInterrupt())
@@ -308,9 +318,10 @@ int RunBatchCommand(int argc, char** argv) {
     if (summary.OutputFailed) {
         // A full disk or a closed pipe: nothing more can be written, and
         // analysing on would only cost time.
-        output_file_stream.Abandon();
-        std::cerr << "tarvelin-cli batch: the output could not be written"
-                  << (output_file.empty() ? std::string() : " (" + output_file + ")") << '\n';
+        std::cerr << "tarvelin-cli batch: "
+                  << (output_file.empty() ? "the output could not be written"
+                                          : output_file_stream.AbandonFailed())
+                  << '\n';
         return 2;
     }
 
@@ -330,9 +341,10 @@ int RunBatchCommand(int argc, char** argv) {
     if (part != nullptr) {
         part->Finish(summary.RowsRead);
         if (!out) {
-            output_file_stream.Abandon();
-            std::cerr << "tarvelin-cli batch: the output could not be written"
-                      << (output_file.empty() ? std::string() : " (" + output_file + ")") << '\n';
+            std::cerr << "tarvelin-cli batch: "
+                      << (output_file.empty() ? "the output could not be written"
+                                              : output_file_stream.AbandonFailed())
+                      << '\n';
             return 2;
         }
     }
@@ -342,8 +354,7 @@ int RunBatchCommand(int argc, char** argv) {
         file_stream.close();
         std::string error;
         if (!output_file_stream.Commit(error)) {
-            std::cerr << "tarvelin-cli batch: cannot write " << output_file << ": " << error
-                      << '\n';
+            std::cerr << "tarvelin-cli batch: " << error << '\n';
             return 2;
         }
     } else if (!out.flush()) {

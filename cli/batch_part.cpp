@@ -35,16 +35,14 @@ void WriteValues(TPartWriter& writer, const std::vector<TResultValue>& values) {
 }
 
 std::int64_t ReadCount(TPartReader& reader) {
-    const std::int64_t count = reader.Number();
-    if (count < 0 || count > static_cast<std::int64_t>(MaxCsvFields))
-        throw EPartFileError("it is damaged (a count out of range)");
-    return count;
+    return reader.Count(static_cast<std::int64_t>(MaxCsvFields));
 }
 
 void ReadValues(TPartReader& reader, std::vector<TResultValue>& values, int depth) {
     if (depth > 16)
         throw EPartFileError("it is damaged (results nested too deep)");
-    const std::int64_t count = ReadCount(reader);
+    // Each value is at least eight fields.
+    const std::int64_t count = reader.Count(static_cast<std::int64_t>(MaxCsvFields), 8);
     values.resize(static_cast<std::size_t>(count));
     for (TResultValue& value : values) {
         value.Key = reader.Field();
@@ -64,6 +62,7 @@ void ReadValues(TPartReader& reader, std::vector<TResultValue>& values, int dept
 } // namespace
 
 void TPartBatchOutput::Begin(const TBatchLayout& layout) {
+    writer_.Header(header_);
     writer_.Field(format_);
     writer_.Number(static_cast<std::int64_t>(layout.Names.size()));
     for (const std::string& name : layout.Names)
@@ -99,6 +98,7 @@ void TPartBatchOutput::Finish(std::size_t rows_read) {
     writer_.Field("end");
     writer_.Number(static_cast<std::int64_t>(rows_read));
     writer_.Number(rows_);
+    writer_.Seal();
     out_.flush();
 }
 
@@ -129,6 +129,7 @@ bool ReadPartBatchRow(TPartReader& reader, const std::string& format, TBatchCase
     if (tag == "end") {
         rows_read = reader.Number();
         rows_in_part = reader.Number();
+        reader.ExpectFinished();
         return false;
     }
     if (tag != "row")

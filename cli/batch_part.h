@@ -21,21 +21,22 @@
 #include "batch/batch_engine.h"
 #include "cli/part_file.h"
 
-// Writes the rows it is given to a part file whose header is written.
+// Writes header and the rows it is given to a part file.
 class TPartBatchOutput : public TBatchOutput {
 public:
-    TPartBatchOutput(std::ostream& out, std::string format)
-        : out_(out), writer_(out), format_(std::move(format)) {}
+    TPartBatchOutput(std::ostream& out, TPartHeader header, std::string format)
+        : out_(out), writer_(out), header_(std::move(header)), format_(std::move(format)) {}
     void Begin(const TBatchLayout& layout) override;
     void Row(const TBatchCase& row) override;
     void End() override {}
     bool Failed() const override { return out_.fail(); }
-    // The closing fields, once the batch has read the whole file.
+    // The closing fields and the checksum, once the batch has read the whole file.
     void Finish(std::size_t rows_read);
 
 private:
     std::ostream& out_;
     TPartWriter writer_;
+    TPartHeader header_;
     std::string format_;
     std::int64_t rows_ = 0;
 };

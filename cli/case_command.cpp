@@ -7,6 +7,7 @@
 #include "case/case_export.h"
 #include "case/case_file.h"
 #include "input_file.h"
+#include "parse_error_words.h"
 #include "report_line_ends.h"
 
 namespace {
@@ -52,7 +53,8 @@ int RunCaseFileCommand(int argc, char** argv) {
     } catch (const CLI::Success& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
-        std::cerr << MessagePrefix << e.what() << "\nRun with --help for more information.\n";
+        std::cerr << MessagePrefix << ParseErrorWords(e)
+                  << "\nRun with --help for more information.\n";
         return ExitBadInput;
     }
 

@@ -15,6 +15,7 @@
 
 #include "catalogue/group_checks.h"
 #include "cli/input_file.h"
+#include "cli/parse_error_words.h"
 #include "cli/report_line_ends.h"
 #include "input_checks/input_checks.h"
 #include "option_split.h"
@@ -71,6 +72,8 @@ std::map<std::string, int> OptionArity(const TAnalysisEntry& entry) {
     std::map<std::string, int> arity;
     for (const TCatalogueOption& option : entry.Options) {
         arity["--" + option.Key] = option.Kind == TOptionKind::Flag ? 0 : 1;
+        if (option.Key == "threads")
+            arity["-j"] = 1; // -j N: --threads N, as batch spells it
     }
     for (const TCatalogueGroup& group : entry.Groups) {
         arity["--" + group.Key] = static_cast<int>(group.Fields.size());
@@ -187,7 +190,8 @@ int RunCatalogueCommand(const TAnalysisEntry& entry, int argc, char** argv,
                     value_name += (value_name.empty() ? "" : "|") + choice.Value;
                 }
             }
-            app.add_option("--" + option.Key, option_texts[option.Key], OptionHelp(entry, option))
+            app.add_option((option.Key == "threads" ? "-j,--" : "--") + option.Key,
+                           option_texts[option.Key], OptionHelp(entry, option))
                 ->option_text(value_name);
         }
     }
@@ -284,7 +288,17 @@ int RunCatalogueCommand(const TAnalysisEntry& entry, int argc, char** argv,
     } catch (const CLI::Success& e) { // --help
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
-        return Usage(prefix, e.what());
+        return Usage(prefix, ParseErrorWords(e));
+    }
+    // An option given with an empty value (--seed '') is no request for the
+    // default: it is refused, as a value left out.
+    for (const TCatalogueOption& option : entry.Options) {
+        if (option.Kind != TOptionKind::Flag && app.count("--" + option.Key) > 0 &&
+            option_texts[option.Key].find_first_not_of(" \t") == std::string::npos) {
+            return Usage(prefix, "--" + option.Key + " was given no value; give " +
+                                     (option.ValueName.empty() ? "one" : option.ValueName) +
+                                     ", or leave the option out for its default");
+        }
     }
 
     if (json && csv) {
@@ -299,9 +313,11 @@ int RunCatalogueCommand(const TAnalysisEntry& entry, int argc, char** argv,
     }
     const std::size_t expected = use_controls ? typed_without_controls : entry.Fields.size();
     if (values.size() != expected) {
-        return Usage(prefix, "values: " + std::to_string(expected) + " required" +
-                                 (use_controls ? " with --controls" : "") + " but received " +
-                                 std::to_string(values.size()));
+        return Usage(prefix, std::string(use_controls ? "with --controls it" : "it") + " takes " +
+                                 std::to_string(expected) +
+                                 (expected == 1 ? " value; " : " values; ") +
+                                 std::to_string(values.size()) +
+                                 (values.size() == 1 ? " was given" : " were given"));
     }
 
     TAnalysisRequest request;

@@ -7,6 +7,7 @@
 #include "cli/search_round.h"
 #include "cli/shard_choice.h"
 #include "cli/simulation_shard.h"
+#include "file_io/same_file.h"
 
 namespace {
 
@@ -29,10 +30,40 @@ bool AsksForSearch(const std::vector<std::string>& args) {
     return false;
 }
 
+// The files args reads: the values of the entry's matrix options and of
+// --controls, and a round's state.
+std::vector<std::string> InputFiles(const TAnalysisEntry& entry,
+                                    const std::vector<std::string>& args,
+                                    const TShardWords& shard) {
+    std::vector<std::string> options;
+    for (const TCatalogueMatrix& matrix : entry.Matrices)
+        options.push_back("--" + matrix.Key);
+    if (TakesControlData(entry))
+        options.emplace_back("--controls");
+    std::vector<std::string> files;
+    for (std::size_t i = 0; i < args.size() && args[i] != "--"; ++i) {
+        for (const std::string& option : options) {
+            if (args[i] == option && i + 1 < args.size())
+                files.push_back(args[i + 1]);
+            else if (args[i].rfind(option + "=", 0) == 0)
+                files.push_back(args[i].substr(option.size() + 1));
+        }
+    }
+    if (!shard.After.empty())
+        files.push_back(shard.After);
+    return files;
+}
+
 // The shard of args (a power simulation, a round of its search, or a
 // study) as choice.
 int RunShard(const TAnalysisEntry& entry, const std::vector<std::string>& args,
              const TShardChoice& choice, const TShardWords& shard, const std::string& command) {
+    // The part must not replace what the shards read.
+    const std::vector<std::string> inputs = InputFiles(entry, args, shard);
+    if (const std::string* input = InputAtOutput(shard.Output, inputs))
+        return Usage("-o " + shard.Output + " is the input " + *input +
+                         ", which the part would replace: write the part to another file",
+                     command);
     if (entry.Split == TRunSplit::Power && AsksForSearch(args))
         return RunSearchRound(entry, args, choice, shard.After, shard.Output);
     if (!shard.After.empty())

@@ -15,6 +15,7 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -27,15 +28,17 @@
 #include "case_command.h"
 #include "catalogue/analysis_catalogue.h"
 #include "catalogue_command.h"
-#include "merge_command.h"
-#include "slurm_command.h"
 #include "entry_command.h"
+#include "escaped_failure.h"
 #include "input_checks/worksheet_texts.h"
+#include "merge_command.h"
 #include "option_split.h"
+#include "parse_error_words.h"
 #include "power_spelling.h"
 #include "report_line_ends.h"
 #include "result_json.h"
 #include "result_keys.h"
+#include "slurm_command.h"
 #include "tarvelin_version.h"
 #include "utf8_arguments.h"
 
@@ -125,7 +128,8 @@ int RunCaseCommand(int argc, char** argv) {
     } catch (const CLI::Success& e) { // --help, --version
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
-        std::cerr << MessagePrefix << e.what() << "\nRun with --help for more information.\n";
+        std::cerr << MessagePrefix << ParseErrorWords(e)
+                  << "\nRun with --help for more information.\n";
         return ExitBadInput;
     }
 
@@ -172,6 +176,29 @@ bool AsksForCovariates(int argc, char** argv) {
         }
     }
     return false;
+}
+
+// Whether word is meant as a subcommand's name rather than the first of the
+// eight values: it begins with a letter and is no number ("inf", "nan").
+bool LooksLikeAName(std::string_view word) {
+    if (word.empty() || !std::isalpha(static_cast<unsigned char>(word.front())))
+        return false;
+    std::string lower(word);
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower != "inf" && lower != "infinity" && lower != "nan";
+}
+
+// A first word that names no subcommand, with the nearest one.
+int RefuseSubcommand(const std::string& word) {
+    std::vector<std::string> names = {"batch", "case", "power", "merge", "slurm", "help"};
+    for (const TAnalysisEntry& entry : AnalysisCatalogue())
+        names.push_back(entry.Name);
+    const std::string nearest = NearestWord(word, names);
+    std::cerr << MessagePrefix << "\"" << word << "\" is no subcommand"
+              << (nearest.empty() ? std::string() : "; did you mean \"" + nearest + "\"?")
+              << "\nRun tarvelin-cli help for the list of subcommands.\n";
+    return ExitBadInput;
 }
 
 // Runs the command the arguments name.
@@ -234,6 +261,9 @@ int RunCommand(int argc, char** argv) {
         if (const TAnalysisEntry* entry = FindAnalysis(std::string(first))) {
             return RunEntryCommand(*entry, argc - 1, argv + 1);
         }
+        if (LooksLikeAName(first)) {
+            return RefuseSubcommand(std::string(first));
+        }
     }
     return RunCaseCommand(argc, argv);
 }
@@ -256,7 +286,16 @@ int main(int argc, char** argv) {
         utf8_argv.push_back(argument.data());
     }
     utf8_argv.push_back(nullptr);
-    const int status = RunCommand(static_cast<int>(arguments.size()), utf8_argv.data());
+    // The messages of a subcommand start with its name.
+    const std::string prefix =
+        arguments.size() > 1 && !arguments[1].empty() && arguments[1][0] != '-' &&
+                (FindAnalysis(arguments[1]) != nullptr || arguments[1] == "batch" ||
+                 arguments[1] == "case" || arguments[1] == "power" || arguments[1] == "merge" ||
+                 arguments[1] == "slurm")
+            ? "tarvelin-cli " + arguments[1] + ": "
+            : std::string(MessagePrefix);
+    const int status = RunCatchingFailures(
+        prefix, [&] { return RunCommand(static_cast<int>(arguments.size()), utf8_argv.data()); });
     // A full device or a closed pipe must not pass for a result. Status 2
     // wrote nothing to standard output, or (the batch) has said so already.
     if (!OutputWritten() && status != ExitBadInput) {

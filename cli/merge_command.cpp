@@ -9,13 +9,15 @@
 
 #include "batch/batch_output.h"
 #include "cli/batch_json.h"
-#include "cli/batch_output_file.h"
 #include "cli/batch_part.h"
 #include "cli/input_file.h"
+#include "cli/parse_error_words.h"
 #include "cli/part_file.h"
 #include "cli/report_line_ends.h"
 #include "cli/search_round.h"
 #include "cli/simulation_shard.h"
+#include "file_io/safe_output.h"
+#include "file_io/same_file.h"
 #include "tarvelin_version.h"
 
 namespace {
@@ -124,10 +126,13 @@ int RunMergeCommand(int argc, char** argv) {
     } catch (const CLI::CallForHelp& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
-        app.exit(e);
-        return ExitBadInput;
+        return Refuse(ParseErrorWords(e) + "\nRun with --help for more information.");
     }
 
+    // The output must not replace a part, nor a file the run reads again.
+    if (const std::string* part = InputAtOutput(output_file, names))
+        return Refuse("-o " + output_file + " is the part " + *part +
+                      ", which the output would replace: write the output to another file");
     std::vector<std::ifstream> files(names.size());
     std::vector<std::unique_ptr<TPartReader>> readers;
     std::vector<TPartHeader> headers;
@@ -135,8 +140,8 @@ int RunMergeCommand(int argc, char** argv) {
         std::string error;
         if (!OpenInputFile(names[i], files[i], error))
             return Refuse(error);
-        readers.push_back(std::make_unique<TPartReader>(files[i]));
         try {
+            readers.push_back(std::make_unique<TPartReader>(files[i]));
             headers.push_back(readers.back()->Header());
         } catch (const EPartFileError& e) {
             return Refuse(names[i] + ": " + e.what());
@@ -184,11 +189,17 @@ int RunMergeCommand(int argc, char** argv) {
         ordered.push_back(std::move(readers[i]));
     }
 
-    TBatchOutputFile output_file_stream;
+    std::vector<std::string> inputs;
+    for (const auto& [name, checksum] : headers.front().Inputs)
+        inputs.push_back(name);
+    if (const std::string* input = InputAtOutput(output_file, inputs))
+        return Refuse("-o " + output_file + " is the input " + *input +
+                      ", which the merge reads again: write the output to another file");
+    TSafeOutput output_file_stream;
     if (!output_file.empty()) {
         std::string error;
         if (!output_file_stream.Open(output_file, error))
-            return Refuse("cannot write " + output_file + ": " + error);
+            return Refuse(error);
     }
     std::ostream& out = output_file.empty() ? std::cout : output_file_stream.Stream();
     const TPartHeader& header = headers.front();
@@ -208,13 +219,14 @@ int RunMergeCommand(int argc, char** argv) {
         (header.Kind != "batch" && status != 0 && status != ExitAnotherRound))
         return status;
     if (!out.flush())
-        return Refuse("the output could not be written");
+        return Refuse(output_file.empty() ? "the output could not be written"
+                                          : output_file_stream.AbandonFailed());
     if (!output_file.empty()) {
-        // The parts are closed first: the output may replace one of them.
+        // The parts are closed before the rename, as Windows replaces no open file.
         files.clear();
         std::string error;
         if (!output_file_stream.Commit(error))
-            return Refuse("cannot write " + output_file + ": " + error);
+            return Refuse(error);
     }
     return status;
 }

@@ -1,6 +1,8 @@
 // The split of a subcommand's arguments into options and values.
 #include "option_split.h"
 
+#include "parse_error_words.h"
+
 bool SplitOptionsAndValues(int argc, char** argv, const std::map<std::string, int>& arity,
                            std::vector<std::string>& options, std::vector<std::string>& values,
                            std::string& error) {
@@ -27,7 +29,12 @@ bool SplitOptionsAndValues(int argc, char** argv, const std::map<std::string, in
         const std::string word = arg.substr(0, arg.find('='));
         const auto found = arity.find(word);
         if (found == arity.end()) {
-            error = "Unknown option: " + word;
+            std::vector<std::string> known;
+            for (const auto& [option, count] : arity)
+                known.push_back(option);
+            const std::string nearest = NearestWord(word, known);
+            error = "there is no option " + word +
+                    (nearest.empty() ? std::string() : "; did you mean " + nearest + "?");
             return false;
         }
         options.push_back(arg);

@@ -6,6 +6,7 @@
 #include "cli/search_round.h"
 #include "cli/slurm_script.h"
 #include "cli/utf8_path.h"
+#include "file_io/safe_output.h"
 
 namespace {
 
@@ -140,8 +141,14 @@ int WriteSearchChain(const TSearchChain& chain) {
     }
     const std::string line = "round 1: array job " + array_id + " (" + std::to_string(chain.Tasks) +
                              " tasks), merge job " + merge_id;
-    std::ofstream(PathFromUtf8(chain.Base + ".merge.log"), std::ios::binary | std::ios::trunc)
-        << line << '\n';
+    TSafeOutput log;
+    if (log.Open(chain.Base + ".merge.log", error, TNewFileAccess::UmaskMode)) {
+        log.Stream() << line << '\n';
+        if (!log.Commit(error))
+            std::cerr << Prefix << error << '\n';
+    } else {
+        std::cerr << Prefix << error << '\n';
+    }
     std::cout << "array job " << array_id << " (" << chain.Tasks << " tasks, round 1)\nmerge job "
               << merge_id << " (round 1; each round's merge submits the next, the last writes "
               << chain.Base << ")\n";

@@ -61,9 +61,7 @@ private:
 };
 
 std::vector<TSimulationTotal> ReadTotals(TPartReader& reader) {
-    const std::int64_t count = reader.Number();
-    if (count < 0 || count > 1'000)
-        throw EPartFileError("it is damaged (a count out of range)");
+    const std::int64_t count = reader.Count(1'000, 3);
     std::vector<TSimulationTotal> totals;
     for (std::int64_t i = 0; i < count; ++i) {
         TSimulationTotal total;
@@ -112,6 +110,7 @@ bool ReadState(const std::string& name, const TPartHeader& header,
         }
         totals = ReadTotals(reader);
         reader.Expect("end");
+        reader.ExpectFinished();
     } catch (const EPartFileError& e) {
         error = name + ": " + e.what();
         return false;
@@ -203,6 +202,7 @@ int MergeSearchRound(const TPartHeader& header, const std::vector<std::string>& 
                 }
             }
             reader.Expect("end");
+            reader.ExpectFinished();
         } catch (const EPartFileError& e) {
             std::cerr << prefix << names[part] << ": " << e.what() << '\n';
             return ExitBadInput;
@@ -231,6 +231,7 @@ int MergeSearchRound(const TPartHeader& header, const std::vector<std::string>& 
     writer.Header(state);
     WriteTotals(writer, known);
     writer.Field("end");
+    writer.Seal();
     const std::string state_name = out_name.empty() ? "the state written" : out_name;
     std::cerr << prefix << "round " << known.size() << " (" << round.front().Name
               << ") does not end the search; another round is needed: run round "

@@ -2,8 +2,8 @@
 
 #include <iostream>
 
-#include "cli/batch_output_file.h"
 #include "cli/file_checksum.h"
+#include "file_io/safe_output.h"
 
 namespace {
 
@@ -101,12 +101,9 @@ bool AddUpPartTallies(std::vector<std::unique_ptr<TPartReader>>& readers,
     for (std::size_t part = 0; part < readers.size(); ++part) {
         try {
             TPartReader& reader = *readers[part];
-            const std::int64_t simulations = reader.Number();
-            if (simulations < 0 || simulations > 1'000'000 ||
-                (part > 0 && static_cast<std::size_t>(simulations) != totals.size()))
-                throw EPartFileError(simulations < 0 || simulations > 1'000'000
-                                         ? "it is damaged (a count out of range)"
-                                         : "its simulations differ from those of " + names.front());
+            const std::int64_t simulations = reader.Count(1'000'000, 4);
+            if (part > 0 && static_cast<std::size_t>(simulations) != totals.size())
+                throw EPartFileError("its simulations differ from those of " + names.front());
             for (std::int64_t s = 0; s < simulations; ++s) {
                 const TSimulationTally tally =
                     ReadTally(reader, fields, static_cast<std::int64_t>(part), count);
@@ -120,6 +117,7 @@ bool AddUpPartTallies(std::vector<std::unique_ptr<TPartReader>>& readers,
                 }
             }
             reader.Expect("end");
+            reader.ExpectFinished();
         } catch (const EPartFileError& e) {
             std::cerr << prefix << names[part] << ": " << e.what() << '\n';
             return false;
@@ -131,10 +129,10 @@ bool AddUpPartTallies(std::vector<std::unique_ptr<TPartReader>>& readers,
 int WriteShardPart(const std::string& prefix, const TPartHeader& header,
                    const std::string& output_file, const std::function<int()>& run,
                    const std::function<void(TPartWriter&)>& body) {
-    TBatchOutputFile file;
+    TSafeOutput file;
     std::string error;
     if (!output_file.empty() && !file.Open(output_file, error)) {
-        std::cerr << prefix << "cannot write " << output_file << ": " << error << '\n';
+        std::cerr << prefix << error << '\n';
         return ExitBadInput;
     }
     const int status = run();
@@ -145,9 +143,10 @@ int WriteShardPart(const std::string& prefix, const TPartHeader& header,
     writer.Header(header);
     body(writer);
     writer.Field("end");
-    if (!out.flush() || (!output_file.empty() && !file.Commit(error))) {
-        std::cerr << prefix << "the part could not be written"
-                  << (output_file.empty() ? std::string() : " (" + output_file + ")") << '\n';
+    writer.Seal();
+    if (output_file.empty() ? !out.flush() : !file.Commit(error)) {
+        std::cerr << prefix << (output_file.empty() ? "the part could not be written" : error)
+                  << '\n';
         return ExitBadInput;
     }
     return 0;

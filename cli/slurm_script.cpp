@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "cli/utf8_path.h"
+#include "file_io/safe_output.h"
 
 std::string Quoted(const std::string& word) {
     std::string quoted = "'";
@@ -52,18 +53,16 @@ std::string SubmitJob(const std::string& args, std::string& error) {
 #endif
 
 bool WriteScript(const std::string& path, const std::string& text, std::string& error) {
-    {
-        std::ofstream out(PathFromUtf8(path), std::ios::binary | std::ios::trunc);
-        out << text;
-        out.close();
-        if (!out) {
-            error = "cannot write " + path;
-            return false;
-        }
-    }
+    // The script holds the command, and with it a patient's scores: a new
+    // one is its owner's alone.
+    TSafeOutput out;
+    if (!out.Open(path, error))
+        return false;
+    out.Stream() << text;
+    if (!out.Commit(error))
+        return false;
     std::error_code code;
-    std::filesystem::permissions(
-        PathFromUtf8(path), std::filesystem::perms::owner_exec | std::filesystem::perms::group_exec,
-        std::filesystem::perm_options::add, code);
+    std::filesystem::permissions(PathFromUtf8(path), std::filesystem::perms::owner_exec,
+                                 std::filesystem::perm_options::add, code);
     return true;
 }

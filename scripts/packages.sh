@@ -5,6 +5,7 @@ TARVELIN_PACKAGES=(
   cmake g++ make pkg-config
   libgtest-dev libbenchmark-dev
   libcli11-dev nlohmann-json3-dev
+  libxxhash-dev
   qt6-base-dev libgl-dev
   fonts-dejavu-core fonts-liberation
   poppler-utils xvfb xauth desktop-file-utils

@@ -7,7 +7,7 @@
 #   - a batch in each output format equals the Linux batch (reports in CR LF,
 #     CSV and JSON byte for byte), read from a file or from standard input;
 #   - a batch with -o over an existing file replaces that file and leaves no
-#     partial file beside it, also when the output is the input itself;
+#     partial file beside it; -o onto the input itself is refused;
 #   - a subcommand's report is in CR LF as the bare form's, its JSON the same;
 #   - files and columns named outside ASCII ("Kontrollen ä.csv", a column
 #     "Gedächtnis", a batch from "Fälle ü.csv" to "Berichte ö.txt") are found
@@ -20,7 +20,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 source scripts/packages.sh
-TARVELIN_PACKAGES=(cmake g++ make libcli11-dev nlohmann-json3-dev
+TARVELIN_PACKAGES=(cmake g++ make libcli11-dev nlohmann-json3-dev libxxhash-dev
                    g++-mingw-w64-x86-64-posix wine64)
 ensure_packages
 
@@ -224,9 +224,9 @@ check "batch -o over an existing file replaces it" \
             [ -z "$(find "$work" -maxdepth 1 -name "results.csv?*")" ]'
 cp "$work/cases.csv" "$work/inplace.csv"
 run wininplace "$wine" "$exe" batch --combined inplace.csv -o inplace.csv
-check "batch -o onto its own input" \
-      eval '[ "$(cat "$work/wininplace.status")" = 1 ] &&
-            same_output "$work/inplace.csv" "$work/linbatch_csv.out" &&
+check "batch -o onto its own input is refused, the input kept" \
+      eval '[ "$(cat "$work/wininplace.status")" = 2 ] &&
+            cmp -s "$work/inplace.csv" "$work/cases.csv" &&
             [ -z "$(find "$work" -maxdepth 1 -name "inplace.csv?*")" ]'
 
 # A batch read from and written to files named outside ASCII.

@@ -744,6 +744,12 @@ void TfrmTemplate::cmdComputeClick() {
                 Platform().Error(this, QString::fromStdString(outcome->RaisedMessage));
                 return;
             case TOutcomeStatus::BadInput:
+                // The analysis itself refused a value (as opposed to a
+                // field's check): its message in the error box.
+                if (!outcome->RaisedMessage.empty()) {
+                    Platform().Error(this, QString::fromStdString(outcome->RaisedMessage));
+                    return;
+                }
                 Platform().Warning(this, MessageText(outcome->Message));
                 for (std::size_t k = 0; k < entry->Fields.size() && k < Fields.size(); ++k) {
                     if (entry->Fields[k].Key == outcome->BadKey) {

@@ -9,6 +9,10 @@
 #include <thread>
 #include <vector>
 
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <sched.h>
+#endif
+
 namespace {
 
 void ReportProgress(const TRunContext& context, const std::string& phrase, std::int64_t done,
@@ -117,4 +121,17 @@ std::int64_t CountParallelRuns(std::int64_t runs, int threads,
     }
     ReportProgress(context, phrase, done.load(), runs);
     return yes.load();
+}
+
+int UsableCpus() {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+    cpu_set_t cpus;
+    CPU_ZERO(&cpus);
+    if (sched_getaffinity(0, sizeof cpus, &cpus) == 0) {
+        const int count = CPU_COUNT(&cpus);
+        if (count > 0)
+            return count;
+    }
+#endif
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }

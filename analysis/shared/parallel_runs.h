@@ -28,3 +28,10 @@
 std::int64_t CountParallelRuns(std::int64_t runs, int threads,
                                const std::function<bool(std::int64_t)>& run,
                                const TRunContext& context, const std::string& phrase);
+
+// The number of CPUs this process may run on (at least 1), the default
+// number of threads of every parallel analysis: on Linux the CPUs of its
+// affinity mask (sched_getaffinity), so that a job confined to a few CPUs
+// (taskset, a batch system's cgroup) starts no more threads than it may use;
+// elsewhere the hardware's count of threads.
+int UsableCpus();

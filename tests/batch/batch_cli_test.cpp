@@ -60,7 +60,7 @@ TEST_F(BatchCli, ExitStatusTellsWhetherEveryRowWasAnalysed) {
         {"batch " + (dir_ / "absent.csv").string(), 2, 0, "cannot open"},
         {"batch --format xml " + good, 2, 0, "xml"},
         {"batch -j 0 " + good, 2, 0,
-         "tarvelin-cli batch: --jobs: -j takes a whole number of threads from 1 to 1024; it was "
+         "tarvelin-cli batch: -j takes a whole number of threads from 1 to 1024; it was "
          "given \"0\""},
         {"batch -j -000000000000000000000000000000000000000001 " + good, 2, 0,
          "from 1 to 1024; it was given \"-000000000000000000000000000000000000000001\""},
@@ -68,7 +68,8 @@ TEST_F(BatchCli, ExitStatusTellsWhetherEveryRowWasAnalysed) {
         {"batch -j 99999999999999999999 " + good, 2, 0, "from 1 to 1024"},
         {"batch -j 1e6 " + good, 2, 0, "from 1 to 1024; it was given \"1e6\""},
         {"batch -j 2.5 " + good, 2, 0, "from 1 to 1024"},
-        {"batch --format xml " + good, 2, 0, "tarvelin-cli batch: --format: xml not in"},
+        {"batch --format xml " + good, 2, 0,
+         "tarvelin-cli batch: --format takes csv|json|report; it was given \"xml\""},
         {"batch -j +0001024 " + good, 0, 2, ""},
     };
     for (const auto& c : cases) {
@@ -97,15 +98,36 @@ TEST_F(BatchCli, StandardInputAndOutputFileGiveTheSameRows) {
     EXPECT_NE(direct.Out.find("\nx,100,15,"), std::string::npos);
 }
 
-// The output file is replaced only when the batch has been written whole: -o
-// may even name the input itself. An output that cannot be created is an
-// error that leaves no partial file behind.
+// The output file is replaced only when the batch has been written whole.
+// An output that is the input itself, under any name, is refused before any
+// work. An output that cannot be created is an error that leaves no partial
+// file behind.
 TEST_F(BatchCli, OutputFileIsReplacedWhole) {
-    const std::string input = File("cases.csv", Header + "x,100,15,50,10,0.5,20,70,50\n");
+    const std::string text = Header + "x,100,15,50,10,0.5,20,70,50\n";
+    const std::string input = File("cases.csv", text);
     const TCliRun direct = Cli("batch " + input);
-    const TCliRun in_place = Cli("batch " + input + " -o " + input);
-    EXPECT_EQ(in_place.Status, 0) << in_place.Err;
-    EXPECT_EQ(Read(input), direct.Out);
+    fs::create_hard_link(input, dir_ / "hard.csv");
+    fs::create_symlink("cases.csv", dir_ / "soft.csv");
+    for (const std::string& output :
+         {input, (dir_ / "hard.csv").string(), (dir_ / "soft.csv").string(),
+          (dir_ / "." / "cases.csv").string()}) {
+        SCOPED_TRACE(output);
+        for (const char* shard : {"", " --shard 1/2"}) {
+            const TCliRun in_place = Cli("batch " + input + shard + " -o " + output);
+            EXPECT_EQ(in_place.Status, 2);
+            EXPECT_NE(
+                in_place.Err.find("is the input " + input + ", which the output would replace"),
+                std::string::npos)
+                << in_place.Err;
+            EXPECT_EQ(Read(input), text);
+        }
+    }
+    fs::remove(dir_ / "hard.csv");
+    fs::remove(dir_ / "soft.csv");
+    const TCliRun elsewhere = Cli("batch " + input + " -o " + (dir_ / "out.csv").string());
+    EXPECT_EQ(elsewhere.Status, 0) << elsewhere.Err;
+    EXPECT_EQ(Read(dir_ / "out.csv"), direct.Out);
+    fs::remove(dir_ / "out.csv");
 
     const TCliRun failed = Cli("batch " + input + " -o " + (dir_ / "absent" / "out.csv").string());
     EXPECT_EQ(failed.Status, 2);
@@ -158,14 +180,14 @@ TEST_F(BatchCli, ReportEqualsRepeatedSingleRuns) {
 }
 
 // A batch that ends with status 2 (here broken quoting on line 3) leaves the
-// -o target as it was, even when the target is the input itself, and no
-// temporary file. Status 1 (rows with errors) still writes the output.
+// -o target as it was, and no temporary file. Status 1 (rows with errors)
+// still writes the output.
 TEST_F(BatchCli, FailedBatchLeavesTheTargetAsItWas) {
     const std::string broken = Header + "a,100,15,50,10,0.5,20,70,50\n"
                                         "b,100,15,50,10,0.5,20,\"70,50\n";
     const std::string input = File("cases.csv", broken);
     const std::string target = File("results.csv", "earlier results\n");
-    for (const std::string& out : {target, input}) {
+    for (const std::string& out : {target}) {
         SCOPED_TRACE(out);
         const TCliRun run = Cli("batch " + input + " -o " + out);
         EXPECT_EQ(run.Status, 2);
@@ -215,7 +237,8 @@ TEST_F(BatchCli, SymbolicLinkStaysALinkToTheNewResults) {
 }
 
 // The replaced file keeps its permission bits, and its owner and group when
-// the batch runs as root; a new file gets the umask's mode.
+// the batch runs as root; a new file, which holds patients' results, is
+// readable by its owner only, whatever the umask.
 TEST_F(BatchCli, ReplacedFileKeepsItsModeAndOwner) {
     const std::string input = File("cases.csv", Header + "x,100,15,50,10,0.5,20,70,50\n");
     const struct {
@@ -226,7 +249,7 @@ TEST_F(BatchCli, ReplacedFileKeepsItsModeAndOwner) {
         {"private.csv", fs::perms::owner_read | fs::perms::owner_write,
          fs::perms::owner_read | fs::perms::owner_write},
         {"shared.csv", fs::perms(0664), fs::perms(0664)},
-        {"new.csv", fs::perms::unknown, fs::perms(0640)},
+        {"new.csv", fs::perms::unknown, fs::perms(0600)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -239,7 +262,7 @@ TEST_F(BatchCli, ReplacedFileKeepsItsModeAndOwner) {
                 ASSERT_EQ(chown(target.c_str(), 4321, 4322), 0);
             }
         }
-        const mode_t mask = umask(027);
+        const mode_t mask = umask(002);
         const TCliRun run = Cli("batch " + input + " -o " + target.string());
         umask(mask);
         ASSERT_EQ(run.Status, 0) << run.Err;
@@ -291,7 +314,8 @@ TEST_F(BatchCli, DeviceAndFifoAreWrittenNotReplaced) {
         EXPECT_TRUE(fs::is_character_file(node));
     }
     EXPECT_NE(Cli("batch " + input + " -o " + (dir_ / "full").string())
-                  .Err.find("No space left on device"),
+                  .Err.find("the disk is full: the output to " + (dir_ / "full").string() +
+                            " is incomplete"),
               std::string::npos);
 }
 

@@ -398,7 +398,7 @@ TEST(MethodEntries, BadInputIsRefusedInTheUsersTerms) {
           {{{"Mean", "50"}, {"Sd", "10"}, {"Score", "35"}},
            {{"Mean", "50"}, {"Sd", "10"}, {"Score", "38"}}},
           "1,1\n1,1\n"},
-         TOutcomeStatus::AnalysisError, "correlation of tasks 1 and 2"},
+         TOutcomeStatus::BadInput, "correlation of tasks 1 and 2"},
         {{"regression",
           {{"CriterionMean", "53"}, {"CriterionSd", "10.5"}, {"ControlN", "30"},
            {"PatientScore", "40"}},
@@ -407,7 +407,7 @@ TEST(MethodEntries, BadInputIsRefusedInTheUsersTerms) {
            {{"Mean", "40"}, {"Sd", "10"}, {"Value", "45"}},
            {{"Mean", "30"}, {"Sd", "10"}, {"Value", "35"}}},
           "1,.3,.3,.3\n.3,1,.9,.9\n.3,.9,1,-.2\n.3,.9,-.2,1\n"},
-         TOutcomeStatus::AnalysisError, "not positive definite"},
+         TOutcomeStatus::BadInput, "not positive definite"},
         {{"regression-equation",
           {{"Intercept", "11"}, {"Syx", "6"}, {"ControlN", "30"}, {"PatientScore", "40"}},
           {},
@@ -431,7 +431,7 @@ TEST(MethodEntries, BadInputIsRefusedInTheUsersTerms) {
           {},
           {},
           ""},
-         TOutcomeStatus::AnalysisError, "with 1000000 controls (D^2 = 200)"},
+         TOutcomeStatus::BadInput, "with 1000000 controls (D^2 = 200)"},
     };
     for (const auto& c : cases) {
         const TAnalysisOutcome o = RunEntry(c.Run);

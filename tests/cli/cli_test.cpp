@@ -178,10 +178,10 @@ TEST(TarvelinCli, RefusesBadValuesAndUsageWithStatusTwo) {
          "tarvelin-cli: INPUT ERROR\n(  Sample size of the normative sample:  3.500  )\n"
          "The value for sample size must be an integer greater than 2.\n"},
         {{"100", "15", "50", "10", "0.5", "20", "70"},
-         "tarvelin-cli: values: At least 8 required but received 7\nRun with --help for more "
+         "tarvelin-cli: it takes 8 values; 7 were given\nRun with --help for more "
          "information.\n"},
         {{"--bogus", "100", "15", "50", "10", "0.5", "20", "70", "50"},
-         "tarvelin-cli: Unknown option: --bogus\nRun with --help for more information.\n"},
+         "tarvelin-cli: there is no option --bogus\nRun with --help for more information.\n"},
     };
     for (const Case& c : cases) {
         const TRun run = RunCli(c.args);

@@ -300,10 +300,10 @@ TEST(TarvelinCliSubcommands, ErrorsCarryThePrefixAndTheStatus) {
          "-15.000  )\nStandard deviations must have a positive value.\n"},
         {{"deficit", "100", "15", "20"},
          2,
-         "tarvelin-cli deficit: values: 4 required but received 3"},
+         "tarvelin-cli deficit: it takes 4 values; 3 were given"},
         {{"deficit", "--bogus", "100", "15", "20", "70"},
          2,
-         "tarvelin-cli deficit: Unknown option: --bogus"},
+         "tarvelin-cli deficit: there is no option --bogus"},
         {{"deficit", "--seed", "4", "100", "15", "20", "70"},
          2,
          "tarvelin-cli deficit: The option \"Seed\" applies only when \"Bayesian test\" is on.\n"},
@@ -337,7 +337,7 @@ TEST(TarvelinCliSubcommands, ErrorsCarryThePrefixAndTheStatus) {
          2,
          "tarvelin-cli deficit: --controls needs the task column (--task COLUMN)"},
         {{"difference", "0", "1", "0", "1", "0.5", "3", "-2", "0"},
-         1,
+         2,
          "tarvelin-cli difference: The calibrated prior needs at least 4 controls"},
     };
     for (const Case& c : cases) {

@@ -134,7 +134,7 @@ TEST(PowerCommand, RefusesBadInputWithStatus2AndAMessage) {
         {"power deficit --n 10 --power 0.8 100 15 70", "either --n N"},
         {"power deficit --n 10 100 0 70", "Standard deviations must have a positive value"},
         {"power deficit --n 10 --alpha 1.5 100 15 70", "Significance level (alpha)"},
-        {"power deficit --n 10 100 15", "values: 3 required but received 2"},
+        {"power deficit --n 10 100 15", "it takes 3 values; 2 were given"},
         {"power deficit-cov --n 10 --covariate 12 0 10 --correlations " + r + " 100 15 75",
          "Covariate 1, standard deviation of the population"},
         {"power deficit-cov --n 10 --covariate 12 3 10 --covariate 5 1 5 --correlations " + bad +
@@ -411,7 +411,7 @@ TEST(CovariateCommands, RawControlDataErrorsNameTheColumn) {
         {"deficit --covariate-column age 60 100 15 20 80", "needs raw control data"},
         {"difference --controls " + controls +
              " --tasks memory naming --covariate-column age 60 80",
-         "2 required with --controls"},
+         "with --controls it takes 2 values; 1 was given"},
     };
     for (const Case& c : cases) {
         const TRun run = RunCli(c.args);

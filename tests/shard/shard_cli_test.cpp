@@ -121,6 +121,15 @@ TEST_F(ShardCli, MergeRefusesPartsThatDoNotMakeOneRun) {
     const std::string whole = Read(Path("p2"));
     File("cut2", whole.substr(0, whole.size() - 3));     // inside its last count
     File("unended2", whole.substr(0, whole.rfind("3:end\n"))); // a shard stopped short
+    File("trailing2", whole + "x");
+    std::string altered = whole; // a row's line number, another digit
+    const std::size_t line = altered.find("3:row\n") + 8;
+    altered[line] = altered[line] == '9' ? '8' : static_cast<char>(altered[line] + 1);
+    File("altered2", altered);
+    // A part of the form before the checksum: format 1, nothing after "end".
+    std::string older = whole.substr(0, whole.size() - 20);
+    older.replace(older.find("\n1:2\n"), 5, "\n1:1\n");
+    File("older2", older);
     File("cases.csv.bak", Read(Path("cases.csv")));
     File("cases.csv", Cases(30) + "P99,100,15,50,10,0.5,20,70,60,\n"); // edited after shards 1-3
     ASSERT_LE(Cli("batch cases.csv --shard 2/3 -o edited2").Status, 1);
@@ -136,8 +145,11 @@ TEST_F(ShardCli, MergeRefusesPartsThatDoNotMakeOneRun) {
         {"p1 edited2 p3", "edited2 is not a part of the same run as p1: its input cases.csv has "
                           "other contents"},
         {"p1 power2 p3", "power2 is not a part of the same run as p1: it is a part of a power run"},
-        {"p1 cut2 p3", "cut2: it is damaged"},
-        {"p1 unended2 p3", "unended2: it ends too soon"},
+        {"p1 cut2 p3", "cut2: it is cut short or damaged"},
+        {"p1 unended2 p3", "unended2: it is cut short or damaged"},
+        {"p1 trailing2 p3", "trailing2: it is cut short or damaged"},
+        {"p1 altered2 p3", "altered2: it is damaged: its content does not match its checksum"},
+        {"p1 older2 p3", "older2: it was written by an older version of tarvelin-cli"},
         {"p1 cases.csv p3", "cases.csv: it is not a part file"},
         {"p1 nowhere p3", "nowhere"},
         {"", "PARTS"},
@@ -149,6 +161,27 @@ TEST_F(ShardCli, MergeRefusesPartsThatDoNotMakeOneRun) {
         EXPECT_NE(run.Err.find(message), std::string::npos) << run.Err;
         EXPECT_EQ(Read(Path("out.csv")), "kept\n");
     }
+}
+
+// A power part whose count of rejections was edited by hand (as by sed
+// 's/^3:512$/3:612/') changes no result: the merge refuses it by name.
+TEST_F(ShardCli, MergeRefusesAPowerPartWithAnEditedCount) {
+    const std::string args = "power rsdt --n 10 --runs 400 100 15 50 10 0.6 70 50";
+    for (const char* shard : {"1/2 -o p1", "2/2 -o p2"})
+        ASSERT_EQ(Cli(args + " --shard " + shard).Status, 0);
+    ASSERT_EQ(Cli("merge p1 p2").Status, 0);
+    std::string part = Read(Path("p1"));
+    // The rejections are the field before "end": their first digit, another.
+    const std::size_t end = part.rfind("\n3:end\n");
+    const std::size_t digit = part.rfind(':', end) + 1;
+    part[digit] = part[digit] == '9' ? '8' : static_cast<char>(part[digit] + 1);
+    File("p1x", part);
+    const TCliRun edited = Cli("merge p1x p2");
+    EXPECT_EQ(edited.Status, 2);
+    EXPECT_EQ(edited.Out, "");
+    EXPECT_NE(edited.Err.find("p1x: it is damaged: its content does not match its checksum"),
+              std::string::npos)
+        << edited.Err;
 }
 
 // What --shard refuses in batch and power.

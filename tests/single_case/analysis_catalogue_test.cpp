@@ -263,11 +263,13 @@ TEST(AnalysisCatalogue, ThePowerSimulationReportsItsProgressToTheContext) {
     EXPECT_EQ(plain.ReportLines, watched.ReportLines);
 }
 
+// An analysis's own refusal of a value is a refusal of the input, as the
+// checks before it are.
 TEST(AnalysisCatalogue, AnalysisErrorsComeBackAsAnOutcome) {
     const TAnalysisEntry& difference = *FindAnalysis("difference");
     TAnalysisRequest request = Request(difference, {"0", "1", "0", "1", "0.5", "3", "-2", "0"});
     const TAnalysisOutcome outcome = RunAnalysis(difference, request); // calibrated needs n >= 4
-    EXPECT_EQ(TOutcomeStatus::AnalysisError, outcome.Status);
+    EXPECT_EQ(TOutcomeStatus::BadInput, outcome.Status);
     EXPECT_NE(std::string::npos, outcome.Message.find("at least 4 controls"));
 }
 

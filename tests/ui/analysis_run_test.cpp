@@ -24,6 +24,7 @@
 #include <thread>
 
 #include "Metrics_Papers.h"
+#include "analysis/case_too_extreme.h"
 #include "analysis_form.h"
 #include "analysis_run.h"
 #include "case_picture_view.h"
@@ -49,7 +50,7 @@ TAnalysisOutcome CountSteps(const TAnalysisEntry&, const TCheckedRequest& reques
     } returned;
     const double asked = request.Values.at("Steps");
     if (asked == 0) {
-        throw EArgumentError("No steps to count.");
+        throw ECaseMathError("No steps to count.");
     }
     if (asked < 0) {
         context.Warn("Too many steps");

@@ -16,6 +16,7 @@
 #include "analysis_run.h"
 #include "case_session.h"
 #include "catalogue/analysis_catalogue.h"
+#include "analysis/case_too_extreme.h"
 #include "distrib/argument_checks.h"
 #include "run_progress_panel.h"
 #include "ui_test_support.h"
@@ -36,7 +37,7 @@ TAnalysisOutcome RunUntilReleased(const TAnalysisEntry&, const TCheckedRequest&,
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     if (FailWhenReleased) {
-        throw EArgumentError("Released into an error.");
+        throw ECaseMathError("Released into an error.");
     }
     TAnalysisOutcome outcome;
     outcome.ReportLines = {"Released."};

@@ -1,7 +1,8 @@
-#include "cli/batch_interrupt.h"
+#include "file_io/interrupted_output.h"
 
 #include <atomic>
 #include <csignal>
+#include <cstdlib>
 #include <string>
 
 #ifndef _WIN32
@@ -15,7 +16,12 @@ namespace {
 
 std::atomic<int> pending_signal{0};
 
+// Whether a command looks at the signals recorded (CatchInterrupts).
+std::atomic<bool> recorded_signals_read{false};
+
 extern "C" void OnInterrupt(int signal_number) {
+    if (!recorded_signals_read.load())
+        std::_Exit(128 + signal_number);
     pending_signal.store(signal_number);
     std::signal(signal_number, OnInterrupt); // the handler is reset on each call
 }
@@ -34,25 +40,31 @@ std::atomic<int> pending_signal{0};
 
 // With a temporary file, the file is removed and the program ends at once.
 // Without one the results stream to standard output (or a device): the
-// signal is only recorded, and the batch's thread ends the program after the
-// last whole row (PendingInterrupt); a second signal ends it at once.
+// signal is only recorded, and the command ends the program where its output
+// is whole (PendingInterrupt); a second signal ends it at once.
+static_assert(std::atomic<bool>::is_always_lock_free, "the handler reads the mode without a lock");
+// Whether a command looks at the signals recorded (CatchInterrupts).
+std::atomic<bool> recorded_signals_read{false};
+
 extern "C" void OnInterrupt(int signal_number) {
     if (const char* file = interrupted_file.load()) {
         unlink(file);
         _exit(128 + signal_number);
     }
-    if (pending_signal.exchange(signal_number) != 0)
+    if (!recorded_signals_read.load() || pending_signal.exchange(signal_number) != 0)
         _exit(128 + signal_number);
 }
 
-// The signals that end a batch: Ctrl+C, a kill, a closed terminal, Ctrl+\.
+// The signals that end a command: Ctrl+C, a kill, a closed terminal, Ctrl+\.
 constexpr int CaughtSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 #endif
 
 } // namespace
 
-void CatchBatchInterrupts() {
+void CatchInterrupts(bool record) {
+    if (record)
+        recorded_signals_read.store(true);
 #ifdef _WIN32
     for (int signal_number : {SIGINT, SIGTERM})
         if (std::signal(signal_number, OnInterrupt) == SIG_IGN)
