@@ -232,15 +232,17 @@ int RunBatchCommand(int argc, char** argv) {
         }
     }
 
-    std::ifstream file_stream;
+    TBoundedInput file_stream;
     if (file != "-") {
         std::string error;
-        if (!OpenInputFile(file, file_stream, error)) {
+        if (!OpenInputFile(file, EInputKind::BatchCases, file_stream, error)) {
             std::cerr << "tarvelin-cli batch: " << error << '\n';
             return 2;
         }
+    } else {
+        file_stream.OpenStandardInput(EInputKind::BatchCases);
     }
-    std::istream& in = file == "-" ? std::cin : file_stream;
+    std::istream& in = file_stream.Stream();
 
     // A file is written beside the target and replaces it only once the batch
     // is complete: an existing file (even the input itself) is never left
@@ -339,7 +341,7 @@ int RunBatchCommand(int argc, char** argv) {
     if (!output_file.empty()) {
         // Windows replaces no file that is still open, and the input may be
         // the target itself: the input is closed first.
-        file_stream.close();
+        file_stream.Close();
         std::string error;
         if (!output_file_stream.Commit(error)) {
             std::cerr << "tarvelin-cli batch: cannot write " << output_file << ": " << error

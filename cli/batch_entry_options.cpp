@@ -95,7 +95,7 @@ bool TBatchEntryOptions::Build(const CLI::App& app, TBatchPlan& plan,
         const std::string& path = matrix_files_[matrix.Key];
         if (path.empty())
             continue;
-        if (!ReadInputFile(path, given.MatrixTexts[matrix.Key], error))
+        if (!ReadInputFile(path, EInputKind::Matrix, given.MatrixTexts[matrix.Key], error))
             return false;
         given.MatrixNames[matrix.Key] = path;
         command.push_back("--" + matrix.Key);
@@ -111,7 +111,7 @@ bool TBatchEntryOptions::Build(const CLI::App& app, TBatchPlan& plan,
     }
     if (use_controls) {
         // Read once: every row's request holds the same text.
-        if (!ReadInputFile(controls_file_, given.ControlsCsv, error))
+        if (!ReadInputFile(controls_file_, EInputKind::Controls, given.ControlsCsv, error))
             return false;
         given.UseControls = true;
         given.ControlsName = controls_file_;

@@ -154,7 +154,7 @@ std::string OptionHelp(const TAnalysisEntry& entry, const TCatalogueOption& opti
 
 bool ReadFile(const std::string& prefix, const std::string& path, std::string& text) {
     std::string error;
-    if (!ReadInputFile(path, text, error)) {
+    if (!ReadInputFile(path, EInputKind::Matrix, text, error)) {
         std::cerr << prefix << error << '\n';
         return false;
     }
@@ -364,13 +364,13 @@ int RunCatalogueCommand(const TAnalysisEntry& entry, int argc, char** argv,
     if (use_controls) {
         // Read as a stream: the file may be large, and its summaries are
         // accumulated row by row.
-        auto stream = std::make_shared<std::ifstream>();
+        auto input = std::make_shared<TBoundedInput>();
         std::string error;
-        if (!OpenInputFile(controls_file, *stream, error)) {
+        if (!OpenInputFile(controls_file, EInputKind::Controls, *input, error)) {
             std::cerr << prefix << error << '\n';
             return ExitBadInput;
         }
-        request.ControlsStream = stream;
+        request.ControlsStream = std::shared_ptr<std::istream>(input, &input->Stream());
         request.UseControls = true;
         request.ControlsName = controls_file;
         request.ControlColumns = columns;

@@ -1,6 +1,9 @@
 #include "cli/part_file.h"
 
 #include <charconv>
+#include <ios>
+
+#include "file_io/bounded_input.h"
 
 namespace {
 
@@ -40,6 +43,21 @@ void TPartWriter::Header(const TPartHeader& header) {
 }
 
 std::string TPartReader::Field() {
+    // The bounded reader ends an input past its limit with its own
+    // exception, and a read error with the file buffer's: here either is a
+    // fault of the part, which the caller names.
+    try {
+        return ReadField();
+    } catch (const EPartFileError&) {
+        throw;
+    } catch (const EInputFileError& e) {
+        throw EPartFileError(e.what());
+    } catch (const std::ios_base::failure& e) {
+        throw EPartFileError("it cannot be read: " + e.code().message());
+    }
+}
+
+std::string TPartReader::ReadField() {
     // Straight from the stream's buffer: a merge reads millions of fields,
     // and the stream's own get and read check its state on every call.
     std::streambuf& in = *in_.rdbuf();
@@ -59,10 +77,21 @@ std::string TPartReader::Field() {
     }
     if (size > MaxFieldBytes)
         throw EPartFileError("it is damaged (a field is too long)");
-    std::string text(static_cast<std::size_t>(size), '\0');
-    if (in.sgetn(text.data(), static_cast<std::streamsize>(size)) !=
-            static_cast<std::streamsize>(size) ||
-        !traits::eq_int_type(in.sbumpc(), traits::to_int_type('\n')))
+    // The length is the file's word, not yet its bytes: the field grows by
+    // what is read, a block at a time, so that a damaged length costs no
+    // more memory than the file holds.
+    constexpr std::int64_t Block = std::int64_t{1} << 16;
+    std::string text;
+    for (std::int64_t left = size; left > 0;) {
+        const std::int64_t want = left < Block ? left : Block;
+        const std::size_t at = text.size();
+        text.resize(at + static_cast<std::size_t>(want));
+        if (in.sgetn(text.data() + at, static_cast<std::streamsize>(want)) !=
+            static_cast<std::streamsize>(want))
+            throw EPartFileError("it is damaged (cut inside a field)");
+        left -= want;
+    }
+    if (!traits::eq_int_type(in.sbumpc(), traits::to_int_type('\n')))
         throw EPartFileError("it is damaged (cut inside a field)");
     return text;
 }

@@ -63,6 +63,7 @@ public:
     TPartHeader Header();
 
 private:
+    std::string ReadField();
     std::istream& in_;
 };
 

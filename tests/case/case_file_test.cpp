@@ -193,7 +193,13 @@ TEST(CaseFile, DamagedFilesAreRefusedAndChangeNothing) {
          }()),
          "nests its groups too deep"},
         {"not UTF-8", Replaced(good, "Difference report", "Difference \xff report"),
-         "not a complete JSON document"},
+         "not a case file in UTF-8"},
+        {"whole number beyond 64 bits",
+         Replaced(good, "\"value\": 24", "\"value\": 18446744073709551615"),
+         "whole number out of range"},
+        {"version beyond 64 bits",
+         Replaced(good, "\"version\": 1", "\"version\": 18446744073709551617"),
+         "version number"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
