@@ -17,6 +17,7 @@
 #include "input_checks/option_checks.h"
 #include "report_line_wrap.h"
 #include "tarvelin_version.h"
+#include "distrib/locale_free_number.h"
 
 namespace {
 
@@ -75,9 +76,7 @@ TAnalysisOutcome Refused(const std::string& key, const std::string& message) {
 
 // A summary of raw data as the report shows it: up to 7 significant digits.
 std::string SummaryText(double value) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.7g", value);
-    return WithoutNegativeZeroSign(buffer);
+    return WithoutNegativeZeroSign(FormatCNumber("%.7g", value));
 }
 
 // Which summary a field marked FromControls takes: by its check and its

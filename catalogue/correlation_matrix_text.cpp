@@ -7,6 +7,7 @@
 #include <sstream>
 #include <iomanip>
 #include <locale>
+#include "distrib/locale_free_number.h"
 
 namespace {
 
@@ -34,17 +35,9 @@ std::vector<std::string> Cells(const std::string& line) {
     return cells;
 }
 
-// A cell as a number, the whole cell read by strtod. (For the lead: to be
-// read by ReadNumberText of input_checks/number_text.h once it is on main,
-// so that a cell follows the same rules as every typed number.)
+// A cell as a number, in the C locale.
 bool Number(const std::string& text, double& value) {
-    if (text.empty()) {
-        return false;
-    }
-    char* end = nullptr;
-    errno = 0;
-    value = std::strtod(text.c_str(), &end);
-    return end == text.c_str() + text.size() && errno == 0 && std::isfinite(value);
+    return ReadCNumber(text, value);
 }
 
 // The shortest text of 15 to 17 significant digits that reads back to the
@@ -53,14 +46,9 @@ bool Number(const std::string& text, double& value) {
 std::string RoundTrip(double value) {
     std::string text;
     for (int digits = 15; digits <= 17; ++digits) {
-        std::ostringstream out;
-        out.imbue(std::locale::classic());
-        out << std::setprecision(digits) << value;
-        text = out.str();
-        std::istringstream in(text);
-        in.imbue(std::locale::classic());
+        text = FormatCNumber("%.*g", digits, value);
         double back = 0;
-        if (in >> back && back == value) {
+        if (ReadCNumber(text, back) && back == value) {
             break;
         }
     }

@@ -18,15 +18,14 @@
 #include "matrix_handling/matrix.h"
 #include "plain_number.h"
 #include "power_question.h"
+#include "distrib/locale_free_number.h"
 
 namespace {
 
 constexpr double MaxDeltaSquared = 1e4;
 
 std::string Decimals(long double value, int decimals) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*Lf", decimals, value);
-    return buffer;
+    return FormatCNumber("%.*Lf", decimals, value);
 }
 
 // The power question answered for Delta^2 and k: the report with the

@@ -7,6 +7,7 @@
 
 #include "analysis/report.h"
 #include "catalogue_entries.h"
+#include "distrib/locale_free_number.h"
 
 TCatalogueOption AlternativeOption(TAlternative default_alternative, const std::string& less_help,
                                    const std::string& greater_help) {
@@ -110,10 +111,8 @@ double CheckedNumber(const TCheckedRequest& request, const std::string& key) {
             digits += c;
         }
     }
-    std::istringstream stream(digits);
-    stream.imbue(std::locale::classic());
     double value = 0;
-    stream >> value;
+    ReadCNumber(digits, value);
     return value;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <limits>
+#include "distrib/locale_free_number.h"
 
 bool InputError = false;
 
@@ -12,9 +13,7 @@ namespace {
 
 // "%3.3f": fixed notation, three decimals, at least three columns.
 std::string FormatValue(double value) {
-    char buffer[400]; // room for the largest double in fixed notation
-    std::snprintf(buffer, sizeof buffer, "%3.3f", value);
-    return buffer;
+    return FormatCNumber("%3.3f", value);
 }
 
 std::string RangeMessage(const std::string& caption, double value, const char* sentence) {

@@ -13,6 +13,7 @@
 #include "distrib/random_stream.h"
 #include "distrib/uniform_random_streams.h"
 #include "matrix_handling/cholesky.h"
+#include "distrib/locale_free_number.h"
 
 namespace {
 
@@ -21,9 +22,7 @@ using ld = long double;
 [[noreturn]] void Refuse(const std::string& text) { throw EArgumentError(text); }
 
 std::string Number(long double x) {
-    char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%.6Lg", x);
-    return buffer;
+    return FormatCNumber("%.6Lg", x);
 }
 
 // P(Bin(trials, p) >= j) for j = 0 .. trials.

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "analysis/shared/csv_reader.h"
+#include "distrib/locale_free_number.h"
 
 namespace {
 
@@ -32,17 +33,13 @@ bool IsMissing(const std::string& cell) {
 }
 
 // A plain decimal number, the whole cell, finite; false otherwise. With the
-// ';' separator a decimal comma is read as a point. Read in the C locale by
-// the one stream of a pass (making a stream for each cell would cost more
-// than the rest of the reading).
-bool ReadNumber(std::string cell, char delimiter, std::istringstream& stream, double& value) {
+// ';' separator a decimal comma is read as a point. Read in the C locale,
+// correctly rounded.
+bool ReadNumber(std::string cell, char delimiter, double& value) {
     if (delimiter == ';') {
         std::replace(cell.begin(), cell.end(), ',', '.');
     }
-    stream.clear();
-    stream.str(cell);
-    stream >> value;
-    return !stream.fail() && stream.eof() && std::isfinite(value);
+    return ReadCNumber(cell, value);
 }
 
 std::string Quoted(const std::string& name) {
@@ -107,7 +104,6 @@ public:
         }
         columns_ = columns;
         values_.resize(columns.size());
-        number_.imbue(std::locale::classic());
     }
 
     // The next complete row's values; false at the end of the file. Rows
@@ -123,7 +119,7 @@ public:
                     complete = false;
                     continue;
                 }
-                if (!ReadNumber(cell, reader_.Delimiter(), number_, values_[k])) {
+                if (!ReadNumber(cell, reader_.Delimiter(), values_[k])) {
                     throw EControlDataError("Column " + Quoted(columns_[k]) +
                                             " of the controls file holds a value that is not a "
                                             "number on line " +
@@ -156,7 +152,6 @@ private:
     std::vector<std::string> columns_;
     std::vector<std::size_t> index_;
     std::vector<double> values_;
-    std::istringstream number_;
 };
 
 } // namespace
