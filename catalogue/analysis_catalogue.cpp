@@ -257,6 +257,7 @@ TAnalysisOutcome RunChecked(const TAnalysisEntry& entry, const TAnalysisRequest&
                             const TRunContext& context) {
     TCheckedRequest checked;
     checked.DecimalSeparator = request.DecimalSeparator;
+    checked.TableFormat = request.TableFormat;
     const bool from_controls = request.UseControls && TakesControlData(entry);
     if (request.UseControls && !from_controls) {
         const std::string message = "The " + entry.Name + " analysis takes no raw control data.";
@@ -345,9 +346,11 @@ TAnalysisOutcome RunChecked(const TAnalysisEntry& entry, const TAnalysisRequest&
         try {
             summary = request.ControlsStream
                           ? SummarizeControlData(*request.ControlsStream, columns,
-                                                 MinimumControlRows(entry, request))
+                                                 MinimumControlRows(entry, request),
+                                                 request.TableFormat)
                           : SummarizeControlData(request.ControlsCsv, columns,
-                                                 MinimumControlRows(entry, request));
+                                                 MinimumControlRows(entry, request),
+                                                 request.TableFormat);
         } catch (const EControlFileUnreadable& e) {
             // A fault of the file as a file: its name tells which one.
             std::string message = e.what();
@@ -378,6 +381,7 @@ TAnalysisOutcome RunChecked(const TAnalysisEntry& entry, const TAnalysisRequest&
         checked.ControlsName = request.ControlsName;
         checked.ControlColumns = request.ControlColumns;
         checked.ControlRowsLeftOut = summary.RowsLeftOut;
+        checked.ControlsReadAsWindows1252 = summary.ReadAsWindows1252;
     }
     const TRefusal groups =
         CheckGroupsAndMatrices(entry, request, from_controls ? &summary : nullptr, checked);

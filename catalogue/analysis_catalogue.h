@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/shared/csv_format.h"
 #include "analysis/shared/run_context.h"
 #include "result_value.h"
 
@@ -132,6 +133,10 @@ struct TAnalysisRequest {
     std::string ControlsName;                // the file's name, for the report
     std::vector<std::string> ControlColumns; // ControlColumnCount names
     char DecimalSeparator = '.';             // of the report's numbers
+    // The separator and decimal mark of the table files (the controls, the
+    // matrices, the grid): detected from each file, or given (--delimiter,
+    // --decimal).
+    TCsvFormat TableFormat;
 };
 
 // The checked request that an entry's Run receives: every field's value
@@ -154,7 +159,9 @@ struct TCheckedRequest {
     std::string ControlsName;
     std::vector<std::string> ControlColumns;
     std::int32_t ControlRowsLeftOut = 0;
+    bool ControlsReadAsWindows1252 = false; // the controls file was not UTF-8
     char DecimalSeparator = '.';
+    TCsvFormat TableFormat; // as the request gave it
 };
 
 enum class TOutcomeStatus {
@@ -213,6 +220,21 @@ struct TAnalysisEntry {
 // alone when a group has fields FromControls and the entry has no task
 // column (a profile's tasks: --controls FILE --task-column COLUMN SCORE).
 bool TakesControlData(const TAnalysisEntry& entry);
+
+// Whether the entry reads a table file: raw control data, a matrix or a grid.
+bool ReadsTableFiles(const TAnalysisEntry& entry);
+
+// The two options of the table files' format that every door offers where a
+// table file is read (the command line's --delimiter and --decimal): the
+// field separator (auto, ",", ";") and the decimal mark (auto, ".", ","),
+// auto detecting both as analysis/shared/csv_format.h describes.
+TCatalogueOption TableDelimiterOption();
+TCatalogueOption TableDecimalOption();
+
+// The format named by the two options' values; false with a message for a
+// value neither option takes.
+bool TableFormatFromNames(const std::string& delimiter, const std::string& decimal,
+                          TCsvFormat& format, std::string& error);
 
 // Every analysis, the dissociation of the worksheet first.
 const std::vector<TAnalysisEntry>& AnalysisCatalogue();

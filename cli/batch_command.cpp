@@ -148,6 +148,12 @@ int RunBatchCommand(int argc, char** argv) {
                    "comma); auto takes ';' when the header holds a ';' and no ','")
         ->check(CLI::IsMember({"auto", ",", ";"}))
         ->capture_default_str();
+    std::string decimal = "auto";
+    app.add_option("--decimal", decimal,
+                   "Decimal mark of the numbers in FILE and the other CSV files: '.' or ','; "
+                   "auto takes ',' with the ';' separator, else '.'")
+        ->check(CLI::IsMember({"auto", ".", ","}))
+        ->capture_default_str();
     app.add_option("-o,--output", output_file, "Write to this file instead of standard output");
     std::string shard_text;
     app.add_option("--shard", shard_text,
@@ -170,7 +176,16 @@ int RunBatchCommand(int argc, char** argv) {
         return 2;
     }
 
+    TCsvFormat table_format;
+    {
+        std::string error;
+        if (!TableFormatFromNames(delimiter, decimal, table_format, error)) {
+            std::cerr << "tarvelin-cli batch: " << error << "\nRun with --help for more information.\n";
+            return 2;
+        }
+    }
     auto plan = std::make_shared<TBatchPlan>();
+    plan->Given.TableFormat = table_format;
     std::vector<std::string> plan_command;
     std::vector<std::string> plan_files;
     if (entry_options != nullptr) {
@@ -218,6 +233,10 @@ int RunBatchCommand(int argc, char** argv) {
         part_header.Index = shard.Index;
         part_header.Count = shard.Count;
         part_header.Command = {"batch", file, "--format", format, "--delimiter", delimiter};
+        if (decimal != "auto") {
+            part_header.Command.emplace_back("--decimal");
+            part_header.Command.emplace_back(decimal);
+        }
         if (combined)
             part_header.Command.emplace_back("--combined");
         part_header.Inputs = {{file, checksum}};
@@ -283,7 +302,8 @@ int RunBatchCommand(int argc, char** argv) {
     settings.DefaultCombined = combined;
     if (entry_options != nullptr)
         settings.Plan = plan;
-    settings.Delimiter = delimiter == "auto" ? '\0' : delimiter[0];
+    settings.Delimiter = table_format.Delimiter;
+    settings.Decimal = table_format.Decimal;
     settings.ShardIndex = static_cast<std::size_t>(shard.Index - 1);
     settings.ShardCount = static_cast<std::size_t>(shard.Count);
     settings.Threads =

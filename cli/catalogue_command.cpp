@@ -94,6 +94,10 @@ std::map<std::string, int> OptionArity(const TAnalysisEntry& entry) {
     if (TakesControlData(entry)) {
         arity["--controls"] = 1;
     }
+    if (ReadsTableFiles(entry)) {
+        arity["--delimiter"] = 1;
+        arity["--decimal"] = 1;
+    }
     if (entry.ControlColumnCount > 0) {
         arity[entry.ControlColumnCount == 1 ? "--task" : "--tasks"] = entry.ControlColumnCount;
     }
@@ -253,6 +257,21 @@ int RunCatalogueCommand(const TAnalysisEntry& entry, int argc, char** argv,
         }
     }
 
+    std::string delimiter = "auto";
+    std::string decimal = "auto";
+    if (ReadsTableFiles(entry)) {
+        for (const auto& [option, text] :
+             {std::pair{TableDelimiterOption(), &delimiter}, std::pair{TableDecimalOption(), &decimal}}) {
+            std::vector<std::string> values;
+            for (const TOptionChoice& choice : option.Choices) {
+                values.push_back(choice.Value);
+            }
+            app.add_option("--" + option.Key, *text, option.Help + " (default auto)")
+                ->check(CLI::IsMember(values))
+                ->option_text(option.ValueName);
+        }
+    }
+
     std::string usage;
     std::string field_help;
     std::size_t typed_without_controls = 0;
@@ -359,6 +378,12 @@ int RunCatalogueCommand(const TAnalysisEntry& entry, int argc, char** argv,
                 return ExitBadInput;
             }
             request.MatrixNames[matrix.Key] = path;
+        }
+    }
+    {
+        std::string error;
+        if (!TableFormatFromNames(delimiter, decimal, request.TableFormat, error)) {
+            return Usage(prefix, error);
         }
     }
     if (use_controls) {

@@ -32,16 +32,6 @@ bool IsMissing(const std::string& cell) {
     return upper.empty() || upper == "NA" || upper == "N/A" || upper == ".";
 }
 
-// A plain decimal number, the whole cell, finite; false otherwise. With the
-// ';' separator a decimal comma is read as a point. Read in the C locale,
-// correctly rounded.
-bool ReadNumber(std::string cell, char delimiter, double& value) {
-    if (delimiter == ';') {
-        std::replace(cell.begin(), cell.end(), ',', '.');
-    }
-    return ReadCNumber(cell, value);
-}
-
 std::string Quoted(const std::string& name) {
     return "\"" + name + "\"";
 }
@@ -71,7 +61,9 @@ std::string ColumnNames(const std::vector<std::string>& columns) {
 // row's values of the requested columns handed to take, in row order.
 class TControlPass {
 public:
-    TControlPass(std::istream& in, const std::vector<std::string>& columns) : reader_(in, 0) {
+    TControlPass(std::istream& in, const std::vector<std::string>& columns,
+                 const TCsvFormat& format)
+        : reader_(in, format) {
         TCsvRecord header;
         if (!Next(header)) {
             throw EControlDataError("The controls file is empty: it needs a header line naming "
@@ -103,6 +95,7 @@ public:
             index_.push_back(found);
         }
         columns_ = columns;
+        width_ = header.Fields.size();
         values_.resize(columns.size());
     }
 
@@ -111,6 +104,19 @@ public:
     bool NextComplete(const std::vector<double>*& values) {
         TCsvRecord record;
         while (Next(record)) {
+            if (record.Fields.size() > width_) {
+                // A field beyond the header's is a misread file, never data
+                // to leave out: a decimal comma taken for a separator.
+                throw EControlDataError(
+                    "Line " + std::to_string(record.Line) + " of the controls file is refused: " +
+                    SurplusFieldsMessage(record.Fields.size() == 2
+                                             ? TrimmedField(record.Fields[0]) + "," +
+                                                   TrimmedField(record.Fields[1])
+                                             : std::string(),
+                                         record.Fields.size(), width_, reader_.Format(),
+                                         reader_.Delimiter()) +
+                    ".");
+            }
             bool complete = true;
             for (std::size_t k = 0; k < index_.size(); ++k) {
                 const std::string cell =
@@ -119,7 +125,7 @@ public:
                     complete = false;
                     continue;
                 }
-                if (!ReadNumber(cell, reader_.Delimiter(), values_[k])) {
+                if (!ReadCsvNumber(cell, reader_.Decimal(), values_[k])) {
                     throw EControlDataError("Column " + Quoted(columns_[k]) +
                                             " of the controls file holds a value that is not a "
                                             "number on line " +
@@ -137,6 +143,7 @@ public:
     }
 
     std::size_t RowsLeftOut = 0;
+    bool ReadAsWindows1252() const { return reader_.ReadAsWindows1252(); }
 
 private:
     bool Next(TCsvRecord& record) {
@@ -151,13 +158,14 @@ private:
     TCsvReader reader_;
     std::vector<std::string> columns_;
     std::vector<std::size_t> index_;
+    std::size_t width_ = 0;
     std::vector<double> values_;
 };
 
 } // namespace
 
 TControlSummary SummarizeControlData(std::istream& in, const std::vector<std::string>& columns,
-                                     std::size_t minimum_rows) {
+                                     std::size_t minimum_rows, const TCsvFormat& format) {
     minimum_rows = std::max<std::size_t>(minimum_rows, 3);
     if (columns.empty()) {
         throw EControlDataError("No column of the controls file was named.");
@@ -182,7 +190,7 @@ TControlSummary SummarizeControlData(std::istream& in, const std::vector<std::st
     std::vector<double> kept;
     std::size_t n = 0;
     {
-        TControlPass pass(in, columns);
+        TControlPass pass(in, columns, format);
         const std::vector<double>* values = nullptr;
         while (pass.NextComplete(values)) {
             for (std::size_t k = 0; k < p; ++k) {
@@ -197,6 +205,7 @@ TControlSummary SummarizeControlData(std::istream& in, const std::vector<std::st
             throw EControlDataError("The controls file has too many rows.");
         }
         summary.RowsLeftOut = static_cast<std::int32_t>(pass.RowsLeftOut);
+        summary.ReadAsWindows1252 = pass.ReadAsWindows1252();
     }
     if (n < minimum_rows) {
         throw EControlDataError(
@@ -233,7 +242,7 @@ TControlSummary SummarizeControlData(std::istream& in, const std::vector<std::st
     if (seekable) {
         in.clear();
         in.seekg(start);
-        TControlPass pass(in, columns);
+        TControlPass pass(in, columns, format);
         const std::vector<double>* values = nullptr;
         std::size_t again = 0;
         while (pass.NextComplete(values)) {
@@ -293,7 +302,7 @@ TControlSummary SummarizeControlData(std::istream& in, const std::vector<std::st
 
 TControlSummary SummarizeControlData(const std::string& csv_text,
                                      const std::vector<std::string>& columns,
-                                     std::size_t minimum_rows) {
+                                     std::size_t minimum_rows, const TCsvFormat& format) {
     std::istringstream in(csv_text);
-    return SummarizeControlData(in, columns, minimum_rows);
+    return SummarizeControlData(in, columns, minimum_rows, format);
 }

@@ -200,6 +200,20 @@ TEST(ControlData, FaultsOfTheFileNameTheirLine) {
         {"a\n1\n2\n1e400\n",
          {"a"},
          "not a number on line 4: \"1e400\"."},
+        // A field beyond the header's is never ignored.
+        {"a,b\n1,2\n3,4,5\n6,7\n",
+         {"a"},
+         "Line 3 of the controls file is refused: it has 3 fields where the header names 2 "
+         "columns."},
+        // A file of one column with decimal commas reads two ways.
+        {"Gedaechtnis\r\n100,5\r\n98\r\n97,5\r\n99\r\n",
+         {"Gedaechtnis"},
+         "Line 2 of the controls file is refused: \"100,5\" reads two ways: as 100.5 in a file "
+         "of one column with a decimal comma, or as two fields separated by a comma"},
+        {"a;b\n1;2\n3;4;5\n",
+         {"a"},
+         "Line 3 of the controls file is refused: it has 3 fields where the header names 2 "
+         "columns."},
     };
     for (const Case& c : cases) {
         try {
@@ -254,6 +268,32 @@ TEST(ControlData, AStreamReadOnceGivesTheSameSummaries) {
     EXPECT_EQ(twice.Means, once.Means);
     EXPECT_EQ(twice.Sds, once.Sds);
     EXPECT_EQ(twice.Correlations, once.Correlations);
+}
+
+// The decimal mark given, a file of one column with decimal commas is read
+// as one: the mean of 100.5, 98, 97.5 and 99.
+TEST(ControlData, AGivenDecimalCommaReadsAFileOfOneColumn) {
+    TCsvFormat format;
+    format.Decimal = ',';
+    const TControlSummary summary = SummarizeControlData(
+        "Gedaechtnis\r\n100,5\r\n98\r\n97,5\r\n99\r\n", {"Gedaechtnis"}, 3, format);
+    EXPECT_EQ(4, summary.N);
+    EXPECT_EQ(98.75, summary.Means[0]);
+}
+
+// A file saved in Windows-1252 (a spreadsheet's CSV on Windows) has its
+// column found by the name typed in UTF-8, and the summary says how it was
+// read; a file in UTF-8 says nothing.
+TEST(ControlData, AWindows1252FileIsDecodedAndSaysSo) {
+    const TControlSummary windows = SummarizeControlData(
+        "Ged\xe4" "chtnis;Alter\n100,5;70\n98;71\n97,5;75\n", {"Ged\u00e4chtnis"});
+    EXPECT_EQ(3, windows.N);
+    EXPECT_TRUE(windows.ReadAsWindows1252);
+    const TControlSummary utf8 = SummarizeControlData(
+        "Ged\u00e4chtnis;Alter\n100,5;70\n98;71\n97,5;75\n", {"Ged\u00e4chtnis"});
+    EXPECT_FALSE(utf8.ReadAsWindows1252);
+    EXPECT_EQ(windows.Means, utf8.Means);
+    EXPECT_EQ(windows.Sds, utf8.Sds);
 }
 
 } // namespace
