@@ -1,6 +1,10 @@
 #include "cli/file_checksum.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "cli/input_file.h"
+#include "cli/utf8_path.h"
 
 std::string ChecksumText(std::uint64_t hash) {
     std::string text(16, '0');
@@ -10,13 +14,16 @@ std::string ChecksumText(std::uint64_t hash) {
 }
 
 bool FileChecksum(const std::string& path, std::string& checksum, std::string& error) {
-    TBoundedInput input;
-    if (!OpenInputFile(path, EInputKind::ShardInput, input, error))
-        return false;
-    if (!input.IsRegularFile()) {
+    // A named pipe is refused before it is opened: the open would wait for
+    // a writer, and what it gives can be read only once.
+    std::error_code status_error;
+    if (std::filesystem::is_fifo(PathFromUtf8(path), status_error)) {
         error = path + " is a named pipe: every shard reads the same input, so it must be a file";
         return false;
     }
+    TBoundedInput input;
+    if (!OpenInputFile(path, EInputKind::ShardInput, input, error))
+        return false;
     std::streambuf& source = *input.Stream().rdbuf();
     char block[65536];
     try {
