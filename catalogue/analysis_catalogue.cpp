@@ -9,6 +9,7 @@
 #include "analysis/negative_zero.h"
 #include "analysis/shared/control_data.h"
 #include "catalogue_entries.h"
+#include "controls_memo.h"
 #include "distrib/argument_checks.h"
 #include "distrib/fp_faults.h"
 #include "group_checks.h"
@@ -253,6 +254,35 @@ void RaiseForNonFiniteResults(const std::vector<TResultValue>& values) {
 }
 #endif
 
+// The summaries of columns of the request's controls file; false with the
+// refusal, which names the file for a fault of the file as a file.
+bool ReadControls(const TAnalysisEntry& entry, const TAnalysisRequest& request,
+                  const std::vector<std::string>& columns, TControlSummary& summary,
+                  std::string& refusal) {
+    try {
+        const std::size_t minimum = MinimumControlRows(entry, request);
+        summary = request.ControlsMemo
+                      ? request.ControlsMemo->Summary(columns, minimum, request.TableFormat)
+                  : request.ControlsStream
+                      ? SummarizeControlData(*request.ControlsStream, columns, minimum,
+                                             request.TableFormat)
+                      : SummarizeControlData(request.ControlsCsv, columns, minimum,
+                                             request.TableFormat);
+    } catch (const EControlFileUnreadable& e) {
+        // A fault of the file as a file: its name tells which one.
+        refusal = e.what();
+        const std::string general = "The controls file";
+        if (!request.ControlsName.empty() && refusal.rfind(general, 0) == 0) {
+            refusal.replace(0, general.size(), general + " " + request.ControlsName);
+        }
+        return false;
+    } catch (const EControlDataError& e) {
+        refusal = e.what();
+        return false;
+    }
+    return true;
+}
+
 TAnalysisOutcome RunChecked(const TAnalysisEntry& entry, const TAnalysisRequest& request,
                             const TRunContext& context) {
     TCheckedRequest checked;
@@ -343,24 +373,9 @@ TAnalysisOutcome RunChecked(const TAnalysisEntry& entry, const TAnalysisRequest&
         for (const std::string& column : GroupControlColumns(entry, request)) {
             columns.push_back(column);
         }
-        try {
-            summary = request.ControlsStream
-                          ? SummarizeControlData(*request.ControlsStream, columns,
-                                                 MinimumControlRows(entry, request),
-                                                 request.TableFormat)
-                          : SummarizeControlData(request.ControlsCsv, columns,
-                                                 MinimumControlRows(entry, request),
-                                                 request.TableFormat);
-        } catch (const EControlFileUnreadable& e) {
-            // A fault of the file as a file: its name tells which one.
-            std::string message = e.what();
-            const std::string general = "The controls file";
-            if (!request.ControlsName.empty() && message.rfind(general, 0) == 0) {
-                message.replace(0, general.size(), general + " " + request.ControlsName);
-            }
-            return Refused("controls", message);
-        } catch (const EControlDataError& e) {
-            return Refused("controls", e.what());
+        std::string refusal;
+        if (!ReadControls(entry, request, columns, summary, refusal)) {
+            return Refused("controls", refusal);
         }
         for (const TCatalogueField& field : entry.Fields) {
             if (!field.FromControls) {
@@ -416,3 +431,20 @@ TAnalysisOutcome RunChecked(const TAnalysisEntry& entry, const TAnalysisRequest&
 }
 
 } // namespace
+
+TRefusal CheckControlData(const TAnalysisEntry& entry, const TAnalysisRequest& request) {
+    if (!request.UseControls || !TakesControlData(entry) ||
+        static_cast<int>(request.ControlColumns.size()) != entry.ControlColumnCount) {
+        return {};
+    }
+    std::vector<std::string> columns = request.ControlColumns;
+    for (const std::string& column : GroupControlColumns(entry, request)) {
+        columns.push_back(column);
+    }
+    TControlSummary summary;
+    std::string refusal;
+    if (!ReadControls(entry, request, columns, summary, refusal)) {
+        return {"controls", refusal};
+    }
+    return {};
+}

@@ -110,6 +110,8 @@ struct TCatalogueMatrix {
     bool Table = false;
 };
 
+struct TControlsMemo; // controls_memo.h
+
 // The summaries of raw control data use one task column (a single-task
 // analysis: --task) or two (--tasks X Y), or none (no raw data).
 struct TAnalysisEntry;
@@ -130,6 +132,9 @@ struct TAnalysisRequest {
     // The file as a stream instead of ControlsCsv (the command line reads it
     // so, and the file may be large); read from its current position.
     std::shared_ptr<std::istream> ControlsStream;
+    // The file's text shared by many requests, with its summaries made once
+    // (a batch's rows), instead of ControlsCsv and ControlsStream.
+    std::shared_ptr<TControlsMemo> ControlsMemo;
     std::string ControlsName;                // the file's name, for the report
     std::vector<std::string> ControlColumns; // ControlColumnCount names
     char DecimalSeparator = '.';             // of the report's numbers
@@ -256,6 +261,11 @@ struct TRefusal {
 // and ERunCancelled (Cancelled). Never throws.
 TAnalysisOutcome RunAnalysis(const TAnalysisEntry& entry, const TAnalysisRequest& request,
                              const TRunContext& context = {});
+
+// Reads the request's control data as RunAnalysis would, without running
+// the analysis: a refusal of the file (unreadable, a column missing, too few
+// rows) before any run. Empty when the file gives the summaries.
+TRefusal CheckControlData(const TAnalysisEntry& entry, const TAnalysisRequest& request);
 
 // Checks one field's text as RunAnalysis does.
 TRefusal CheckCatalogueField(const TCatalogueField& field, const std::string& text, double& value);

@@ -199,6 +199,13 @@ int RunBatchCommand(int argc, char** argv) {
             std::cerr << "tarvelin-cli batch: " << error << '\n';
             return 2;
         }
+        // A controls file that cannot give its summaries is refused once,
+        // before any row, rather than on every row.
+        const TRefusal controls = CheckControlData(*entry, plan->Given);
+        if (controls.Refused()) {
+            std::cerr << "tarvelin-cli batch: " << controls.Message << '\n';
+            return 2;
+        }
         // The dissociation with every value a column is the batch without
         // --analysis, parts included.
         if (entry->Name == BatchAnalysis && plan->Values.empty()) {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "batch/batch_case.h"
+#include "catalogue/controls_memo.h"
 #include "catalogue/group_checks.h"
 #include "cli/input_file.h"
 
@@ -110,9 +111,12 @@ bool TBatchEntryOptions::Build(const CLI::App& app, TBatchPlan& plan,
         return false;
     }
     if (use_controls) {
-        // Read once: every row's request holds the same text.
-        if (!ReadInputFile(controls_file_, EInputKind::Controls, given.ControlsCsv, error))
+        // Read once, and summarized once for every row: the rows' requests
+        // share the text and its summaries.
+        std::string text;
+        if (!ReadInputFile(controls_file_, EInputKind::Controls, text, error))
             return false;
+        given.ControlsMemo = std::make_shared<TControlsMemo>(std::move(text));
         given.UseControls = true;
         given.ControlsName = controls_file_;
         given.ControlColumns = columns_;
