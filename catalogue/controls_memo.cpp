@@ -13,13 +13,19 @@ struct TControlsMemo::TImpl {
         std::string Message;
         TControlSummary Summary;
     };
-    std::string Text; // the file's content
+    std::string Text; // the file's content, or
+    std::function<std::shared_ptr<std::istream>()> Open; // the file's opening
     std::mutex Mutex;
     std::map<std::pair<std::vector<std::string>, std::size_t>, TEntry> Entries;
 };
 
 TControlsMemo::TControlsMemo(std::string text) : impl_(std::make_unique<TImpl>()) {
     impl_->Text = std::move(text);
+}
+
+TControlsMemo::TControlsMemo(std::function<std::shared_ptr<std::istream>()> open)
+    : impl_(std::make_unique<TImpl>()) {
+    impl_->Open = std::move(open);
 }
 
 TControlsMemo::~TControlsMemo() = default;
@@ -34,7 +40,12 @@ TControlSummary TControlsMemo::Summary(const std::vector<std::string>& columns,
     if (found == impl_->Entries.end()) {
         TImpl::TEntry entry;
         try {
-            entry.Summary = SummarizeControlData(impl_->Text, columns, minimum_rows, format);
+            if (impl_->Open) {
+                const std::shared_ptr<std::istream> in = impl_->Open();
+                entry.Summary = SummarizeControlData(*in, columns, minimum_rows, format);
+            } else {
+                entry.Summary = SummarizeControlData(impl_->Text, columns, minimum_rows, format);
+            }
         } catch (const EControlFileUnreadable& e) {
             entry.Refused = true;
             entry.Unreadable = true;

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <istream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +17,9 @@ struct TControlSummary;
 class TControlsMemo {
 public:
     explicit TControlsMemo(std::string text);
+    // A file read again for each set of columns, from what open returns (a
+    // stream at the file's start), so that a large file is never held whole.
+    explicit TControlsMemo(std::function<std::shared_ptr<std::istream>()> open);
     ~TControlsMemo();
     TControlsMemo(const TControlsMemo&) = delete;
     TControlsMemo& operator=(const TControlsMemo&) = delete;
