@@ -156,9 +156,10 @@ std::string OptionHelp(const TAnalysisEntry& entry, const TCatalogueOption& opti
     return help + ConditionHelp(entry, option);
 }
 
-bool ReadFile(const std::string& prefix, const std::string& path, std::string& text) {
+bool ReadFile(const std::string& prefix, const std::string& path, EInputKind kind,
+              std::string& text) {
     std::string error;
-    if (!ReadInputFile(path, EInputKind::Matrix, text, error)) {
+    if (!ReadInputFile(path, kind, text, error)) {
         std::cerr << prefix << error << '\n';
         return false;
     }
@@ -374,7 +375,8 @@ int RunCatalogueCommand(const TAnalysisEntry& entry, int argc, char** argv,
     for (const TCatalogueMatrix& matrix : entry.Matrices) {
         const std::string& path = matrix_files[matrix.Key];
         if (!path.empty()) {
-            if (!ReadFile(prefix, path, request.MatrixTexts[matrix.Key])) {
+            if (!ReadFile(prefix, path, matrix.Table ? EInputKind::Grid : EInputKind::Matrix,
+                          request.MatrixTexts[matrix.Key])) {
                 return ExitBadInput;
             }
             request.MatrixNames[matrix.Key] = path;

@@ -119,9 +119,13 @@ protected:
     }
 
     // Where the reading stands (tellg), and a return to a position of a
-    // regular file (the controls are read in two passes); a pipe cannot seek.
+    // regular file (the controls are read in two passes); a pipe cannot seek,
+    // and says so to tellg, so that its reader keeps what it needs of one
+    // pass.
     pos_type seekoff(off_type offset, std::ios_base::seekdir way,
                      std::ios_base::openmode which) override {
+        if (!Regular)
+            return pos_type(off_type(-1));
         if (offset == 0 && way == std::ios_base::cur && Error.empty())
             return pos_type(static_cast<off_type>(Read) - (egptr() - gptr()));
         if (way == std::ios_base::beg)

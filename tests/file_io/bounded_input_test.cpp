@@ -111,6 +111,14 @@ TEST_F(BoundedInput, ReadsANamedPipeUpToItsLimit) {
         std::string text, error;
         const bool read = ReadBoundedFile(pipe, "pipe", EInputKind::Matrix, text, error);
         writer.join();
+        // A pipe has no position to return to: its readers keep what they need.
+        if (size == 100'000) {
+            std::thread again([&] { std::ofstream(pipe, std::ios::binary) << "a\n1\n"; });
+            TBoundedInput input;
+            ASSERT_TRUE(input.Open(pipe, "pipe", EInputKind::Controls, error)) << error;
+            EXPECT_EQ(input.Stream().tellg(), std::streampos(-1));
+            again.join();
+        }
         if (size <= InputLimit(EInputKind::Matrix)) {
             EXPECT_TRUE(read) << error;
             EXPECT_EQ(text.size(), size);
