@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "analysis/shared/csv_reader.h"
+#include "file_io/unicode_nfc.h"
 #include "distrib/locale_free_number.h"
 
 namespace {
@@ -69,10 +70,17 @@ public:
             throw EControlDataError("The controls file is empty: it needs a header line naming "
                                     "the columns and one line per control.");
         }
+        // Names compare in Unicode's composed form: a name typed with a
+        // combining mark finds the column written with the precomposed letter.
+        std::vector<std::string> names;
+        for (const std::string& field : header.Fields) {
+            names.push_back(NfcNormalized(TrimmedField(field)));
+        }
         for (const std::string& column : columns) {
+            const std::string wanted = NfcNormalized(column);
             std::size_t found = header.Fields.size();
             for (std::size_t k = 0; k < header.Fields.size(); ++k) {
-                if (TrimmedField(header.Fields[k]) != column) {
+                if (names[k] != wanted) {
                     continue;
                 }
                 if (found != header.Fields.size()) {

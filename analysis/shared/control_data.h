@@ -15,7 +15,9 @@
 // UTF-8 is read as Windows-1252, and the summary says so. The separator and
 // the decimal mark may be given instead (csv_format.h). A cell
 // that is empty or holds NA, N/A or "." (any case, spaces around ignored) is a
-// missing value: its row is left out and counted. Any other cell of a
+// missing value: its row is left out and counted. Column names compare in
+// Unicode's composed form (NFC), so that a name typed with a combining mark
+// finds its column. Any other cell of a
 // requested column must be a plain decimal number (e.g. -12.5 or 1e3).
 //
 // The file is read as a stream in two passes (the sums, then the squared

@@ -296,4 +296,16 @@ TEST(ControlData, AWindows1252FileIsDecodedAndSaysSo) {
     EXPECT_EQ(windows.Sds, utf8.Sds);
 }
 
+// A column name typed with a combining mark finds the column whose header
+// writes the precomposed letter, and the other way round.
+TEST(ControlData, ColumnNamesCompareInTheirComposedForm) {
+    const std::string csv = "Ged\u00e4chtnis,Alter\n100,70\n98,71\n97,75\n";
+    const TControlSummary typed = SummarizeControlData(csv, {"Geda\u0308chtnis"});
+    EXPECT_EQ(3, typed.N);
+    EXPECT_EQ(typed.Means, SummarizeControlData(csv, {"Ged\u00e4chtnis"}).Means);
+    const TControlSummary header = SummarizeControlData(
+        "Geda\u0308chtnis,Alter\n100,70\n98,71\n97,75\n", {"Ged\u00e4chtnis"});
+    EXPECT_EQ(typed.Means, header.Means);
+}
+
 } // namespace
