@@ -44,9 +44,12 @@ std::int64_t ReadCount(TPartReader& reader) {
 void ReadValues(TPartReader& reader, std::vector<TResultValue>& values, int depth) {
     if (depth > 16)
         throw EPartFileError("it is damaged (results nested too deep)");
+    // The values grow as they are read: a damaged count costs no memory
+    // beyond what the part holds.
     const std::int64_t count = ReadCount(reader);
-    values.resize(static_cast<std::size_t>(count));
-    for (TResultValue& value : values) {
+    values.clear();
+    for (std::int64_t i = 0; i < count; ++i) {
+        TResultValue& value = values.emplace_back();
         value.Key = reader.Field();
         const std::int64_t kind = reader.Number();
         if (kind < 0 || kind > static_cast<std::int64_t>(TResultKind::Group))
@@ -137,17 +140,15 @@ bool ReadPartBatchRow(TPartReader& reader, const std::string& format, TBatchCase
     row.Line = static_cast<long>(reader.Number());
     row.Analysed = reader.Number() != 0;
     row.Error = reader.Field();
-    row.Fields.resize(static_cast<std::size_t>(ReadCount(reader)));
-    for (std::string& field : row.Fields)
-        field = reader.Field();
+    for (std::int64_t i = 0, count = ReadCount(reader); i < count; ++i)
+        row.Fields.push_back(reader.Field());
     for (int i = 0; i < 8; ++i) {
         row.FieldTexts[i] = reader.Field();
         row.Request.FieldTexts[BatchValueColumns[i]] = reader.Field();
     }
     if (row.Analysed && format == "report") {
-        row.Outcome.ReportLines.resize(static_cast<std::size_t>(ReadCount(reader)));
-        for (std::string& line : row.Outcome.ReportLines)
-            line = reader.Field();
+        for (std::int64_t i = 0, count = ReadCount(reader); i < count; ++i)
+            row.Outcome.ReportLines.push_back(reader.Field());
     } else if (row.Analysed) {
         ReadValues(reader, row.Outcome.Values, 0);
     }
