@@ -18,8 +18,8 @@
 #include "analysis/case_too_extreme.h"
 #include "analysis/shared/noncentrality_interval.h"
 #include "distrib/argument_checks.h"
-#include "distrib/non_central_t_distribution.h"
 #include "distrib/locale_free_number.h"
+#include "distrib/non_central_t_distribution.h"
 
 namespace {
 
@@ -58,8 +58,8 @@ void RefuseBeyondReach(long double reach, long double z, double n, const std::st
                        const std::string& what) {
     // The reach to three significant digits, cut (not rounded) above 100 so
     // that the z scores named are all within it.
-    const std::string reach_text = reach >= 100 ? FormatCNumber("%.0Lf", std::floor(reach))
-                                                : FormatCNumber("%.3Lg", reach);
+    const std::string reach_text =
+        reach >= 100 ? FormatCNumber("%.0Lf", std::floor(reach)) : FormatCNumber("%.3Lg", reach);
     throw ECaseTooExtreme(refusal + FormatCNumber(" With %.0f controls", n) +
                           " it is found for z scores from -" + reach_text + " to " + reach_text +
                           "; " + what + " is " + FormatCNumber("%.4Lg", z) + ".");

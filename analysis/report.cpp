@@ -2,9 +2,9 @@
 // conditions under which they appear and the number formats.
 #include "analysis/report.h"
 
+#include "distrib/locale_free_number.h"
 #include <cstdio>
 #include <string>
-#include "distrib/locale_free_number.h"
 
 const char* const CitationLine1 =
     " Method paper (2005): Bayesian criteria for dissociations in the single case,";

@@ -11,9 +11,9 @@
 #include "analysis/modified_t.h"
 #include "analysis/revised_standardized_difference.h"
 #include "distrib/fp_faults.h"
+#include "distrib/locale_free_number.h"
 #include "distrib/number_format.h"
 #include "distrib/special_functions.h"
-#include "distrib/locale_free_number.h"
 
 namespace {
 

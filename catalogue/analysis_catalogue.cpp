@@ -12,13 +12,13 @@
 #include "controls_memo.h"
 #include "distrib/argument_checks.h"
 #include "distrib/fp_faults.h"
+#include "distrib/locale_free_number.h"
 #include "group_checks.h"
 #include "input_checks/input_checks.h"
 #include "input_checks/number_text.h"
 #include "input_checks/option_checks.h"
 #include "report_line_wrap.h"
 #include "tarvelin_version.h"
-#include "distrib/locale_free_number.h"
 
 namespace {
 
@@ -263,11 +263,10 @@ bool ReadControls(const TAnalysisEntry& entry, const TAnalysisRequest& request,
         const std::size_t minimum = MinimumControlRows(entry, request);
         summary = request.ControlsMemo
                       ? request.ControlsMemo->Summary(columns, minimum, request.TableFormat)
-                  : request.ControlsStream
-                      ? SummarizeControlData(*request.ControlsStream, columns, minimum,
-                                             request.TableFormat)
-                      : SummarizeControlData(request.ControlsCsv, columns, minimum,
-                                             request.TableFormat);
+                  : request.ControlsStream ? SummarizeControlData(*request.ControlsStream, columns,
+                                                                  minimum, request.TableFormat)
+                                           : SummarizeControlData(request.ControlsCsv, columns,
+                                                                  minimum, request.TableFormat);
     } catch (const EControlFileUnreadable& e) {
         // A fault of the file as a file: its name tells which one.
         refusal = e.what();

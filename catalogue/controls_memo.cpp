@@ -13,7 +13,7 @@ struct TControlsMemo::TImpl {
         std::string Message;
         TControlSummary Summary;
     };
-    std::string Text; // the file's content, or
+    std::string Text;                                    // the file's content, or
     std::function<std::shared_ptr<std::istream>()> Open; // the file's opening
     std::mutex Mutex;
     std::map<std::pair<std::vector<std::string>, std::size_t>, TEntry> Entries;

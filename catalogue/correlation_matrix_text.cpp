@@ -63,8 +63,8 @@ bool ReadCorrelationMatrix(const std::string& text, int expected_size,
                     matrix.Names = cells; // a header
                     continue;
                 }
-                error = "line " + std::to_string(record.Line) +
-                        " holds a cell that is not a number";
+                error =
+                    "line " + std::to_string(record.Line) + " holds a cell that is not a number";
                 return false;
             }
             if (!rows.empty() && row.size() != rows.front().size()) {

@@ -1,8 +1,8 @@
 // A correlation matrix as CSV text (a file's contents or a form's text): one
 // row per line, optionally a first line of names, read by the program's one
 // CSV reader with its separator and decimal mark (detected from the first
-// line, or given), each cell a number as every field reads one. The catalogue's matrix inputs are read with it: the
-// tasks first, then the covariates in the order given.
+// line, or given), each cell a number as every field reads one. The catalogue's matrix inputs are
+// read with it: the tasks first, then the covariates in the order given.
 #pragma once
 
 #include <string>

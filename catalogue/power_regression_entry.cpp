@@ -15,11 +15,11 @@
 #include "analysis/regression/regression_power.h"
 #include "analysis/shared/standardized_distance.h"
 #include "catalogue_entries.h"
+#include "distrib/locale_free_number.h"
 #include "entry_builders.h"
 #include "matrix_handling/matrix.h"
 #include "plain_number.h"
 #include "power_question.h"
-#include "distrib/locale_free_number.h"
 
 namespace {
 

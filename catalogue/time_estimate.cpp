@@ -1,8 +1,8 @@
 #include "catalogue/time_estimate.h"
 
+#include "distrib/locale_free_number.h"
 #include <cmath>
 #include <cstdio>
-#include "distrib/locale_free_number.h"
 
 std::optional<double> TTimeEstimate::TotalSeconds(double fraction, TClock::time_point now) const {
     const double elapsed = std::chrono::duration<double>(now - Start).count();

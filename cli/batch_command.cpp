@@ -180,7 +180,8 @@ int RunBatchCommand(int argc, char** argv) {
     {
         std::string error;
         if (!TableFormatFromNames(delimiter, decimal, table_format, error)) {
-            std::cerr << "tarvelin-cli batch: " << error << "\nRun with --help for more information.\n";
+            std::cerr << "tarvelin-cli batch: " << error
+                      << "\nRun with --help for more information.\n";
             return 2;
         }
     }

@@ -16,9 +16,9 @@
 #endif
 #include <windows.h>
 #else
+#include "distrib/locale_free_number.h"
 #include <sys/stat.h>
 #include <unistd.h>
-#include "distrib/locale_free_number.h"
 #endif
 
 namespace {

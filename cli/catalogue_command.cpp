@@ -261,8 +261,8 @@ int RunCatalogueCommand(const TAnalysisEntry& entry, int argc, char** argv,
     std::string delimiter = "auto";
     std::string decimal = "auto";
     if (ReadsTableFiles(entry)) {
-        for (const auto& [option, text] :
-             {std::pair{TableDelimiterOption(), &delimiter}, std::pair{TableDecimalOption(), &decimal}}) {
+        for (const auto& [option, text] : {std::pair{TableDelimiterOption(), &delimiter},
+                                           std::pair{TableDecimalOption(), &decimal}}) {
             std::vector<std::string> values;
             for (const TOptionChoice& choice : option.Choices) {
                 values.push_back(choice.Value);

@@ -18,5 +18,4 @@ bool OpenInputFile(const std::string& path, EInputKind kind, TBoundedInput& inpu
 // The whole content of path as an input of kind; false with a message naming
 // the file when it cannot be opened, is over its limit or cannot be read to
 // its end.
-bool ReadInputFile(const std::string& path, EInputKind kind, std::string& text,
-                   std::string& error);
+bool ReadInputFile(const std::string& path, EInputKind kind, std::string& text, std::string& error);

@@ -8,8 +8,8 @@
 
 #include "argument_checks.h"
 #include "fp_faults.h"
-#include "uniform_random.h"
 #include "locale_free_number.h"
+#include "uniform_random.h"
 
 namespace {
 

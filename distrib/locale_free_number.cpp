@@ -113,8 +113,7 @@ std::string Format(const TConversion& c, long double value) {
     const int precision = lower == 'g' && c.Precision == 0 ? 1 : c.Precision;
     char small[512];
     std::string digits;
-    std::to_chars_result done =
-        std::to_chars(small, small + sizeof small, value, kind, precision);
+    std::to_chars_result done = std::to_chars(small, small + sizeof small, value, kind, precision);
     if (done.ec == std::errc{}) {
         digits.assign(small, done.ptr);
     } else {
@@ -203,7 +202,8 @@ bool ReadCNumber(std::string_view text, double& value) {
         return false;
 #if TARVELIN_CHARCONV
     double read = 0;
-    const std::from_chars_result done = std::from_chars(text.data(), text.data() + text.size(), read);
+    const std::from_chars_result done =
+        std::from_chars(text.data(), text.data() + text.size(), read);
     if (done.ptr != text.data() + text.size())
         return false;
     if (done.ec == std::errc::result_out_of_range) {

@@ -1,7 +1,7 @@
 #include "number_format.h"
 
-#include <cstdio>
 #include "locale_free_number.h"
+#include <cstdio>
 
 std::string Number_text(long double x, char decimal_separator) {
     std::string text = FormatCNumber("%.12Lf", x);

@@ -110,8 +110,8 @@ protected:
             return traits_type::eof();
         const auto size = static_cast<std::uint64_t>(got);
         if (size > Limit - Read)
-            Fail(Name + " is larger than the " + ByteSizeText(Limit) + " " +
-                 InputKindName(Kind) + " may hold");
+            Fail(Name + " is larger than the " + ByteSizeText(Limit) + " " + InputKindName(Kind) +
+                 " may hold");
         Read += size;
         Hash = Fnv1a64(std::string_view(block_.data(), static_cast<std::size_t>(size)), Hash);
         setg(block_.data(), block_.data(), block_.data() + got);
@@ -157,7 +157,8 @@ private:
 };
 
 TBoundedInput::TBoundedInput()
-    : buffer_(std::make_unique<TBuffer>()), stream_(std::make_unique<std::istream>(buffer_.get())) {}
+    : buffer_(std::make_unique<TBuffer>()), stream_(std::make_unique<std::istream>(buffer_.get())) {
+}
 
 TBoundedInput::~TBoundedInput() = default;
 
@@ -246,8 +247,8 @@ const std::string& TBoundedInput::Name() const {
     return buffer_->Name;
 }
 
-bool ReadBoundedFile(const std::filesystem::path& file, const std::string& name,
-                     EInputKind kind, std::string& text, std::string& error) {
+bool ReadBoundedFile(const std::filesystem::path& file, const std::string& name, EInputKind kind,
+                     std::string& text, std::string& error) {
     TBoundedInput input;
     if (!input.Open(file, name, kind, error))
         return false;

@@ -86,5 +86,5 @@ private:
 // The whole content of file as an input of kind: false with a message naming
 // it when it cannot be opened, cannot be read to its end or is over the
 // limit.
-bool ReadBoundedFile(const std::filesystem::path& file, const std::string& name,
-                     EInputKind kind, std::string& text, std::string& error);
+bool ReadBoundedFile(const std::filesystem::path& file, const std::string& name, EInputKind kind,
+                     std::string& text, std::string& error);

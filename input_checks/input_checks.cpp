@@ -1,11 +1,11 @@
 // The checks of the worksheet's input fields and their messages.
 #include "input_checks.h"
 
+#include "distrib/locale_free_number.h"
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <limits>
-#include "distrib/locale_free_number.h"
 
 bool InputError = false;
 

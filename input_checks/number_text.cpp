@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "input_checks.h"
 #include "distrib/locale_free_number.h"
+#include "input_checks.h"
 
 namespace {
 

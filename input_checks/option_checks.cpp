@@ -2,10 +2,10 @@
 // range messages.
 #include "option_checks.h"
 
+#include "distrib/locale_free_number.h"
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include "distrib/locale_free_number.h"
 
 namespace {
 

@@ -19,8 +19,8 @@
 // "columns": [COLUMN...]}, "delimiter": auto|,|;, "decimal": auto|.|,}
 // ("groups", "matrices" and "controls" only where the analysis has them; the
 // separator and decimal mark of the CSV texts detected as the command line
-// detects them unless given, as tarvelin_columns takes them too). A field of a group's instance is refused under the key
-// "GROUP.INDEX.KEY" (INDEX from 1). A returned text stays valid until the
+// detects them unless given, as tarvelin_columns takes them too). A field of a group's instance is
+// refused under the key "GROUP.INDEX.KEY" (INDEX from 1). A returned text stays valid until the
 // next call from the same thread.
 //
 // While a run lasts, the run context's progress (a fraction and a phrase)

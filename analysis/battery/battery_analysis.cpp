@@ -9,11 +9,11 @@
 #include "analysis/shared/parallel_runs.h"
 #include "analysis/shared/standard_normal_cdf.h"
 #include "distrib/argument_checks.h"
+#include "distrib/locale_free_number.h"
 #include "distrib/normal_distribution.h"
 #include "distrib/random_stream.h"
 #include "distrib/uniform_random_streams.h"
 #include "matrix_handling/cholesky.h"
-#include "distrib/locale_free_number.h"
 
 namespace {
 

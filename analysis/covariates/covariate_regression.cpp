@@ -5,8 +5,8 @@
 #include <string>
 
 #include "distrib/argument_checks.h"
-#include "matrix_handling/cholesky.h"
 #include "distrib/locale_free_number.h"
+#include "matrix_handling/cholesky.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include "distrib/chi_square_tail.h"
 #include "distrib/f_distribution.h"
 #include "distrib/fp_faults.h"
+#include "distrib/locale_free_number.h"
 #include "distrib/non_central_f_distribution.h"
 #include "matrix_handling/cholesky.h"
-#include "distrib/locale_free_number.h"
 
 namespace {
 

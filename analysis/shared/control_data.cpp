@@ -10,8 +10,8 @@
 #include <sstream>
 
 #include "analysis/shared/csv_reader.h"
-#include "file_io/unicode_nfc.h"
 #include "distrib/locale_free_number.h"
+#include "file_io/unicode_nfc.h"
 
 namespace {
 
@@ -117,12 +117,11 @@ public:
                 // to leave out: a decimal comma taken for a separator.
                 throw EControlDataError(
                     "Line " + std::to_string(record.Line) + " of the controls file is refused: " +
-                    SurplusFieldsMessage(record.Fields.size() == 2
-                                             ? TrimmedField(record.Fields[0]) + "," +
-                                                   TrimmedField(record.Fields[1])
-                                             : std::string(),
-                                         record.Fields.size(), width_, reader_.Format(),
-                                         reader_.Delimiter()) +
+                    SurplusFieldsMessage(
+                        record.Fields.size() == 2
+                            ? TrimmedField(record.Fields[0]) + "," + TrimmedField(record.Fields[1])
+                            : std::string(),
+                        record.Fields.size(), width_, reader_.Format(), reader_.Delimiter()) +
                     ".");
             }
             bool complete = true;

@@ -139,8 +139,8 @@ TCsvReader::TCsvReader(std::istream& in, char delimiter)
 }
 
 TCsvReader::TCsvReader(std::istream& in, const TCsvFormat& format)
-    : in_(in), parser_(std::make_unique<TParser>()), delimiter_(format.Delimiter),
-      format_(format) {}
+    : in_(in), parser_(std::make_unique<TParser>()), delimiter_(format.Delimiter), format_(format) {
+}
 
 TCsvReader::~TCsvReader() = default;
 

@@ -11,8 +11,8 @@
 
 #include "analysis/case_too_extreme.h"
 #include "analysis/deficit_interval.h"
-#include "distrib/non_central_t_tail.h"
 #include "distrib/locale_free_number.h"
+#include "distrib/non_central_t_tail.h"
 
 namespace {
 

@@ -62,9 +62,7 @@ TEST_F(BoundedInput, ReadsAFileWholeWithItsChecksum) {
 // before a byte is read.
 TEST_F(BoundedInput, RefusesWhatIsNoFile) {
     const fs::path big = dir_ / "big.csv";
-    {
-        std::ofstream(big, std::ios::binary) << "x";
-    }
+    { std::ofstream(big, std::ios::binary) << "x"; }
     fs::resize_file(big, InputLimit(EInputKind::Matrix) + 1); // sparse: nothing written
     const struct {
         fs::path File;
@@ -105,8 +103,8 @@ TEST_F(BoundedInput, ReadsANamedPipeUpToItsLimit) {
             std::ofstream out(pipe, std::ios::binary);
             const std::string block(1 << 16, '7');
             for (std::size_t written = 0; written < size && out; written += block.size())
-                out.write(block.data(), static_cast<std::streamsize>(
-                                            std::min(block.size(), size - written)));
+                out.write(block.data(),
+                          static_cast<std::streamsize>(std::min(block.size(), size - written)));
         });
         std::string text, error;
         const bool read = ReadBoundedFile(pipe, "pipe", EInputKind::Matrix, text, error);
@@ -134,8 +132,8 @@ TEST_F(BoundedInput, ReadsANamedPipeUpToItsLimit) {
 // with a message that names the file, not with an exception.
 TEST_F(BoundedInput, AReadErrorIsAMessage) {
     std::string text, error;
-    EXPECT_FALSE(ReadBoundedFile("/proc/self/mem", "/proc/self/mem", EInputKind::State, text,
-                                 error));
+    EXPECT_FALSE(
+        ReadBoundedFile("/proc/self/mem", "/proc/self/mem", EInputKind::State, text, error));
     EXPECT_EQ(error, "cannot read /proc/self/mem: Input/output error");
 }
 

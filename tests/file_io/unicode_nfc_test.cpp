@@ -20,7 +20,10 @@ TEST(UnicodeNfc, ComposesWhatLooksTheSame) {
          "Caf\u00e9 Cr\u00e8me, \u00d6l, \u00f1, \u00c7a, \u0160"},
         {"A\u030a", "\u00c5"},
         {"plain ASCII; 1,5", "plain ASCII; 1,5"},
-        {"Ged\xe4" "chtnis", "Ged\xe4" "chtnis"}, // not UTF-8: as it is
+        {"Ged\xe4"
+         "chtnis",
+         "Ged\xe4"
+         "chtnis"}, // not UTF-8: as it is
         {"", ""},
     };
     for (const auto& c : cases) {

@@ -27,15 +27,31 @@ std::string Printf(const char* format, double value) {
 // the rounding (ties of the binary value, carries into a new digit), the
 // sign of zero, the widths and the extremes of the extended type.
 TEST(LocaleFreeNumber, FormatsAsPrintfInTheCLocale) {
-    const char* long_formats[] = {"%1.3Lf", "%1.5Lf", "%1.4Lf", "%1.6Lf", "%8.4Lf", "%2.5Lf",
-                                  "%.18Lg", "%.12Lf", "%.2Lf",  "%.4Lg",  "%.6Lg",  "%.3Lg",
-                                  "%.0Lf",  "%.10Lg", "%+9.2Lf", "%-9.2Lf|", "% .3Le",
-                                  "%012.4Lf", "%.5LE", "%.3LG", "x = %.4Lf units"};
-    const char* double_formats[] = {"%3.3f", "%.10g", "%.6g", "%.7g", "%.0f", "%g",
-                                    "about %.0f minutes", "%.1f rows/s", "%e", "%.17g"};
-    const long double values[] = {0.0L, -0.0L, 0.5L, 1.5L, 2.5L, -2.5L, 0.125L, 0.0005L,
-                                  0.95L, 1.0L / 3, -2.0L / 3, 9.9995L, 99999.5L, 1e-300L,
-                                  123456789.987654321L, 1e15L, 4.9e-324L, 1.7976931348623157e308L,
+    const char* long_formats[] = {
+        "%1.3Lf",  "%1.5Lf",   "%1.4Lf", "%1.6Lf",   "%8.4Lf", "%2.5Lf", "%.18Lg",
+        "%.12Lf",  "%.2Lf",    "%.4Lg",  "%.6Lg",    "%.3Lg",  "%.0Lf",  "%.10Lg",
+        "%+9.2Lf", "%-9.2Lf|", "% .3Le", "%012.4Lf", "%.5LE",  "%.3LG",  "x = %.4Lf units"};
+    const char* double_formats[] = {
+        "%3.3f",       "%.10g", "%.6g", "%.7g", "%.0f", "%g", "about %.0f minutes",
+        "%.1f rows/s", "%e",    "%.17g"};
+    const long double values[] = {0.0L,
+                                  -0.0L,
+                                  0.5L,
+                                  1.5L,
+                                  2.5L,
+                                  -2.5L,
+                                  0.125L,
+                                  0.0005L,
+                                  0.95L,
+                                  1.0L / 3,
+                                  -2.0L / 3,
+                                  9.9995L,
+                                  99999.5L,
+                                  1e-300L,
+                                  123456789.987654321L,
+                                  1e15L,
+                                  4.9e-324L,
+                                  1.7976931348623157e308L,
                                   std::numeric_limits<long double>::max(),
                                   std::numeric_limits<long double>::denorm_min(),
                                   std::numeric_limits<long double>::infinity(),
@@ -62,8 +78,9 @@ TEST(LocaleFreeNumber, ShortestTextReadsBack) {
     const struct {
         double Value;
         const char* Text;
-    } cases[] = {{0.95, "0.95"}, {0.1 + 0.2, "0.30000000000000004"}, {1e-5, "1e-05"},
-                 {-2.2, "-2.2"},  {5e-324, "5e-324"}, {100, "1e+02"}};
+    } cases[] = {{0.95, "0.95"},     {0.1 + 0.2, "0.30000000000000004"},
+                 {1e-5, "1e-05"},    {-2.2, "-2.2"},
+                 {5e-324, "5e-324"}, {100, "1e+02"}};
     for (const auto& c : cases) {
         EXPECT_EQ(ShortestCNumber(c.Value), c.Text);
     }

@@ -185,21 +185,20 @@ TEST(ControlData, FaultsOfTheFileNameTheirLine) {
         {"a\n1\n2\n" + long_value + "\n",
          {"a"},
          "The controls file cannot be read: line 4: a field is longer than 64 KiB."},
-        {"a,b\n1,2\n" + [] {
-             std::string line;
-             for (int field = 0; field < 10500; ++field) {
-                 line += std::string(199, '1') + ",";
-             }
-             return line;
-         }(),
+        {"a,b\n1,2\n" +
+             [] {
+                 std::string line;
+                 for (int field = 0; field < 10500; ++field) {
+                     line += std::string(199, '1') + ",";
+                 }
+                 return line;
+             }(),
          {"a"},
          "The controls file cannot be read: line 3: the line is longer than 1 MiB."},
         {"a\n1.7e308\n-1.7e308\n1.7e308\n",
          {"a"},
          "Column \"a\" of the controls file holds values too large to summarize"},
-        {"a\n1\n2\n1e400\n",
-         {"a"},
-         "not a number on line 4: \"1e400\"."},
+        {"a\n1\n2\n1e400\n", {"a"}, "not a number on line 4: \"1e400\"."},
         // A field beyond the header's is never ignored.
         {"a,b\n1,2\n3,4,5\n6,7\n",
          {"a"},
@@ -285,8 +284,9 @@ TEST(ControlData, AGivenDecimalCommaReadsAFileOfOneColumn) {
 // column found by the name typed in UTF-8, and the summary says how it was
 // read; a file in UTF-8 says nothing.
 TEST(ControlData, AWindows1252FileIsDecodedAndSaysSo) {
-    const TControlSummary windows = SummarizeControlData(
-        "Ged\xe4" "chtnis;Alter\n100,5;70\n98;71\n97,5;75\n", {"Ged\u00e4chtnis"});
+    const TControlSummary windows = SummarizeControlData("Ged\xe4"
+                                                         "chtnis;Alter\n100,5;70\n98;71\n97,5;75\n",
+                                                         {"Ged\u00e4chtnis"});
     EXPECT_EQ(3, windows.N);
     EXPECT_TRUE(windows.ReadAsWindows1252);
     const TControlSummary utf8 = SummarizeControlData(
@@ -303,8 +303,8 @@ TEST(ControlData, ColumnNamesCompareInTheirComposedForm) {
     const TControlSummary typed = SummarizeControlData(csv, {"Geda\u0308chtnis"});
     EXPECT_EQ(3, typed.N);
     EXPECT_EQ(typed.Means, SummarizeControlData(csv, {"Ged\u00e4chtnis"}).Means);
-    const TControlSummary header = SummarizeControlData(
-        "Geda\u0308chtnis,Alter\n100,70\n98,71\n97,75\n", {"Ged\u00e4chtnis"});
+    const TControlSummary header =
+        SummarizeControlData("Geda\u0308chtnis,Alter\n100,70\n98,71\n97,75\n", {"Ged\u00e4chtnis"});
     EXPECT_EQ(typed.Means, header.Means);
 }
 
