@@ -6,6 +6,8 @@
 #include <cstring>
 #include <optional>
 
+#include "distrib/locale_free_number.h"
+
 #ifdef _WIN32
 #include <io.h>
 #ifndef WIN32_LEAN_AND_MEAN
@@ -16,7 +18,6 @@
 #endif
 #include <windows.h>
 #else
-#include "distrib/locale_free_number.h"
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
