@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "analysis/shared/csv_reader.h"
+#include "analysis/shared/kept_values.h"
 #include "distrib/locale_free_number.h"
 #include "file_io/unicode_nfc.h"
 
@@ -169,6 +170,15 @@ private:
     std::vector<double> values_;
 };
 
+void KeepValues(TKeptValues& kept, const std::vector<double>& values) {
+    try {
+        kept.Append(values.data(), values.size());
+    } catch (const std::runtime_error& e) {
+        throw EControlDataError(std::string("The controls could not be summarized: ") + e.what() +
+                                ".");
+    }
+}
+
 } // namespace
 
 TControlSummary SummarizeControlData(std::istream& in, const std::vector<std::string>& columns,
@@ -194,7 +204,7 @@ TControlSummary SummarizeControlData(std::istream& in, const std::vector<std::st
     TControlSummary summary;
     summary.Columns = columns;
     std::vector<ld> sums(p, 0);
-    std::vector<double> kept;
+    TKeptValues kept;
     std::size_t n = 0;
     {
         TControlPass pass(in, columns, format);
@@ -204,7 +214,7 @@ TControlSummary SummarizeControlData(std::istream& in, const std::vector<std::st
                 sums[k] += (*values)[k];
             }
             if (!seekable) {
-                kept.insert(kept.end(), values->begin(), values->end());
+                KeepValues(kept, *values);
             }
             ++n;
         }
@@ -262,8 +272,11 @@ TControlSummary SummarizeControlData(std::istream& in, const std::vector<std::st
             throw EControlDataError("The controls file changed while it was read.");
         }
     } else {
-        for (std::size_t i = 0; i < n; ++i) {
-            add_row(kept.data() + i * p);
+        try {
+            kept.ForEach(p, add_row);
+        } catch (const std::runtime_error& e) {
+            throw EControlDataError(std::string("The controls could not be summarized: ") +
+                                    e.what() + ".");
         }
     }
 

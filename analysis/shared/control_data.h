@@ -23,7 +23,8 @@
 // The file is read as a stream in two passes (the sums, then the squared
 // deviations from the means), so memory does not grow with the number of
 // rows; a stream that cannot be read twice (a pipe) keeps the requested
-// columns' numbers, 8 bytes a value, for the second pass.
+// columns' numbers for the second pass, the first million in memory and the
+// rest in a temporary file (kept_values.h).
 #pragma once
 
 #include <cstdint>

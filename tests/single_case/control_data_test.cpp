@@ -2,6 +2,7 @@
 // missing value, the CSV forms that spreadsheets write, and the errors that
 // name the column.
 #include "analysis/shared/control_data.h"
+#include "analysis/shared/kept_values.h"
 
 #include <gtest/gtest.h>
 
@@ -255,18 +256,23 @@ TEST(ControlData, AStreamReadOnceGivesTheSameSummaries) {
             return pos_type(off_type(-1));
         }
     };
-    std::string csv = "x,y\n";
-    for (int i = 0; i < 1000; ++i) {
-        csv += std::to_string(1000000 + i * 0.37) + "," + std::to_string((i * 7919) % 113) + "\n";
+    // 1000 rows, and 600,000, whose values outgrow the memory kept for them.
+    for (const int rows : {1000, 600'000}) {
+        SCOPED_TRACE(rows);
+        std::string csv = "x,y\n";
+        for (int i = 0; i < rows; ++i) {
+            csv += std::to_string(1000000 + i * 0.37) + "," + std::to_string((i * 7919LL) % 113) +
+                   "\n";
+        }
+        TOnePassBuffer buffer(csv);
+        std::istream pipe(&buffer);
+        const TControlSummary once = SummarizeControlData(pipe, {"x", "y"});
+        const TControlSummary twice = SummarizeControlData(csv, {"x", "y"});
+        EXPECT_EQ(rows, once.N);
+        EXPECT_EQ(twice.Means, once.Means);
+        EXPECT_EQ(twice.Sds, once.Sds);
+        EXPECT_EQ(twice.Correlations, once.Correlations);
     }
-    TOnePassBuffer buffer(csv);
-    std::istream pipe(&buffer);
-    const TControlSummary once = SummarizeControlData(pipe, {"x", "y"});
-    const TControlSummary twice = SummarizeControlData(csv, {"x", "y"});
-    EXPECT_EQ(1000, once.N);
-    EXPECT_EQ(twice.Means, once.Means);
-    EXPECT_EQ(twice.Sds, once.Sds);
-    EXPECT_EQ(twice.Correlations, once.Correlations);
 }
 
 // The decimal mark given, a file of one column with decimal commas is read
@@ -306,6 +312,31 @@ TEST(ControlData, ColumnNamesCompareInTheirComposedForm) {
     const TControlSummary header =
         SummarizeControlData("Geda\u0308chtnis,Alter\n100,70\n98,71\n97,75\n", {"Ged\u00e4chtnis"});
     EXPECT_EQ(typed.Means, header.Means);
+}
+
+// The values of a pipe's first pass come back in order with every bit, the
+// rows that went to the temporary file after those held in memory.
+TEST(ControlData, KeptValuesComeBackBitForBit) {
+    TKeptValues kept;
+    const std::size_t rows = 700'000; // 2.1 million values: past the million in memory
+    std::vector<double> row(3);
+    for (std::size_t r = 0; r < rows; ++r) {
+        for (std::size_t k = 0; k < 3; ++k) {
+            row[k] = std::ldexp(static_cast<double>(r * 3 + k) + 0.1, -static_cast<int>(k));
+        }
+        kept.Append(row.data(), row.size());
+    }
+    std::size_t r = 0;
+    bool same = true;
+    kept.ForEach(3, [&](const double* values) {
+        for (std::size_t k = 0; k < 3; ++k) {
+            same = same && values[k] == std::ldexp(static_cast<double>(r * 3 + k) + 0.1,
+                                                    -static_cast<int>(k));
+        }
+        ++r;
+    });
+    EXPECT_EQ(r, rows);
+    EXPECT_TRUE(same);
 }
 
 } // namespace
