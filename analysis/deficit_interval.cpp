@@ -18,6 +18,7 @@
 #include "analysis/case_too_extreme.h"
 #include "analysis/shared/noncentrality_interval.h"
 #include "distrib/argument_checks.h"
+#include "distrib/locale_free_number.h"
 #include "distrib/non_central_t_distribution.h"
 
 namespace {
@@ -57,17 +58,11 @@ void RefuseBeyondReach(long double reach, long double z, double n, const std::st
                        const std::string& what) {
     // The reach to three significant digits, cut (not rounded) above 100 so
     // that the z scores named are all within it.
-    char reach_text[32];
-    if (reach >= 100) {
-        std::snprintf(reach_text, sizeof reach_text, "%.0Lf", std::floor(reach));
-    } else {
-        std::snprintf(reach_text, sizeof reach_text, "%.3Lg", reach);
-    }
-    char detail[200];
-    std::snprintf(detail, sizeof detail,
-                  " With %.0f controls it is found for z scores from -%s to %s; %s is %.4Lg.", n,
-                  reach_text, reach_text, what.c_str(), z);
-    throw ECaseTooExtreme(refusal + detail);
+    const std::string reach_text =
+        reach >= 100 ? FormatCNumber("%.0Lf", std::floor(reach)) : FormatCNumber("%.3Lg", reach);
+    throw ECaseTooExtreme(refusal + FormatCNumber(" With %.0f controls", n) +
+                          " it is found for z scores from -" + reach_text + " to " + reach_text +
+                          "; " + what + " is " + FormatCNumber("%.4Lg", z) + ".");
 }
 
 void DeficitInterval(bool two_sided, long double& upper, long double& lower, double score,

@@ -2,6 +2,7 @@
 // conditions under which they appear and the number formats.
 #include "analysis/report.h"
 
+#include "distrib/locale_free_number.h"
 #include <cstdio>
 #include <string>
 
@@ -18,17 +19,7 @@ namespace {
 // Formats one real with a printf fixed-point format (e.g. "%1.3Lf") and puts
 // the regional decimal separator in place of the point.
 std::string FormatReal(const char* format, long double value, char separator) {
-    char buffer[512];
-    const int length = std::snprintf(buffer, sizeof buffer, format, value);
-    std::string text;
-    if (length >= static_cast<int>(sizeof buffer)) {
-        // Only a value near the top of the extended range needs more room.
-        text.resize(static_cast<std::size_t>(length) + 1);
-        std::snprintf(text.data(), text.size(), format, value);
-        text.resize(static_cast<std::size_t>(length));
-    } else {
-        text.assign(buffer, length > 0 ? static_cast<std::size_t>(length) : 0);
-    }
+    std::string text = FormatCNumber(format, value);
     for (char& c : text) {
         if (c == '.') {
             c = separator;

@@ -11,6 +11,7 @@
 #include "analysis/modified_t.h"
 #include "analysis/revised_standardized_difference.h"
 #include "distrib/fp_faults.h"
+#include "distrib/locale_free_number.h"
 #include "distrib/number_format.h"
 #include "distrib/special_functions.h"
 
@@ -40,13 +41,10 @@ TDeficitResult TestTask(double score, double control_mean, double control_sd, do
 
 std::string ZText(double score, double mean, double sd) {
     const long double z = (static_cast<long double>(score) - mean) / sd;
-    char buffer[64];
     if (std::isfinite(z) && std::fabs(z) < 1e6L) {
-        std::snprintf(buffer, sizeof buffer, "%.2Lf", z);
-    } else {
-        std::snprintf(buffer, sizeof buffer, "%.4Lg", z);
+        return FormatCNumber("%.2Lf", z);
     }
-    return buffer;
+    return FormatCNumber("%.4Lg", z);
 }
 
 // A value the user typed: as Number_text shows it while that stays exact and
@@ -56,9 +54,7 @@ std::string ValueText(double value) {
     if (value == 0 || (size >= 1e-6 && size < 1e15)) {
         return Number_text(value);
     }
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.6g", value);
-    return buffer;
+    return FormatCNumber("%.6g", value);
 }
 
 std::string SampleText(std::int32_t n) {

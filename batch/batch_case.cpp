@@ -134,7 +134,7 @@ void FillEntryRequest(const TBatchLayout& layout, TBatchCase& row) {
         // The spaces around a cell are the file's layout, not the number's.
         std::string text = TrimmedField(row.Fields[column]);
         const TBatchTarget& target = layout.Targets[column];
-        if (layout.Delimiter == ';' && target.Key != GroupColumnKey &&
+        if (layout.Decimal == ',' && target.Key != GroupColumnKey &&
             text.find(',') != std::string::npos) {
             if (target.Group.empty())
                 row.TypedTexts.emplace_back(target.Key, row.Fields[column]);
@@ -256,7 +256,7 @@ void CheckBatchRow(const TBatchLayout& layout, TCsvRecord&& record, bool combine
         row.FieldTexts[field] = row.Fields[layout.ValueColumn[field]];
         // The spaces around a cell are the file's layout, not the number's.
         std::string text = TrimmedField(row.FieldTexts[field]);
-        if (layout.Delimiter == ';')
+        if (layout.Decimal == ',')
             std::replace(text.begin(), text.end(), ',', '.');
         request.FieldTexts[BatchValueColumns[field]] = std::move(text);
     }

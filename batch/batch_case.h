@@ -30,7 +30,8 @@ struct TBatchLayout {
     int ValueColumn[8] = {};        // column of each value, in field order
     int OptionColumn = -1;          // -1 when the file has none
     int IdColumn = -1;
-    char Delimiter = ','; // of the file's fields; ';' lets the values have a decimal comma
+    char Delimiter = ','; // of the file's fields
+    char Decimal = '.';   // of its numbers: ',' with the ';' separator, unless given
     // Another entry than the dissociation: what every row shares, and where
     // each column's text goes (a column with an empty Key goes nowhere).
     // ValueColumn and OptionColumn are then unused.

@@ -110,13 +110,17 @@ constexpr std::chrono::milliseconds ProgressInterval{200};
 
 TBatchSummary RunBatch(std::istream& in, const TBatchSettings& settings, TBatchOutput& output) {
     TBatchSummary summary;
-    TCsvReader reader(in, settings.Delimiter);
+    TCsvFormat format;
+    format.Delimiter = settings.Delimiter;
+    format.Decimal = settings.Decimal;
+    TCsvReader reader(in, format);
     TCsvRecord record;
     TBatchLayout layout;
     try {
         if (!reader.Next(record))
             throw EBatchFileError(0, "the file is empty: it has no header row");
         layout = ReadBatchLayout(record, reader.Delimiter(), settings.Plan);
+        layout.Decimal = reader.Decimal();
     } catch (const EBatchFileError& e) {
         summary.FileError = e.what();
         return summary;

@@ -38,6 +38,9 @@ struct TBatchSettings {
     // header holds a ';' and no ','. With ';' the values may be written with
     // a decimal comma.
     char Delimiter = 0;
+    // The decimal mark of the values: '.' or ',', or 0 to follow the
+    // separator (csv_format.h).
+    char Decimal = 0;
     // Called now and then on RunBatch's thread: rows written, bytes of input
     // behind them. May be empty.
     std::function<void(std::size_t rows, std::uint64_t bytes)> Progress;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "case/case_header.h"
+#include "distrib/locale_free_number.h"
 
 namespace {
 
@@ -17,14 +18,7 @@ std::string NumberText(double value) {
     if (!std::isfinite(value)) {
         return "";
     }
-    char buffer[32];
-    for (int digits = 1; digits <= 17; ++digits) {
-        std::snprintf(buffer, sizeof buffer, "%.*g", digits, value);
-        if (std::strtod(buffer, nullptr) == value) {
-            break;
-        }
-    }
-    return buffer;
+    return ShortestCNumber(value);
 }
 
 void AddResults(const std::vector<TResultValue>& values, const std::string& prefix,

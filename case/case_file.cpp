@@ -1,9 +1,12 @@
 #include "case/case_file.h"
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
+
+#include "file_io/text_encoding.h"
 
 using nlohmann::json;
 
@@ -165,6 +168,13 @@ TResultValue ReadResult(const json& item, const std::string& where, int depth = 
         if (!value.is_number_integer()) {
             throw ECaseFileFault(named + " is not a whole number");
         }
+        // A whole number beyond the signed 64-bit range (an unsigned
+        // 18446744073709551615) would wrap around to a negative count.
+        if (value.is_number_unsigned() &&
+            value.get<std::uint64_t>() >
+                static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+            throw ECaseFileFault(named + " is a whole number out of range");
+        }
         out.Kind = TResultKind::Integer;
         out.Integer = value.get<std::int64_t>();
     } else if (kind == "text") {
@@ -273,6 +283,14 @@ std::string CaseFileText(const TPatientCase& patient_case) {
 }
 
 bool ReadCaseFile(const std::string& text, TPatientCase& patient_case, std::string& error) {
+    // The program writes its case files in UTF-8; a file in another encoding
+    // (one re-saved by an editor in a regional 8-bit encoding) is not damaged
+    // but unreadable as it stands, and says so.
+    if (const std::size_t bad = FirstInvalidUtf8(text); bad != std::string::npos) {
+        error = "The file is not a case file in UTF-8: byte " + std::to_string(bad + 1) +
+                " is not UTF-8 text (was the file saved again in another encoding?).";
+        return false;
+    }
     const json document = json::parse(text, nullptr, false);
     if (document.is_discarded()) {
         error = "It is not a complete JSON document (damaged or cut short).";
@@ -284,7 +302,9 @@ bool ReadCaseFile(const std::string& text, TPatientCase& patient_case, std::stri
             throw ECaseFileFault("it is not a Tarvelin case file");
         }
         const json& version = Member(document, "version", "the file");
-        if (!version.is_number_integer() || version.get<long long>() < 1) {
+        if (!version.is_number_integer() ||
+            (version.is_number_unsigned() && version.get<std::uint64_t>() > 1000000u) ||
+            version.get<long long>() < 1) {
             throw ECaseFileFault("its version number is not a whole number from 1");
         }
         if (version.get<long long>() > CaseFileVersion) {

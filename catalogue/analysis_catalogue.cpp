@@ -9,8 +9,10 @@
 #include "analysis/negative_zero.h"
 #include "analysis/shared/control_data.h"
 #include "catalogue_entries.h"
+#include "controls_memo.h"
 #include "distrib/argument_checks.h"
 #include "distrib/fp_faults.h"
+#include "distrib/locale_free_number.h"
 #include "group_checks.h"
 #include "input_checks/input_checks.h"
 #include "input_checks/number_text.h"
@@ -80,9 +82,7 @@ TAnalysisOutcome Refused(const std::string& key, const std::string& message) {
 
 // A summary of raw data as the report shows it: up to 7 significant digits.
 std::string SummaryText(double value) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.7g", value);
-    return WithoutNegativeZeroSign(buffer);
+    return WithoutNegativeZeroSign(FormatCNumber("%.7g", value));
 }
 
 // Which summary a field marked FromControls takes: by its check and its
@@ -264,11 +264,40 @@ void RaiseForNonFiniteResults(const std::vector<TResultValue>& values) {
 }
 #endif
 
+// The summaries of columns of the request's controls file; false with the
+// refusal, which names the file for a fault of the file as a file.
+bool ReadControls(const TAnalysisEntry& entry, const TAnalysisRequest& request,
+                  const std::vector<std::string>& columns, TControlSummary& summary,
+                  std::string& refusal) {
+    try {
+        const std::size_t minimum = MinimumControlRows(entry, request);
+        summary = request.ControlsMemo
+                      ? request.ControlsMemo->Summary(columns, minimum, request.TableFormat)
+                  : request.ControlsStream ? SummarizeControlData(*request.ControlsStream, columns,
+                                                                  minimum, request.TableFormat)
+                                           : SummarizeControlData(request.ControlsCsv, columns,
+                                                                  minimum, request.TableFormat);
+    } catch (const EControlFileUnreadable& e) {
+        // A fault of the file as a file: its name tells which one.
+        refusal = e.what();
+        const std::string general = "The controls file";
+        if (!request.ControlsName.empty() && refusal.rfind(general, 0) == 0) {
+            refusal.replace(0, general.size(), general + " " + request.ControlsName);
+        }
+        return false;
+    } catch (const EControlDataError& e) {
+        refusal = e.what();
+        return false;
+    }
+    return true;
+}
+
 TAnalysisOutcome RunChecked(const TAnalysisEntry& entry, const TAnalysisRequest& request,
                             const TRunContext& context) {
     TCheckedRequest checked;
     checked.DecimalSeparator = request.DecimalSeparator;
     checked.NotesLines = request.NotesLines;
+    checked.TableFormat = request.TableFormat;
     const bool from_controls = request.UseControls && TakesControlData(entry);
     if (request.UseControls && !from_controls) {
         const std::string message = "The " + entry.Name + " analysis takes no raw control data.";
@@ -354,22 +383,9 @@ TAnalysisOutcome RunChecked(const TAnalysisEntry& entry, const TAnalysisRequest&
         for (const std::string& column : GroupControlColumns(entry, request)) {
             columns.push_back(column);
         }
-        try {
-            summary = request.ControlsStream
-                          ? SummarizeControlData(*request.ControlsStream, columns,
-                                                 MinimumControlRows(entry, request))
-                          : SummarizeControlData(request.ControlsCsv, columns,
-                                                 MinimumControlRows(entry, request));
-        } catch (const EControlFileUnreadable& e) {
-            // A fault of the file as a file: its name tells which one.
-            std::string message = e.what();
-            const std::string general = "The controls file";
-            if (!request.ControlsName.empty() && message.rfind(general, 0) == 0) {
-                message.replace(0, general.size(), general + " " + request.ControlsName);
-            }
-            return Refused("controls", message);
-        } catch (const EControlDataError& e) {
-            return Refused("controls", e.what());
+        std::string refusal;
+        if (!ReadControls(entry, request, columns, summary, refusal)) {
+            return Refused("controls", refusal);
         }
         for (const TCatalogueField& field : entry.Fields) {
             if (!field.FromControls) {
@@ -390,6 +406,7 @@ TAnalysisOutcome RunChecked(const TAnalysisEntry& entry, const TAnalysisRequest&
         checked.ControlsName = request.ControlsName;
         checked.ControlColumns = request.ControlColumns;
         checked.ControlRowsLeftOut = summary.RowsLeftOut;
+        checked.ControlsReadAsWindows1252 = summary.ReadAsWindows1252;
     }
     const TRefusal groups =
         CheckGroupsAndMatrices(entry, request, from_controls ? &summary : nullptr, checked);
@@ -429,3 +446,20 @@ TAnalysisOutcome RunChecked(const TAnalysisEntry& entry, const TAnalysisRequest&
 }
 
 } // namespace
+
+TRefusal CheckControlData(const TAnalysisEntry& entry, const TAnalysisRequest& request) {
+    if (!request.UseControls || !TakesControlData(entry) ||
+        static_cast<int>(request.ControlColumns.size()) != entry.ControlColumnCount) {
+        return {};
+    }
+    std::vector<std::string> columns = request.ControlColumns;
+    for (const std::string& column : GroupControlColumns(entry, request)) {
+        columns.push_back(column);
+    }
+    TControlSummary summary;
+    std::string refusal;
+    if (!ReadControls(entry, request, columns, summary, refusal)) {
+        return {"controls", refusal};
+    }
+    return {};
+}

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/shared/csv_format.h"
 #include "analysis/shared/run_context.h"
 #include "picture_data.h"
 #include "result_value.h"
@@ -111,6 +112,8 @@ struct TCatalogueMatrix {
     bool Table = false;
 };
 
+struct TControlsMemo; // controls_memo.h
+
 // The summaries of raw control data use one task column (a single-task
 // analysis: --task) or two (--tasks X Y), or none (no raw data).
 struct TAnalysisEntry;
@@ -131,12 +134,19 @@ struct TAnalysisRequest {
     // The file as a stream instead of ControlsCsv (the command line reads it
     // so, and the file may be large); read from its current position.
     std::shared_ptr<std::istream> ControlsStream;
+    // The file's text shared by many requests, with its summaries made once
+    // (a batch's rows), instead of ControlsCsv and ControlsStream.
+    std::shared_ptr<TControlsMemo> ControlsMemo;
     std::string ControlsName;                // the file's name, for the report
     std::vector<std::string> ControlColumns; // ControlColumnCount names
     char DecimalSeparator = '.';             // of the report's numbers
     // The notes typed with the case (the worksheet's), one text per line, for
     // an entry whose report prints them (the dissociation's); empty: none.
     std::vector<std::string> NotesLines;
+    // The separator and decimal mark of the table files (the controls, the
+    // matrices, the grid): detected from each file, or given (--delimiter,
+    // --decimal).
+    TCsvFormat TableFormat;
 };
 
 // The checked request that an entry's Run receives: every field's value
@@ -159,8 +169,10 @@ struct TCheckedRequest {
     std::string ControlsName;
     std::vector<std::string> ControlColumns;
     std::int32_t ControlRowsLeftOut = 0;
+    bool ControlsReadAsWindows1252 = false; // the controls file was not UTF-8
     char DecimalSeparator = '.';
     std::vector<std::string> NotesLines; // the request's notes
+    TCsvFormat TableFormat; // as the request gave it
 };
 
 enum class TOutcomeStatus {
@@ -233,6 +245,21 @@ struct TAnalysisEntry {
 // column (a profile's tasks: --controls FILE --task-column COLUMN SCORE).
 bool TakesControlData(const TAnalysisEntry& entry);
 
+// Whether the entry reads a table file: raw control data, a matrix or a grid.
+bool ReadsTableFiles(const TAnalysisEntry& entry);
+
+// The two options of the table files' format that every door offers where a
+// table file is read (the command line's --delimiter and --decimal): the
+// field separator (auto, ",", ";") and the decimal mark (auto, ".", ","),
+// auto detecting both as analysis/shared/csv_format.h describes.
+TCatalogueOption TableDelimiterOption();
+TCatalogueOption TableDecimalOption();
+
+// The format named by the two options' values; false with a message for a
+// value neither option takes.
+bool TableFormatFromNames(const std::string& delimiter, const std::string& decimal,
+                          TCsvFormat& format, std::string& error);
+
 // Every analysis, the dissociation of the worksheet first.
 const std::vector<TAnalysisEntry>& AnalysisCatalogue();
 
@@ -258,6 +285,10 @@ TAnalysisOutcome RunAnalysis(const TAnalysisEntry& entry, const TAnalysisRequest
 // values its run gave, or none when the entry draws none.
 TPictureData EntryPicture(const TAnalysisEntry& entry, const TAnalysisRequest& request,
                           const std::vector<TResultValue>& values);
+// Reads the request's control data as RunAnalysis would, without running
+// the analysis: a refusal of the file (unreadable, a column missing, too few
+// rows) before any run. Empty when the file gives the summaries.
+TRefusal CheckControlData(const TAnalysisEntry& entry, const TAnalysisRequest& request);
 
 // Checks one field's text as RunAnalysis does.
 TRefusal CheckCatalogueField(const TCatalogueField& field, const std::string& text, double& value);

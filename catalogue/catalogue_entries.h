@@ -55,6 +55,8 @@ std::vector<std::string> InputLines(const TAnalysisEntry& entry, const TCheckedR
 // With raw control data, the two lines that say where the summaries came
 // from and how many rows were left out; otherwise none.
 std::vector<std::string> ControlsLines(const TCheckedRequest& request);
+// The report's note that the controls file was read as Windows-1252.
+std::string WindowsEncodingLine();
 
 // The "Inputs" group of the results: every field's value by key, then, with
 // raw control data, "ControlsFile", "ControlColumns" (text) and "RowsLeftOut".

@@ -1,51 +1,13 @@
 // The reader of a correlation matrix given as CSV text.
 #include "correlation_matrix_text.h"
 
-#include <cerrno>
 #include <cmath>
-#include <cstdlib>
 #include <sstream>
-#include <iomanip>
-#include <locale>
+
+#include "analysis/shared/csv_reader.h"
+#include "distrib/locale_free_number.h"
 
 namespace {
-
-std::string Trim(const std::string& s) {
-    const auto begin = s.find_first_not_of(" \t\r\"");
-    if (begin == std::string::npos) {
-        return "";
-    }
-    const auto end = s.find_last_not_of(" \t\r\"");
-    return s.substr(begin, end - begin + 1);
-}
-
-std::vector<std::string> Cells(const std::string& line) {
-    std::vector<std::string> cells;
-    std::string cell;
-    for (char c : line) {
-        if (c == ',' || c == ';') {
-            cells.push_back(Trim(cell));
-            cell.clear();
-        } else {
-            cell += c;
-        }
-    }
-    cells.push_back(Trim(cell));
-    return cells;
-}
-
-// A cell as a number, the whole cell read by strtod. (For the lead: to be
-// read by ReadNumberText of input_checks/number_text.h once it is on main,
-// so that a cell follows the same rules as every typed number.)
-bool Number(const std::string& text, double& value) {
-    if (text.empty()) {
-        return false;
-    }
-    char* end = nullptr;
-    errno = 0;
-    value = std::strtod(text.c_str(), &end);
-    return end == text.c_str() + text.size() && errno == 0 && std::isfinite(value);
-}
 
 // The shortest text of 15 to 17 significant digits that reads back to the
 // same double: enough digits to show how an entry differs from 1 or from its
@@ -53,14 +15,9 @@ bool Number(const std::string& text, double& value) {
 std::string RoundTrip(double value) {
     std::string text;
     for (int digits = 15; digits <= 17; ++digits) {
-        std::ostringstream out;
-        out.imbue(std::locale::classic());
-        out << std::setprecision(digits) << value;
-        text = out.str();
-        std::istringstream in(text);
-        in.imbue(std::locale::classic());
+        text = FormatCNumber("%.*g", digits, value);
         double back = 0;
-        if (in >> back && back == value) {
+        if (ReadCNumber(text, back) && back == value) {
             break;
         }
     }
@@ -78,42 +35,49 @@ std::string Variable(const TCorrelationMatrixText& matrix, std::size_t i) {
 } // namespace
 
 bool ReadCorrelationMatrix(const std::string& text, int expected_size,
-                           TCorrelationMatrixText& matrix, std::string& error) {
+                           TCorrelationMatrixText& matrix, std::string& error,
+                           const TCsvFormat& format) {
     matrix = TCorrelationMatrixText{};
     std::istringstream in(text);
-    std::string line;
-    int line_number = 0;
+    TCsvReader reader(in, format);
+    TCsvRecord record;
     std::vector<std::vector<double>> rows;
-    while (std::getline(in, line)) {
-        ++line_number;
-        if (Trim(line).empty()) {
-            continue;
-        }
-        const std::vector<std::string> cells = Cells(line);
-        std::vector<double> row;
-        bool numeric = true;
-        for (const std::string& cell : cells) {
-            double value = 0;
-            if (!Number(cell, value)) {
-                numeric = false;
-                break;
+    try {
+        while (reader.Next(record)) {
+            std::vector<std::string> cells;
+            for (const std::string& field : record.Fields) {
+                cells.push_back(TrimmedField(field));
             }
-            row.push_back(value);
-        }
-        if (!numeric) {
-            if (rows.empty() && matrix.Names.empty()) {
-                matrix.Names = cells; // a header
-                continue;
+            std::vector<double> row;
+            bool numeric = true;
+            for (const std::string& cell : cells) {
+                double value = 0;
+                if (!ReadCsvNumber(cell, reader.Decimal(), value)) {
+                    numeric = false;
+                    break;
+                }
+                row.push_back(value);
             }
-            error = "line " + std::to_string(line_number) + " holds a cell that is not a number";
-            return false;
+            if (!numeric) {
+                if (rows.empty() && matrix.Names.empty()) {
+                    matrix.Names = cells; // a header
+                    continue;
+                }
+                error =
+                    "line " + std::to_string(record.Line) + " holds a cell that is not a number";
+                return false;
+            }
+            if (!rows.empty() && row.size() != rows.front().size()) {
+                error = "line " + std::to_string(record.Line) + " has " +
+                        std::to_string(row.size()) + " values, the first row " +
+                        std::to_string(rows.front().size());
+                return false;
+            }
+            rows.push_back(row);
         }
-        if (!rows.empty() && row.size() != rows.front().size()) {
-            error = "line " + std::to_string(line_number) + " has " + std::to_string(row.size()) +
-                    " values, the first row " + std::to_string(rows.front().size());
-            return false;
-        }
-        rows.push_back(row);
+    } catch (const ECsvFileError& e) {
+        error = e.what();
+        return false;
     }
     const int size = static_cast<int>(rows.size());
     if (size == 0) {

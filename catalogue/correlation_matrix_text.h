@@ -1,11 +1,14 @@
 // A correlation matrix as CSV text (a file's contents or a form's text): one
-// row per line, values separated by commas (or semicolons), optionally a
-// first line of names. The catalogue's matrix inputs are read with it: the
-// tasks first, then the covariates in the order given.
+// row per line, optionally a first line of names, read by the program's one
+// CSV reader with its separator and decimal mark (detected from the first
+// line, or given), each cell a number as every field reads one. The catalogue's matrix inputs are
+// read with it: the tasks first, then the covariates in the order given.
 #pragma once
 
 #include <string>
 #include <vector>
+
+#include "analysis/shared/csv_format.h"
 
 struct TCorrelationMatrixText {
     std::vector<std::string> Names; // the header's names; empty without one
@@ -24,4 +27,5 @@ inline constexpr double CorrelationFileTolerance = 1e-9;
 // the matrix is made symmetric (each pair its mean) with an exact unit
 // diagonal.
 bool ReadCorrelationMatrix(const std::string& text, int expected_size,
-                           TCorrelationMatrixText& matrix, std::string& error);
+                           TCorrelationMatrixText& matrix, std::string& error,
+                           const TCsvFormat& format = {});

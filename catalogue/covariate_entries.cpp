@@ -114,6 +114,9 @@ std::vector<std::string> InputSection(const TCheckedRequest& request,
         lines.push_back(" " + std::to_string(request.ControlRowsLeftOut) + " row" +
                         (request.ControlRowsLeftOut == 1 ? "" : "s") +
                         " left out for a missing value");
+        if (request.ControlsReadAsWindows1252) {
+            lines.push_back(WindowsEncodingLine());
+        }
         const std::size_t p = sample.Means.size();
         lines.push_back(" Correlations of the controls (tasks, then covariates):");
         for (std::size_t a = 0; a < p; ++a) {

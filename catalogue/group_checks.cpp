@@ -161,7 +161,7 @@ TRefusal CheckMatrix(const TAnalysisEntry& entry, const TCatalogueMatrix& matrix
     }
     TCorrelationMatrixText read;
     std::string error;
-    if (!ReadCorrelationMatrix(text->second, 0, read, error)) {
+    if (!ReadCorrelationMatrix(text->second, 0, read, error, request.TableFormat)) {
         return {matrix.Key, source + ": " + error + "."};
     }
     // A matrix of the wrong order is told which variables it must hold.

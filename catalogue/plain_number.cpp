@@ -3,11 +3,10 @@
 #include <cstdio>
 
 #include "analysis/negative_zero.h"
+#include "distrib/locale_free_number.h"
 
 std::string SignificantNumber(double value, int digits) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*g", digits, value);
-    return WithoutNegativeZeroSign(buffer);
+    return WithoutNegativeZeroSign(FormatCNumber("%.*g", digits, value));
 }
 
 std::string PlainNumber(double value) {
@@ -15,7 +14,5 @@ std::string PlainNumber(double value) {
 }
 
 std::string FixedNumber(double value, int decimals) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-    return WithoutNegativeZeroSign(buffer);
+    return WithoutNegativeZeroSign(FormatCNumber("%.*f", decimals, value));
 }

@@ -14,6 +14,7 @@
 #include "analysis/profile/profile_power.h"
 #include "analysis/shared/standardized_distance.h"
 #include "catalogue_entries.h"
+#include "distrib/locale_free_number.h"
 #include "entry_builders.h"
 #include "matrix_handling/matrix.h"
 #include "plain_number.h"
@@ -24,9 +25,7 @@ namespace {
 constexpr double MaxDeltaSquared = 1e4;
 
 std::string Decimals(long double value, int decimals) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*Lf", decimals, value);
-    return buffer;
+    return FormatCNumber("%.*Lf", decimals, value);
 }
 
 // The power question answered for Delta^2 and k: the report with the

@@ -15,6 +15,7 @@
 #include "analysis/regression/regression_power.h"
 #include "analysis/shared/standardized_distance.h"
 #include "catalogue_entries.h"
+#include "distrib/locale_free_number.h"
 #include "entry_builders.h"
 #include "matrix_handling/matrix.h"
 #include "plain_number.h"
@@ -27,9 +28,7 @@ constexpr double MaxTheta = 100;
 constexpr long double MaxDistance = 1e4L;
 
 std::string Decimals(long double value, int decimals) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*Lf", decimals, value);
-    return buffer;
+    return FormatCNumber("%.*Lf", decimals, value);
 }
 
 TAnalysisOutcome RunPowerRegression(const TAnalysisEntry& entry, const TCheckedRequest& request,

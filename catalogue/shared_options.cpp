@@ -7,6 +7,7 @@
 
 #include "analysis/report.h"
 #include "catalogue_entries.h"
+#include "distrib/locale_free_number.h"
 
 TCatalogueOption AlternativeOption(TAlternative default_alternative, const std::string& less_help,
                                    const std::string& greater_help) {
@@ -35,6 +36,54 @@ TCatalogueOption LevelOption() {
     option.Maximum = 1;
     option.ValueName = "L";
     return option;
+}
+
+bool ReadsTableFiles(const TAnalysisEntry& entry) {
+    return TakesControlData(entry) || !entry.Matrices.empty();
+}
+
+TCatalogueOption TableDelimiterOption() {
+    TCatalogueOption option;
+    option.Key = "delimiter";
+    option.Caption = "Field separator of the table files";
+    option.Help = "Field separator of the CSV files read: ',' or ';'; auto takes ';' when the "
+                  "header holds a ';' and no ',' (or the decimal mark is ','), else ','";
+    option.Kind = TOptionKind::Choice;
+    option.Choices = {{"auto", "Detected"}, {",", "Comma"}, {";", "Semicolon"}};
+    option.Default = "auto";
+    option.ValueName = "auto|,|;";
+    return option;
+}
+
+TCatalogueOption TableDecimalOption() {
+    TCatalogueOption option;
+    option.Key = "decimal";
+    option.Caption = "Decimal mark of the table files";
+    option.Help = "Decimal mark of the numbers in the CSV files read: '.' or ','; auto takes ',' "
+                  "with the ';' separator, else '.'";
+    option.Kind = TOptionKind::Choice;
+    option.Choices = {{"auto", "Detected"}, {".", "Point"}, {",", "Comma"}};
+    option.Default = "auto";
+    option.ValueName = "auto|.|,";
+    return option;
+}
+
+bool TableFormatFromNames(const std::string& delimiter, const std::string& decimal,
+                          TCsvFormat& format, std::string& error) {
+    if (!CsvDelimiterFromName(delimiter, format.Delimiter)) {
+        error = "--delimiter takes auto, ',' or ';'; it was given \"" + delimiter + "\"";
+        return false;
+    }
+    if (!CsvDecimalFromName(decimal, format.Decimal)) {
+        error = "--decimal takes auto, '.' or ','; it was given \"" + decimal + "\"";
+        return false;
+    }
+    if (format.Delimiter != 0 && format.Delimiter == format.Decimal) {
+        error = "--delimiter and --decimal are both ','; a file that separates its fields by "
+                "commas writes its numbers with a point";
+        return false;
+    }
+    return true;
 }
 
 TCatalogueOption IterationsOption(std::vector<TOptionCondition> only_when) {
@@ -110,10 +159,8 @@ double CheckedNumber(const TCheckedRequest& request, const std::string& key) {
             digits += c;
         }
     }
-    std::istringstream stream(digits);
-    stream.imbue(std::locale::classic());
     double value = 0;
-    stream >> value;
+    ReadCNumber(digits, value);
     return value;
 }
 
@@ -138,6 +185,10 @@ std::vector<std::string> SummarizedColumns(const TCheckedRequest& request) {
 
 } // namespace
 
+std::string WindowsEncodingLine() {
+    return " The file is not UTF-8 text: it was read as Windows-1252";
+}
+
 std::vector<std::string> ControlsLines(const TCheckedRequest& request) {
     std::vector<std::string> lines;
     if (request.FromControls) {
@@ -151,6 +202,9 @@ std::vector<std::string> ControlsLines(const TCheckedRequest& request) {
         lines.push_back(" " + std::to_string(request.ControlRowsLeftOut) + " row" +
                         (request.ControlRowsLeftOut == 1 ? "" : "s") +
                         " left out for a missing value");
+        if (request.ControlsReadAsWindows1252) {
+            lines.push_back(WindowsEncodingLine());
+        }
     }
     return lines;
 }

@@ -40,7 +40,7 @@ TAnalysisOutcome RunStudy(const TAnalysisEntry& entry, const TCheckedRequest& re
     const std::string source = file.empty() ? "The grid" : file;
     std::vector<TStudyCondition> conditions;
     std::string error;
-    if (!ReadStudyGrid(text->second, source, conditions, error)) {
+    if (!ReadStudyGrid(text->second, source, conditions, error, request.TableFormat)) {
         return BadInput("grid", error);
     }
     const auto seed = static_cast<std::uint32_t>(CheckedNumber(request, "seed"));

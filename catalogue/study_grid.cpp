@@ -1,6 +1,7 @@
 // Reading and checking a study's grid of conditions (see study_grid.h).
 #include "catalogue/study_grid.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <sstream>
@@ -180,10 +181,11 @@ const std::vector<std::string>& StudyGridColumns() {
 }
 
 bool ReadStudyGrid(const std::string& text, const std::string& source,
-                   std::vector<TStudyCondition>& conditions, std::string& error) {
+                   std::vector<TStudyCondition>& conditions, std::string& error,
+                   const TCsvFormat& format) {
     conditions.clear();
     std::istringstream in(text);
-    TCsvReader reader(in, ',');
+    TCsvReader reader(in, format);
     TCsvRecord record;
     try {
         if (!reader.Next(record)) {
@@ -240,7 +242,11 @@ bool ReadStudyGrid(const std::string& text, const std::string& source,
             }
             std::map<std::string, std::string> cells;
             for (std::size_t i = 0; i < header.size(); ++i) {
-                cells[header[i]] = TrimmedField(record.Fields[i]);
+                std::string cell = TrimmedField(record.Fields[i]);
+                // A decimal comma becomes the point every field reads.
+                if (reader.Decimal() == ',')
+                    std::replace(cell.begin(), cell.end(), ',', '.');
+                cells[header[i]] = std::move(cell);
             }
             conditions.push_back(ReadCondition(TGridRow(where, std::move(cells))));
         }

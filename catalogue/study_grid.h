@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/shared/csv_format.h"
 #include "analysis/study/simulation_study.h"
 
 // The columns in the order above.
@@ -35,5 +36,8 @@ const std::vector<std::string>& StudyGridColumns();
 // Reads the grid's text; source names it in messages ("grid.csv"). False
 // with the message (naming the line, the condition and the column) when the
 // grid is refused.
+// The separator and the decimal mark are detected as for every table
+// (csv_format.h) or given in format.
 bool ReadStudyGrid(const std::string& text, const std::string& source,
-                   std::vector<TStudyCondition>& conditions, std::string& error);
+                   std::vector<TStudyCondition>& conditions, std::string& error,
+                   const TCsvFormat& format = {});

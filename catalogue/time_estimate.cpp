@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "distrib/locale_free_number.h"
+
 void TTimeEstimate::Follow(double fraction, TClock::time_point now) const {
     const double elapsed = std::chrono::duration<double>(now - Start).count();
     if (!(fraction >= 0) || !(fraction <= 1) || !(elapsed >= LastSeconds)) {
@@ -78,22 +80,18 @@ double FractionByCost(double fraction, const std::vector<double>& counts,
 }
 
 std::string DurationText(double seconds) {
-    char text[64];
     if (!(seconds < 90)) {
         const double minutes = seconds / 60;
         if (minutes < 90) {
-            std::snprintf(text, sizeof text, "about %.0f minutes", std::round(minutes));
-            return text;
+            return FormatCNumber("about %.0f minutes", std::round(minutes));
         }
         const double hours = minutes / 60;
         if (hours < 48) {
             // Half hours below ten hours, whole hours above.
             const double shown = hours < 10 ? std::round(hours * 2) / 2 : std::round(hours);
-            std::snprintf(text, sizeof text, "about %g hours", shown);
-            return text;
+            return FormatCNumber("about %g hours", shown);
         }
-        std::snprintf(text, sizeof text, "about %.0f days", std::round(hours / 24));
-        return text;
+        return FormatCNumber("about %.0f days", std::round(hours / 24));
     }
     if (seconds >= 55) {
         return "about 1 minute";
@@ -102,6 +100,5 @@ std::string DurationText(double seconds) {
     if (shown <= 1) {
         return "about 1 second";
     }
-    std::snprintf(text, sizeof text, "about %.0f seconds", shown);
-    return text;
+    return FormatCNumber("about %.0f seconds", shown);
 }

@@ -150,6 +150,12 @@ int RunBatchCommand(int argc, char** argv) {
                    "comma); auto takes ';' when the header holds a ';' and no ','")
         ->check(CLI::IsMember({"auto", ",", ";"}))
         ->capture_default_str();
+    std::string decimal = "auto";
+    app.add_option("--decimal", decimal,
+                   "Decimal mark of the numbers in FILE and the other CSV files: '.' or ','; "
+                   "auto takes ',' with the ';' separator, else '.'")
+        ->check(CLI::IsMember({"auto", ".", ","}))
+        ->capture_default_str();
     app.add_option("-o,--output", output_file, "Write to this file instead of standard output");
     std::string shard_text;
     app.add_option("--shard", shard_text,
@@ -173,7 +179,17 @@ int RunBatchCommand(int argc, char** argv) {
         return 2;
     }
 
+    TCsvFormat table_format;
+    {
+        std::string error;
+        if (!TableFormatFromNames(delimiter, decimal, table_format, error)) {
+            std::cerr << "tarvelin-cli batch: " << error
+                      << "\nRun with --help for more information.\n";
+            return 2;
+        }
+    }
     auto plan = std::make_shared<TBatchPlan>();
+    plan->Given.TableFormat = table_format;
     std::vector<std::string> plan_command;
     std::vector<std::string> plan_files;
     if (entry_options != nullptr) {
@@ -185,6 +201,13 @@ int RunBatchCommand(int argc, char** argv) {
         }
         if (!entry_options->Build(app, *plan, plan_command, plan_files, error)) {
             std::cerr << "tarvelin-cli batch: " << error << '\n';
+            return 2;
+        }
+        // A controls file that cannot give its summaries is refused once,
+        // before any row, rather than on every row.
+        const TRefusal controls = CheckControlData(*entry, plan->Given);
+        if (controls.Refused()) {
+            std::cerr << "tarvelin-cli batch: " << controls.Message << '\n';
             return 2;
         }
         // The dissociation with every value a column is the batch without
@@ -231,6 +254,10 @@ int RunBatchCommand(int argc, char** argv) {
         part_header.Index = shard.Index;
         part_header.Count = shard.Count;
         part_header.Command = {"batch", file, "--format", format, "--delimiter", delimiter};
+        if (decimal != "auto") {
+            part_header.Command.emplace_back("--decimal");
+            part_header.Command.emplace_back(decimal);
+        }
         if (combined)
             part_header.Command.emplace_back("--combined");
         part_header.Inputs = {{file, checksum}};
@@ -245,15 +272,17 @@ int RunBatchCommand(int argc, char** argv) {
         }
     }
 
-    std::ifstream file_stream;
+    TBoundedInput file_stream;
     if (file != "-") {
         std::string error;
-        if (!OpenInputFile(file, file_stream, error)) {
+        if (!OpenInputFile(file, EInputKind::BatchCases, file_stream, error)) {
             std::cerr << "tarvelin-cli batch: " << error << '\n';
             return 2;
         }
+    } else {
+        file_stream.OpenStandardInput(EInputKind::BatchCases);
     }
-    std::istream& in = file == "-" ? std::cin : file_stream;
+    std::istream& in = file_stream.Stream();
 
     // A file is written beside the target and replaces it only once the batch
     // is complete: an existing file (even the input itself) is never left
@@ -292,7 +321,8 @@ int RunBatchCommand(int argc, char** argv) {
     settings.DefaultCombined = combined;
     if (entry_options != nullptr)
         settings.Plan = plan;
-    settings.Delimiter = delimiter == "auto" ? '\0' : delimiter[0];
+    settings.Delimiter = table_format.Delimiter;
+    settings.Decimal = table_format.Decimal;
     settings.ShardIndex = static_cast<std::size_t>(shard.Index - 1);
     settings.ShardCount = static_cast<std::size_t>(shard.Count);
     settings.Threads = jobs > 0 ? jobs : UsableCpus();
@@ -351,7 +381,7 @@ int RunBatchCommand(int argc, char** argv) {
     if (!output_file.empty()) {
         // Windows replaces no file that is still open, and the input may be
         // the target itself: the input is closed first.
-        file_stream.close();
+        file_stream.Close();
         std::string error;
         if (!output_file_stream.Commit(error)) {
             std::cerr << "tarvelin-cli batch: " << error << '\n';

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <optional>
 
+#include "distrib/locale_free_number.h"
+
 #ifdef _WIN32
 #include <io.h>
 #ifndef WIN32_LEAN_AND_MEAN
@@ -107,9 +109,8 @@ void TBatchConsole::Progress(std::size_t rows, std::uint64_t bytes) {
         return;
     last_drawn_ = now;
     const double elapsed = std::chrono::duration<double>(now - start_).count();
-    char counts[96];
-    std::snprintf(counts, sizeof counts, "%zu rows done, %.1f rows/s", rows,
-                  static_cast<double>(rows) / elapsed);
+    const std::string counts = std::to_string(rows) + " rows done, " +
+                               FormatCNumber("%.1f rows/s", static_cast<double>(rows) / elapsed);
     std::string bar;
     if (known) {
         constexpr int Width = 30;

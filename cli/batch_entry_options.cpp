@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "batch/batch_case.h"
+#include "catalogue/controls_memo.h"
 #include "catalogue/group_checks.h"
 #include "cli/input_file.h"
 
@@ -95,7 +96,7 @@ bool TBatchEntryOptions::Build(const CLI::App& app, TBatchPlan& plan,
         const std::string& path = matrix_files_[matrix.Key];
         if (path.empty())
             continue;
-        if (!ReadInputFile(path, given.MatrixTexts[matrix.Key], error))
+        if (!ReadInputFile(path, EInputKind::Matrix, given.MatrixTexts[matrix.Key], error))
             return false;
         given.MatrixNames[matrix.Key] = path;
         command.push_back("--" + matrix.Key);
@@ -110,9 +111,36 @@ bool TBatchEntryOptions::Build(const CLI::App& app, TBatchPlan& plan,
         return false;
     }
     if (use_controls) {
-        // Read once: every row's request holds the same text.
-        if (!ReadInputFile(controls_file_, given.ControlsCsv, error))
+        // Summarized once for every row: the rows' requests share the file
+        // and its summaries. A file is read as a stream again for another
+        // set of columns; a named pipe, which reads once, is held whole.
+        auto input = std::make_shared<TBoundedInput>();
+        if (!OpenInputFile(controls_file_, EInputKind::Controls, *input, error))
             return false;
+        if (input->IsRegularFile()) {
+            input.reset();
+            const std::string path = controls_file_;
+            given.ControlsMemo = std::make_shared<TControlsMemo>([path]() {
+                auto reopened = std::make_shared<TBoundedInput>();
+                std::string ignored;
+                // Opened once already: a file that has gone since reads as
+                // empty, and the summary says so.
+                OpenInputFile(path, EInputKind::Controls, *reopened, ignored);
+                return std::shared_ptr<std::istream>(reopened, &reopened->Stream());
+            });
+        } else {
+            std::string text;
+            std::streambuf& source = *input->Stream().rdbuf();
+            char block[65536];
+            try {
+                for (std::streamsize got; (got = source.sgetn(block, sizeof block)) > 0;)
+                    text.append(block, static_cast<std::size_t>(got));
+            } catch (const std::exception& e) {
+                error = input->Error().empty() ? std::string(e.what()) : input->Error();
+                return false;
+            }
+            given.ControlsMemo = std::make_shared<TControlsMemo>(std::move(text));
+        }
         given.UseControls = true;
         given.ControlsName = controls_file_;
         given.ControlColumns = columns_;

@@ -138,17 +138,15 @@ bool ReadPartBatchRow(TPartReader& reader, const std::string& format, TBatchCase
     row.Line = static_cast<long>(reader.Number());
     row.Analysed = reader.Number() != 0;
     row.Error = reader.Field();
-    row.Fields.resize(static_cast<std::size_t>(ReadCount(reader)));
-    for (std::string& field : row.Fields)
-        field = reader.Field();
+    for (std::int64_t i = 0, count = ReadCount(reader); i < count; ++i)
+        row.Fields.push_back(reader.Field());
     for (int i = 0; i < 8; ++i) {
         row.FieldTexts[i] = reader.Field();
         row.Request.FieldTexts[BatchValueColumns[i]] = reader.Field();
     }
     if (row.Analysed && format == "report") {
-        row.Outcome.ReportLines.resize(static_cast<std::size_t>(ReadCount(reader)));
-        for (std::string& line : row.Outcome.ReportLines)
-            line = reader.Field();
+        for (std::int64_t i = 0, count = ReadCount(reader); i < count; ++i)
+            row.Outcome.ReportLines.push_back(reader.Field());
     } else if (row.Analysed) {
         ReadValues(reader, row.Outcome.Values, 0);
     }

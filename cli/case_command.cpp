@@ -19,7 +19,7 @@ constexpr const char* MessagePrefix = "tarvelin-cli case: ";
 bool ReadCase(const std::string& path, TPatientCase& patient_case) {
     std::string text;
     std::string error;
-    if (!ReadInputFile(path, text, error)) {
+    if (!ReadInputFile(path, EInputKind::CaseFile, text, error)) {
         std::cerr << MessagePrefix << error << '\n';
         return false;
     }

@@ -97,6 +97,10 @@ std::map<std::string, int> OptionArity(const TAnalysisEntry& entry) {
     if (TakesControlData(entry)) {
         arity["--controls"] = 1;
     }
+    if (ReadsTableFiles(entry)) {
+        arity["--delimiter"] = 1;
+        arity["--decimal"] = 1;
+    }
     if (entry.ControlColumnCount > 0) {
         arity[entry.ControlColumnCount == 1 ? "--task" : "--tasks"] = entry.ControlColumnCount;
     }
@@ -155,9 +159,10 @@ std::string OptionHelp(const TAnalysisEntry& entry, const TCatalogueOption& opti
     return help + ConditionHelp(entry, option);
 }
 
-bool ReadFile(const std::string& prefix, const std::string& path, std::string& text) {
+bool ReadFile(const std::string& prefix, const std::string& path, EInputKind kind,
+              std::string& text) {
     std::string error;
-    if (!ReadInputFile(path, text, error)) {
+    if (!ReadInputFile(path, kind, text, error)) {
         std::cerr << prefix << error << '\n';
         return false;
     }
@@ -254,6 +259,21 @@ int RunCatalogueCommand(const TAnalysisEntry& entry, int argc, char** argv,
             app.add_option("--tasks", columns, "The columns of --controls that hold tasks X and Y")
                 ->expected(2)
                 ->option_text("COLUMN_X COLUMN_Y");
+        }
+    }
+
+    std::string delimiter = "auto";
+    std::string decimal = "auto";
+    if (ReadsTableFiles(entry)) {
+        for (const auto& [option, text] : {std::pair{TableDelimiterOption(), &delimiter},
+                                           std::pair{TableDecimalOption(), &decimal}}) {
+            std::vector<std::string> values;
+            for (const TOptionChoice& choice : option.Choices) {
+                values.push_back(choice.Value);
+            }
+            app.add_option("--" + option.Key, *text, option.Help + " (default auto)")
+                ->check(CLI::IsMember(values))
+                ->option_text(option.ValueName);
         }
     }
 
@@ -371,22 +391,29 @@ int RunCatalogueCommand(const TAnalysisEntry& entry, int argc, char** argv,
     for (const TCatalogueMatrix& matrix : entry.Matrices) {
         const std::string& path = matrix_files[matrix.Key];
         if (!path.empty()) {
-            if (!ReadFile(prefix, path, request.MatrixTexts[matrix.Key])) {
+            if (!ReadFile(prefix, path, matrix.Table ? EInputKind::Grid : EInputKind::Matrix,
+                          request.MatrixTexts[matrix.Key])) {
                 return ExitBadInput;
             }
             request.MatrixNames[matrix.Key] = path;
         }
     }
+    {
+        std::string error;
+        if (!TableFormatFromNames(delimiter, decimal, request.TableFormat, error)) {
+            return Usage(prefix, error);
+        }
+    }
     if (use_controls) {
         // Read as a stream: the file may be large, and its summaries are
         // accumulated row by row.
-        auto stream = std::make_shared<std::ifstream>();
+        auto input = std::make_shared<TBoundedInput>();
         std::string error;
-        if (!OpenInputFile(controls_file, *stream, error)) {
+        if (!OpenInputFile(controls_file, EInputKind::Controls, *input, error)) {
             std::cerr << prefix << error << '\n';
             return ExitBadInput;
         }
-        request.ControlsStream = stream;
+        request.ControlsStream = std::shared_ptr<std::istream>(input, &input->Stream());
         request.UseControls = true;
         request.ControlsName = controls_file;
         request.ControlColumns = columns;

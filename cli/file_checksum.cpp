@@ -1,18 +1,10 @@
 #include "cli/file_checksum.h"
 
-#include <fstream>
-#include <vector>
+#include <filesystem>
+#include <system_error>
 
 #include "cli/input_file.h"
-
-std::uint64_t Fnv1a64(std::string_view bytes, std::uint64_t hash) {
-    constexpr std::uint64_t Prime = 1099511628211ull;
-    for (const char c : bytes) {
-        hash ^= static_cast<unsigned char>(c);
-        hash *= Prime;
-    }
-    return hash;
-}
+#include "cli/utf8_path.h"
 
 std::string ChecksumText(std::uint64_t hash) {
     std::string text(16, '0');
@@ -22,20 +14,25 @@ std::string ChecksumText(std::uint64_t hash) {
 }
 
 bool FileChecksum(const std::string& path, std::string& checksum, std::string& error) {
-    std::ifstream in;
-    if (!OpenInputFile(path, in, error))
-        return false;
-    std::vector<char> buffer(1 << 16);
-    std::uint64_t hash = FnvOffsetBasis;
-    while (in) {
-        in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-        hash = Fnv1a64(std::string_view(buffer.data(), static_cast<std::size_t>(in.gcount())),
-                       hash);
-    }
-    if (in.bad()) {
-        error = path + " could not be read";
+    // A named pipe is refused before it is opened: the open would wait for
+    // a writer, and what it gives can be read only once.
+    std::error_code status_error;
+    if (std::filesystem::is_fifo(PathFromUtf8(path), status_error)) {
+        error = path + " is a named pipe: every shard reads the same input, so it must be a file";
         return false;
     }
-    checksum = ChecksumText(hash);
+    TBoundedInput input;
+    if (!OpenInputFile(path, EInputKind::ShardInput, input, error))
+        return false;
+    std::streambuf& source = *input.Stream().rdbuf();
+    char block[65536];
+    try {
+        while (source.sgetn(block, sizeof block) > 0) {
+        }
+    } catch (const std::exception& e) {
+        error = input.Error().empty() ? std::string(e.what()) : input.Error();
+        return false;
+    }
+    checksum = ChecksumText(input.Checksum());
     return true;
 }

@@ -133,15 +133,16 @@ int RunMergeCommand(int argc, char** argv) {
     if (const std::string* part = InputAtOutput(output_file, names))
         return Refuse("-o " + output_file + " is the part " + *part +
                       ", which the output would replace: write the output to another file");
-    std::vector<std::ifstream> files(names.size());
+    std::vector<std::unique_ptr<TBoundedInput>> files;
     std::vector<std::unique_ptr<TPartReader>> readers;
     std::vector<TPartHeader> headers;
     for (std::size_t i = 0; i < names.size(); ++i) {
         std::string error;
-        if (!OpenInputFile(names[i], files[i], error))
+        files.push_back(std::make_unique<TBoundedInput>());
+        if (!OpenInputFile(names[i], EInputKind::Part, *files.back(), error))
             return Refuse(error);
         try {
-            readers.push_back(std::make_unique<TPartReader>(files[i]));
+            readers.push_back(std::make_unique<TPartReader>(files.back()->Stream()));
             headers.push_back(readers.back()->Header());
         } catch (const EPartFileError& e) {
             return Refuse(names[i] + ": " + e.what());

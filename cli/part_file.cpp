@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <ios>
+
+#include "file_io/bounded_input.h"
 
 // xxHash compiled into this file alone (its header-only form).
 #define XXH_INLINE_ALL
@@ -87,7 +90,34 @@ void TPartWriter::Seal() {
     out_.write(checksum.data(), static_cast<std::streamsize>(checksum.size()));
 }
 
+namespace {
+
+// The bounded reader ends an input past its limit with its own exception,
+// and a read error with the file buffer's: for a part either is a fault of
+// the part, which the caller names.
+template <typename Read>
+auto AsPartFault(Read read) {
+    try {
+        return read();
+    } catch (const EPartFileError&) {
+        throw;
+    } catch (const EInputFileError& e) {
+        throw EPartFileError(e.what());
+    } catch (const std::ios_base::failure& e) {
+        throw EPartFileError("it cannot be read: " + e.code().message());
+    }
+}
+
+} // namespace
+
 TPartReader::TPartReader(std::istream& in) : in_(&in) {
+    AsPartFault([&] {
+        Open(in);
+        return 0;
+    });
+}
+
+void TPartReader::Open(std::istream& in) {
     in.seekg(0, std::ios::end);
     const std::istream::pos_type size = in.tellg();
     in.seekg(0);
@@ -169,6 +199,10 @@ void TPartReader::Check() {
 }
 
 std::string TPartReader::Field() {
+    return AsPartFault([&] { return ReadField(); });
+}
+
+std::string TPartReader::ReadField() {
     // Straight from the stream's buffer: a merge reads millions of fields,
     // and the stream's own get and read check its state on every call.
     std::streambuf& in = *in_->rdbuf();

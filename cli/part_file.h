@@ -91,7 +91,9 @@ public:
     TPartHeader Header();
 
 private:
+    void Open(std::istream& in);
     void Check();
+    std::string ReadField();
     std::unique_ptr<std::istringstream> held_; // the content of a stream that cannot seek
     std::istream* in_;
     std::uint64_t at_ = 0;

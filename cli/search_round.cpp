@@ -88,11 +88,11 @@ void WriteTotals(TPartWriter& writer, const std::vector<TSimulationTotal>& total
 // search of header (its command, inputs, version and count of shards).
 bool ReadState(const std::string& name, const TPartHeader& header,
                std::vector<TSimulationTotal>& totals, std::string& error) {
-    std::ifstream file;
-    if (!OpenInputFile(name, file, error))
+    TBoundedInput file;
+    if (!OpenInputFile(name, EInputKind::State, file, error))
         return false;
     try {
-        TPartReader reader(file);
+        TPartReader reader(file.Stream());
         const TPartHeader state = reader.Header();
         if (state.Kind != StateKind) {
             error = name + " is not the state of a search between rounds (it is a part of a " +

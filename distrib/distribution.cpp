@@ -8,6 +8,7 @@
 
 #include "argument_checks.h"
 #include "fp_faults.h"
+#include "locale_free_number.h"
 #include "uniform_random.h"
 
 namespace {
@@ -18,9 +19,7 @@ namespace {
 constexpr int Quantile_step_limit = 10'000;
 
 std::string Value_text(long double x) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.18Lg", x);
-    return buffer;
+    return FormatCNumber("%.18Lg", x);
 }
 
 } // namespace

@@ -1,15 +1,10 @@
 #include "number_format.h"
 
+#include "locale_free_number.h"
 #include <cstdio>
 
 std::string Number_text(long double x, char decimal_separator) {
-    const int length = std::snprintf(nullptr, 0, "%.12Lf", x);
-    if (length <= 0) {
-        return "";
-    }
-    std::string text(static_cast<std::size_t>(length) + 1, '\0');
-    std::snprintf(text.data(), text.size(), "%.12Lf", x);
-    text.resize(static_cast<std::size_t>(length));
+    std::string text = FormatCNumber("%.12Lf", x);
     const std::size_t point = text.find('.');
     if (point != std::string::npos) {
         std::size_t end = text.find_last_not_of('0');

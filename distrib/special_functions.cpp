@@ -13,6 +13,7 @@
 
 #include "argument_checks.h"
 #include "fp_faults.h"
+#include "locale_free_number.h"
 
 namespace {
 
@@ -34,9 +35,7 @@ std::string Value_text(long double x) {
     if (std::isinf(x)) {
         return x > 0 ? "+infinity" : "-infinity";
     }
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.18Lg", x);
-    return buffer;
+    return FormatCNumber("%.18Lg", x);
 }
 
 // A non-finite argument would keep the convergence test of a continued

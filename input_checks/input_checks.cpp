@@ -1,6 +1,7 @@
 // The checks of the worksheet's input fields and their messages.
 #include "input_checks.h"
 
+#include "distrib/locale_free_number.h"
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -12,9 +13,7 @@ namespace {
 
 // "%3.3f": fixed notation, three decimals, at least three columns.
 std::string FormatValue(double value) {
-    char buffer[400]; // room for the largest double in fixed notation
-    std::snprintf(buffer, sizeof buffer, "%3.3f", value);
-    return buffer;
+    return FormatCNumber("%3.3f", value);
 }
 
 std::string RangeMessage(const std::string& caption, double value, const char* sentence) {

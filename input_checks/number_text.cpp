@@ -1,14 +1,13 @@
 // The one reader of a typed number: the grammar first, then the value, digit
-// by digit in extended precision for a plain decimal, by strtod for a text
-// with an exponent.
+// by digit in extended precision for a plain decimal, correctly rounded (in
+// the C locale) for a text with an exponent.
 #include "number_text.h"
 
-#include <cerrno>
-#include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
+#include "distrib/locale_free_number.h"
 #include "input_checks.h"
 
 namespace {
@@ -71,21 +70,10 @@ bool ReadPlainDecimal(const std::string& text, double& value) {
     return true;
 }
 
-// A text with an exponent (already checked) by strtod, correctly rounded.
-// strtod reads the decimal point of the C library's locale, which a desktop
-// program may have set from the user's: the "." becomes that point first.
-bool ReadWithExponent(std::string text, double& value) {
-    const char* point = std::localeconv()->decimal_point;
-    if (point != nullptr && point[0] != '\0' && point[0] != '.') {
-        const std::size_t dot = text.find('.');
-        if (dot != std::string::npos) {
-            text.replace(dot, 1, point);
-        }
-    }
-    errno = 0;
-    char* end = nullptr;
-    value = std::strtod(text.c_str(), &end);
-    return end == text.c_str() + text.size() && std::isfinite(value);
+// A text with an exponent (already checked), correctly rounded and without
+// the locale's decimal point.
+bool ReadWithExponent(const std::string& text, double& value) {
+    return ReadCNumber(text, value);
 }
 
 // Whether text is "-"? digits with at most one "." and at least one digit,

@@ -12,7 +12,8 @@
 //
 // The value of a plain decimal text is formed digit by digit in extended
 // precision, as the worksheet has always read it, so that every report keeps
-// its digits; a text with an exponent is read by strtod (correctly rounded).
+// its digits; a text with an exponent is read correctly rounded, in the C
+// locale whatever the program's locale is.
 #pragma once
 
 #include <string>

@@ -2,6 +2,7 @@
 // range messages.
 #include "option_checks.h"
 
+#include "distrib/locale_free_number.h"
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -16,18 +17,10 @@ std::string Refusal(const std::string& caption, const std::string& text,
 } // namespace
 
 std::string FormatLimit(double value) {
-    char buffer[64];
     if (value == std::trunc(value) && std::fabs(value) < 1e15) {
-        std::snprintf(buffer, sizeof buffer, "%.0f", value);
-        return buffer;
+        return FormatCNumber("%.0f", value);
     }
-    for (int digits = 1; digits <= 17; ++digits) {
-        std::snprintf(buffer, sizeof buffer, "%.*g", digits, value);
-        if (std::strtod(buffer, nullptr) == value) {
-            break;
-        }
-    }
-    return buffer;
+    return ShortestCNumber(value);
 }
 
 std::string CheckOpenRange(const std::string& caption, const std::string& text, double value,

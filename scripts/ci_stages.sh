@@ -111,11 +111,26 @@ ci_stage_sanitizers() {
 }
 
 # Every test of a Release build, so that optimisation never changes a result.
+#
+# The same tests then run again under de_DE.UTF-8, where the C library
+# formats and reads numbers with a decimal comma and the desktop program
+# takes its locale from the user's: every test must pass there too, with its
+# own time printed.
 ci_stage_release() {
     local dir=$CI_BUILD_ROOT/release
     ci_build "$dir" -- -DCMAKE_BUILD_TYPE=Release -DTARVELIN_BUILD_BENCH=OFF || return
     (cd "$dir" &&
-        QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$CI_JOBS" -E '^debian_package$')
+        QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$CI_JOBS" -E '^debian_package$') ||
+        return
+    local start=$SECONDS cpu
+    ci_cpu_seconds
+    cpu=$CI_CPU
+    echo "== release: the tests again under de_DE.UTF-8"
+    (cd "$dir" &&
+        LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 QT_QPA_PLATFORM=offscreen \
+            ctest --output-on-failure -j"$CI_JOBS" -E '^debian_package$') || return
+    ci_cpu_seconds
+    echo "== release under de_DE.UTF-8: $((SECONDS - start)) s wall, $((CI_CPU - cpu)) s CPU"
 }
 
 # tarvelin-cli for Windows, cross-compiled with MinGW-w64 and run under wine

@@ -12,6 +12,7 @@ TARVELIN_PACKAGES=(
   clang dpkg-dev appstream lintian groff-base gzip ccache
   munge slurmctld slurmd slurm-client
   python3-mpmath shared-mime-info
+  locales libutf8proc-dev libxxhash-dev
 )
 
 ensure_packages() {
@@ -26,6 +27,21 @@ ensure_packages() {
   [ "$(id -u)" -ne 0 ] && sudo="sudo"
   $sudo apt-get update -q
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+# The German locale, under which CI runs the tests a second time: generated
+# from /etc/locale.gen by locale-gen (no systemd, no localectl in a container).
+ensure_german_locale() {
+  locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$' && return 0
+  echo "Generating the de_DE.UTF-8 locale" >&2
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  if grep -q '^# *de_DE.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null; then
+    $sudo sed -i 's/^# *\(de_DE.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+  elif ! grep -q '^de_DE.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null; then
+    echo 'de_DE.UTF-8 UTF-8' | $sudo tee -a /etc/locale.gen >/dev/null
+  fi
+  $sudo locale-gen
 }
 
 # Compiles through ccache when it is installed: the build trees of the test

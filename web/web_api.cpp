@@ -16,9 +16,11 @@
 // A request to run is {"analysis": NAME, "fields": {KEY: TEXT}, "options":
 // {KEY: TEXT}, "groups": {GROUP: [{KEY: TEXT}, ...]}, "matrices": {KEY:
 // {"csv": TEXT, "name": FILE}}, "controls": {"csv": TEXT, "name": FILE,
-// "columns": [COLUMN...]}} ("groups", "matrices" and "controls" only where the
-// analysis has them). A field of a group's instance is refused under the key
-// "GROUP.INDEX.KEY" (INDEX from 1). A returned text stays valid until the
+// "columns": [COLUMN...]}, "delimiter": auto|,|;, "decimal": auto|.|,}
+// ("groups", "matrices" and "controls" only where the analysis has them; the
+// separator and decimal mark of the CSV texts detected as the command line
+// detects them unless given, as tarvelin_columns takes them too). A field of a group's instance is
+// refused under the key "GROUP.INDEX.KEY" (INDEX from 1). A returned text stays valid until the
 // next call from the same thread.
 //
 // While a run lasts, the run context's progress (a fraction and a phrase)
@@ -251,6 +253,11 @@ json Run(const json& request) {
         r.MatrixTexts[key] = matrix.value("csv", "");
         r.MatrixNames[key] = matrix.value("name", "");
     }
+    std::string format_error;
+    if (!TableFormatFromNames(request.value("delimiter", "auto"), request.value("decimal", "auto"),
+                              r.TableFormat, format_error)) {
+        r.TableFormat = {};
+    }
     const json controls = request.value("controls", json());
     if (controls.is_object()) {
         r.UseControls = true;
@@ -324,8 +331,14 @@ json Run(const json& request) {
 // controls reader compares them with the chosen columns.
 json Columns(const json& request) {
     std::istringstream in(request.value("csv", ""));
+    TCsvFormat format;
+    std::string format_error;
+    if (!TableFormatFromNames(request.value("delimiter", "auto"), request.value("decimal", "auto"),
+                              format, format_error)) {
+        return {{"ok", false}, {"error", format_error}};
+    }
     try {
-        TCsvReader reader(in, 0);
+        TCsvReader reader(in, format);
         TCsvRecord header;
         if (!reader.Next(header)) {
             return {{"ok", false}, {"error", "The file is empty: it needs a header line naming its columns."}};

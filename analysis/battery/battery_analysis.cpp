@@ -9,6 +9,7 @@
 #include "analysis/shared/parallel_runs.h"
 #include "analysis/shared/standard_normal_cdf.h"
 #include "distrib/argument_checks.h"
+#include "distrib/locale_free_number.h"
 #include "distrib/normal_distribution.h"
 #include "distrib/fp_faults.h"
 #include "distrib/random_stream.h"
@@ -23,9 +24,7 @@ using ld = long double;
 [[noreturn]] void Refuse(const std::string& text) { throw EArgumentError(text); }
 
 std::string Number(long double x) {
-    char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%.6Lg", x);
-    return buffer;
+    return FormatCNumber("%.6Lg", x);
 }
 
 // P(Bin(trials, p) >= j) for j = 0 .. trials.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "distrib/argument_checks.h"
+#include "distrib/locale_free_number.h"
 #include "matrix_handling/cholesky.h"
 
 namespace {
@@ -31,9 +32,7 @@ std::string Name(const TCovariateSample& s, int index) {
 }
 
 std::string Text(double x) {
-    char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%.10g", x);
-    return buffer;
+    return FormatCNumber("%.10g", x);
 }
 
 // The checks shared by the sample and the population; returns p = k + m.

@@ -6,15 +6,14 @@
 #include <string>
 
 #include "distrib/argument_checks.h"
+#include "distrib/locale_free_number.h"
 
 namespace {
 
 using ld = long double;
 
 std::string Plain(ld value) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.10Lg", value);
-    return buffer;
+    return FormatCNumber("%.10Lg", value);
 }
 
 // (value - mean) / scale, refused when it is too far out or not finite.

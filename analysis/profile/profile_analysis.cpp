@@ -8,6 +8,7 @@
 #include "distrib/argument_checks.h"
 #include "distrib/gamma_tails.h"
 #include "distrib/fp_faults.h"
+#include "distrib/locale_free_number.h"
 #include "distrib/non_central_f_distribution.h"
 #include "matrix_handling/cholesky.h"
 
@@ -213,13 +214,11 @@ TProfileAnalysisResult RunProfileAnalysis(const TProfileInputs& in, const TRunCo
         lambda_lower = Non_central_f_lambda_for(r.FPopulation, kl, nl - kl, alpha / 2, true);
         lambda_upper = Non_central_f_lambda_for(r.FPopulation, kl, nl - kl, alpha / 2, false);
     } catch (const EDomainError&) {
-        char text[320];
-        std::snprintf(text, sizeof text,
-                      "The patient's profile lies too far from the controls' mean for the median "
-                      "estimate and the interval with %d controls (D^2 = %.6Lg): they are found "
-                      "while n D^2 stays below about 1e8, here for D^2 up to about %.3Lg.",
-                      n, d2, 1e8L / nl);
-        Refuse(text);
+        Refuse("The patient's profile lies too far from the controls' mean for the median "
+               "estimate and the interval with " +
+               std::to_string(n) + " controls (D^2 = " + FormatCNumber("%.6Lg", d2) +
+               "): they are found while n D^2 stays below about 1e8, here for D^2 up to about " +
+               FormatCNumber("%.3Lg", 1e8L / nl) + ".");
     }
     r.Median = {lambda_median / nl, IndexAt(lambda_median / nl, k)};
     r.DeltaSquaredLower = lambda_lower / nl;

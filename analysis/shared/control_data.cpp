@@ -10,6 +10,9 @@
 #include <sstream>
 
 #include "analysis/shared/csv_reader.h"
+#include "analysis/shared/kept_values.h"
+#include "distrib/locale_free_number.h"
+#include "file_io/unicode_nfc.h"
 
 namespace {
 
@@ -29,20 +32,6 @@ bool IsMissing(const std::string& cell) {
         }
     }
     return upper.empty() || upper == "NA" || upper == "N/A" || upper == ".";
-}
-
-// A plain decimal number, the whole cell, finite; false otherwise. With the
-// ';' separator a decimal comma is read as a point. Read in the C locale by
-// the one stream of a pass (making a stream for each cell would cost more
-// than the rest of the reading).
-bool ReadNumber(std::string cell, char delimiter, std::istringstream& stream, double& value) {
-    if (delimiter == ';') {
-        std::replace(cell.begin(), cell.end(), ',', '.');
-    }
-    stream.clear();
-    stream.str(cell);
-    stream >> value;
-    return !stream.fail() && stream.eof() && std::isfinite(value);
 }
 
 std::string Quoted(const std::string& name) {
@@ -74,16 +63,25 @@ std::string ColumnNames(const std::vector<std::string>& columns) {
 // row's values of the requested columns handed to take, in row order.
 class TControlPass {
 public:
-    TControlPass(std::istream& in, const std::vector<std::string>& columns) : reader_(in, 0) {
+    TControlPass(std::istream& in, const std::vector<std::string>& columns,
+                 const TCsvFormat& format)
+        : reader_(in, format) {
         TCsvRecord header;
         if (!Next(header)) {
             throw EControlDataError("The controls file is empty: it needs a header line naming "
                                     "the columns and one line per control.");
         }
+        // Names compare in Unicode's composed form: a name typed with a
+        // combining mark finds the column written with the precomposed letter.
+        std::vector<std::string> names;
+        for (const std::string& field : header.Fields) {
+            names.push_back(NfcNormalized(TrimmedField(field)));
+        }
         for (const std::string& column : columns) {
+            const std::string wanted = NfcNormalized(column);
             std::size_t found = header.Fields.size();
             for (std::size_t k = 0; k < header.Fields.size(); ++k) {
-                if (TrimmedField(header.Fields[k]) != column) {
+                if (names[k] != wanted) {
                     continue;
                 }
                 if (found != header.Fields.size()) {
@@ -106,8 +104,8 @@ public:
             index_.push_back(found);
         }
         columns_ = columns;
+        width_ = header.Fields.size();
         values_.resize(columns.size());
-        number_.imbue(std::locale::classic());
     }
 
     // The next complete row's values; false at the end of the file. Rows
@@ -115,6 +113,18 @@ public:
     bool NextComplete(const std::vector<double>*& values) {
         TCsvRecord record;
         while (Next(record)) {
+            if (record.Fields.size() > width_) {
+                // A field beyond the header's is a misread file, never data
+                // to leave out: a decimal comma taken for a separator.
+                throw EControlDataError(
+                    "Line " + std::to_string(record.Line) + " of the controls file is refused: " +
+                    SurplusFieldsMessage(
+                        record.Fields.size() == 2
+                            ? TrimmedField(record.Fields[0]) + "," + TrimmedField(record.Fields[1])
+                            : std::string(),
+                        record.Fields.size(), width_, reader_.Format(), reader_.Delimiter()) +
+                    ".");
+            }
             bool complete = true;
             for (std::size_t k = 0; k < index_.size(); ++k) {
                 const std::string cell =
@@ -123,7 +133,7 @@ public:
                     complete = false;
                     continue;
                 }
-                if (!ReadNumber(cell, reader_.Delimiter(), number_, values_[k])) {
+                if (!ReadCsvNumber(cell, reader_.Decimal(), values_[k])) {
                     throw EControlDataError("Column " + Quoted(columns_[k]) +
                                             " of the controls file holds a value that is not a "
                                             "number on line " +
@@ -141,6 +151,7 @@ public:
     }
 
     std::size_t RowsLeftOut = 0;
+    bool ReadAsWindows1252() const { return reader_.ReadAsWindows1252(); }
 
 private:
     bool Next(TCsvRecord& record) {
@@ -155,14 +166,23 @@ private:
     TCsvReader reader_;
     std::vector<std::string> columns_;
     std::vector<std::size_t> index_;
+    std::size_t width_ = 0;
     std::vector<double> values_;
-    std::istringstream number_;
 };
+
+void KeepValues(TKeptValues& kept, const std::vector<double>& values) {
+    try {
+        kept.Append(values.data(), values.size());
+    } catch (const std::runtime_error& e) {
+        throw EControlDataError(std::string("The controls could not be summarized: ") + e.what() +
+                                ".");
+    }
+}
 
 } // namespace
 
 TControlSummary SummarizeControlData(std::istream& in, const std::vector<std::string>& columns,
-                                     std::size_t minimum_rows) {
+                                     std::size_t minimum_rows, const TCsvFormat& format) {
     minimum_rows = std::max<std::size_t>(minimum_rows, 3);
     if (columns.empty()) {
         throw EControlDataError("No column of the controls file was named.");
@@ -184,17 +204,17 @@ TControlSummary SummarizeControlData(std::istream& in, const std::vector<std::st
     TControlSummary summary;
     summary.Columns = columns;
     std::vector<ld> sums(p, 0);
-    std::vector<double> kept;
+    TKeptValues kept;
     std::size_t n = 0;
     {
-        TControlPass pass(in, columns);
+        TControlPass pass(in, columns, format);
         const std::vector<double>* values = nullptr;
         while (pass.NextComplete(values)) {
             for (std::size_t k = 0; k < p; ++k) {
                 sums[k] += (*values)[k];
             }
             if (!seekable) {
-                kept.insert(kept.end(), values->begin(), values->end());
+                KeepValues(kept, *values);
             }
             ++n;
         }
@@ -202,6 +222,7 @@ TControlSummary SummarizeControlData(std::istream& in, const std::vector<std::st
             throw EControlDataError("The controls file has too many rows.");
         }
         summary.RowsLeftOut = static_cast<std::int32_t>(pass.RowsLeftOut);
+        summary.ReadAsWindows1252 = pass.ReadAsWindows1252();
     }
     if (n < minimum_rows) {
         throw EControlDataError(
@@ -238,7 +259,7 @@ TControlSummary SummarizeControlData(std::istream& in, const std::vector<std::st
     if (seekable) {
         in.clear();
         in.seekg(start);
-        TControlPass pass(in, columns);
+        TControlPass pass(in, columns, format);
         const std::vector<double>* values = nullptr;
         std::size_t again = 0;
         while (pass.NextComplete(values)) {
@@ -251,8 +272,11 @@ TControlSummary SummarizeControlData(std::istream& in, const std::vector<std::st
             throw EControlDataError("The controls file changed while it was read.");
         }
     } else {
-        for (std::size_t i = 0; i < n; ++i) {
-            add_row(kept.data() + i * p);
+        try {
+            kept.ForEach(p, add_row);
+        } catch (const std::runtime_error& e) {
+            throw EControlDataError(std::string("The controls could not be summarized: ") +
+                                    e.what() + ".");
         }
     }
 
@@ -298,7 +322,7 @@ TControlSummary SummarizeControlData(std::istream& in, const std::vector<std::st
 
 TControlSummary SummarizeControlData(const std::string& csv_text,
                                      const std::vector<std::string>& columns,
-                                     std::size_t minimum_rows) {
+                                     std::size_t minimum_rows, const TCsvFormat& format) {
     std::istringstream in(csv_text);
-    return SummarizeControlData(in, columns, minimum_rows);
+    return SummarizeControlData(in, columns, minimum_rows, format);
 }

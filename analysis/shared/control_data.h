@@ -9,15 +9,22 @@
 // ',' (the values may then have a decimal comma), optionally in double quotes
 // (a doubled quote inside quotes is one quote); line ends LF or CRLF; a UTF-8
 // byte-order mark before the header is skipped; blank lines are ignored; a
-// record over 1 MiB or a field over 64 KiB is refused with its line. A cell
+// record over 1 MiB or a field over 64 KiB is refused with its line, and so
+// is a row with more fields than the header names (a decimal comma in a file
+// of one column reads two ways: the message names both). A file that is not
+// UTF-8 is read as Windows-1252, and the summary says so. The separator and
+// the decimal mark may be given instead (csv_format.h). A cell
 // that is empty or holds NA, N/A or "." (any case, spaces around ignored) is a
-// missing value: its row is left out and counted. Any other cell of a
+// missing value: its row is left out and counted. Column names compare in
+// Unicode's composed form (NFC), so that a name typed with a combining mark
+// finds its column. Any other cell of a
 // requested column must be a plain decimal number (e.g. -12.5 or 1e3).
 //
 // The file is read as a stream in two passes (the sums, then the squared
 // deviations from the means), so memory does not grow with the number of
 // rows; a stream that cannot be read twice (a pipe) keeps the requested
-// columns' numbers, 8 bytes a value, for the second pass.
+// columns' numbers for the second pass, the first million in memory and the
+// rest in a temporary file (kept_values.h).
 #pragma once
 
 #include <cstdint>
@@ -25,6 +32,8 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "analysis/shared/csv_format.h"
 
 // A controls file that cannot give the summaries; the message names the
 // column, and the line of the file for a fault of one line.
@@ -49,6 +58,7 @@ struct TControlSummary {
     double Correlation = 0;           // of the first two columns, when two are requested
     std::vector<double> Correlations; // all columns, row-major, unit diagonal; the entry of the
                                       // first two columns equals Correlation to the bit
+    bool ReadAsWindows1252 = false;   // the file was not UTF-8 and was read as Windows-1252
 };
 
 // Summarizes columns (one or more names) of the CSV file read from in.
@@ -58,9 +68,9 @@ struct TControlSummary {
 // standard deviation of 0, values whose sum of squared deviations exceeds the
 // double range, or two columns perfectly correlated.
 TControlSummary SummarizeControlData(std::istream& in, const std::vector<std::string>& columns,
-                                     std::size_t minimum_rows = 3);
+                                     std::size_t minimum_rows = 3, const TCsvFormat& format = {});
 
 // The same for the file's whole text.
 TControlSummary SummarizeControlData(const std::string& csv_text,
                                      const std::vector<std::string>& columns,
-                                     std::size_t minimum_rows = 3);
+                                     std::size_t minimum_rows = 3, const TCsvFormat& format = {});

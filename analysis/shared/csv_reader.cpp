@@ -1,6 +1,8 @@
 // The streaming CSV reader: a line at a time into a quoting state machine.
 #include "analysis/shared/csv_reader.h"
 
+#include "file_io/text_encoding.h"
+
 #include <ios>
 #include <system_error>
 
@@ -15,22 +17,6 @@ bool IsBlank(const std::string& line) {
 
 bool IsLineEnd(char c) {
     return c == '\r' || c == '\n';
-}
-
-// ';' when the header line holds a ';' and no ',' outside quotes, else ','.
-char HeaderSeparator(const std::string& line) {
-    bool quoted = false;
-    bool comma = false;
-    bool semicolon = false;
-    for (char c : line) {
-        if (c == '"')
-            quoted = !quoted;
-        else if (!quoted && c == ',')
-            comma = true;
-        else if (!quoted && c == ';')
-            semicolon = true;
-    }
-    return semicolon && !comma ? ';' : ',';
 }
 
 } // namespace
@@ -148,7 +134,13 @@ struct TCsvReader::TParser {
 };
 
 TCsvReader::TCsvReader(std::istream& in, char delimiter)
-    : in_(in), parser_(std::make_unique<TParser>()), delimiter_(delimiter) {}
+    : in_(in), parser_(std::make_unique<TParser>()), delimiter_(delimiter) {
+    format_.Delimiter = delimiter;
+}
+
+TCsvReader::TCsvReader(std::istream& in, const TCsvFormat& format)
+    : in_(in), parser_(std::make_unique<TParser>()), delimiter_(format.Delimiter), format_(format) {
+}
 
 TCsvReader::~TCsvReader() = default;
 
@@ -213,6 +205,10 @@ void TCsvReader::FeedLine() {
     offset_ += buffer_.size() + (had_newline ? 1 : 0);
     if (line_ == 1 && buffer_.rfind("\xEF\xBB\xBF", 0) == 0)
         buffer_.erase(0, 3);
+    if (!too_long && FirstInvalidUtf8(buffer_) != std::string::npos) {
+        buffer_ = Windows1252ToUtf8(buffer_);
+        windows1252_ = true;
+    }
     if (!in_record_) {
         if (!too_long && IsBlank(buffer_))
             return;
@@ -223,7 +219,7 @@ void TCsvReader::FeedLine() {
             // The header decides: a ';' and no ',' outside quotes is a file
             // from a spreadsheet that writes the decimal comma (a quoted
             // column name may hold either).
-            delimiter_ = HeaderSeparator(buffer_);
+            delimiter_ = CsvDelimiterFor(format_, buffer_);
         }
     }
     record_bytes_ += buffer_.size() + (had_newline ? 1 : 0);

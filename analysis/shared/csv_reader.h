@@ -7,7 +7,12 @@
 // byte-order mark, skips blank lines, and keeps spaces around unquoted fields
 // as they stand. Each record carries the line on which it starts. The
 // separator is ',' or ';' (a spreadsheet that writes the decimal comma), given
-// or taken from the header.
+// or taken from the header, and the decimal mark follows it, as
+// csv_format.h describes for every table the program reads.
+//
+// A line that is not valid UTF-8 is a file saved in Windows-1252 (a
+// spreadsheet's "CSV" on Windows): it is decoded as such, and the reader says
+// that it did (ReadAsWindows1252), so that the report can say so.
 //
 // What one record may hold is bounded, so that a file without line ends (or
 // with one enormous field) is refused at once instead of filling the memory:
@@ -23,6 +28,8 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "analysis/shared/csv_format.h"
 
 // A file that cannot be read as CSV; the message names the line.
 class ECsvFileError : public std::runtime_error {
@@ -49,6 +56,8 @@ public:
     // delimiter: ',' or ';', or 0 to take ';' when the first record (the
     // header) holds a ';' and no ','.
     explicit TCsvReader(std::istream& in, char delimiter = ',');
+    // The separator and the decimal mark given or detected (csv_format.h).
+    TCsvReader(std::istream& in, const TCsvFormat& format);
     ~TCsvReader();
     TCsvReader(const TCsvReader&) = delete;
     TCsvReader& operator=(const TCsvReader&) = delete;
@@ -61,6 +70,13 @@ public:
     // The separator of the fields: the one given, or the one found in the
     // header once it is read (',' until then).
     char Delimiter() const { return delimiter_ == 0 ? ',' : delimiter_; }
+    // The decimal mark of the file's numbers, which follows the separator
+    // unless it was given.
+    char Decimal() const { return CsvDecimalFor(format_, Delimiter()); }
+    const TCsvFormat& Format() const { return format_; }
+
+    // Whether a line read so far was not UTF-8 and was read as Windows-1252.
+    bool ReadAsWindows1252() const { return windows1252_; }
 
 private:
     struct TParser;
@@ -77,6 +93,8 @@ private:
     std::uint64_t offset_ = 0;
     std::string buffer_;
     char delimiter_;
+    TCsvFormat format_;
+    bool windows1252_ = false;
     std::size_t record_bytes_ = 0; // of the record being read, line ends included
     bool field_too_long_ = false;
     bool too_many_fields_ = false;

@@ -11,6 +11,7 @@
 
 #include "analysis/case_too_extreme.h"
 #include "analysis/deficit_interval.h"
+#include "distrib/locale_free_number.h"
 #include "distrib/non_central_t_tail.h"
 
 namespace {
@@ -135,20 +136,10 @@ ld Increasing_root(const tFunction& h, ld guess, ld step, ld low, ld high) {
 // level's shortest representation (at most 17; 10^k is exact in the extended
 // type, and 1 - level is exact for a level above one half).
 ld Level_complement(double level) {
-    // The shortest "%.*g" text that reads back to the level (the standard
-    // library's shortest to_chars is missing from some of the toolchains the
-    // program is built with).
-    char text[64];
-    for (int precision = 1; precision <= 17; ++precision) {
-        std::snprintf(text, sizeof text, "%.*g", precision, level);
-        if (std::strtod(text, nullptr) == level) {
-            break;
-        }
-    }
-    const std::string shortest(text);
-    // The point, or the comma of a regional number format (the desktop
-    // program's C library formats numbers in the user's locale).
-    const std::size_t point = shortest.find_first_of(".,");
+    // The shortest "%.*g" text that reads back to the level, in the C
+    // locale.
+    const std::string shortest = ShortestCNumber(level);
+    const std::size_t point = shortest.find('.');
     const ld complement = 1 - static_cast<ld>(level);
     if (point == std::string::npos || shortest.find_first_of("eE") != std::string::npos) {
         return complement;

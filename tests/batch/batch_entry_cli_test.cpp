@@ -330,6 +330,36 @@ TEST_F(BatchEntryCli, MissingOrDoubledValuesAreRefusedByName) {
     }
 }
 
+// A controls file that cannot give the summaries is refused once, before
+// any row is analysed, with the reader's message; a row then needs no second
+// reading of it.
+TEST_F(BatchEntryCli, ABadControlsFileIsRefusedBeforeAnyRow) {
+    const std::string cases = File("cases.csv", "Id,PatientScore\nA,80\nB,120\nC,95\n");
+    const struct {
+        std::string Controls;
+        std::string Message;
+    } files[] = {
+        {"score,other\n90,1\n100,2\n",
+         "tarvelin-cli batch: The controls file has 2 complete rows for column \"score\": at "
+         "least 3 are needed.\n"},
+        {"points\n90\n100\n110\n",
+         "tarvelin-cli batch: The controls file has no column \"score\" (its columns: "
+         "\"points\").\n"},
+        {"score\n100,5\n98\n97,5\n",
+         "tarvelin-cli batch: Line 2 of the controls file is refused: \"100,5\" reads two ways"},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.Controls);
+        File("controls.csv", f.Controls);
+        const TCliRun run =
+            Cli("batch --analysis deficit --controls controls.csv --task score " + cases);
+        EXPECT_EQ(run.Status, 2);
+        EXPECT_EQ(run.Out, "");
+        EXPECT_EQ(run.Err.rfind(f.Message, 0), 0u) << run.Err;
+        EXPECT_EQ(run.Err.find('\n'), run.Err.size() - 1) << run.Err; // one line
+    }
+}
+
 // Raw control data given once: every row's summaries are those of the file,
 // as the entry's own --controls gives them.
 TEST_F(BatchEntryCli, ControlsGivenOnceServeEveryRow) {

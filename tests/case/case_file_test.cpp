@@ -160,7 +160,8 @@ TEST(CaseFile, DamagedFilesAreRefusedAndChangeNothing) {
         {"version as text", Replaced(good, "\"version\": 1", "\"version\": \"1\""),
          "version number"},
         {"version zero", Replaced(good, "\"version\": 1", "\"version\": 0"), "version number"},
-        {"identifier a number", Replaced(good, "\"identifier\": \"P-017", "\"identifier\": 17, \"x\": \""),
+        {"identifier a number",
+         Replaced(good, "\"identifier\": \"P-017", "\"identifier\": 17, \"x\": \""),
          "\"identifier\" of the file is not a text"},
         {"no session date", Replaced(good, "\"session_date\"", "\"session_day\""),
          "the file has no \"session_date\""},
@@ -181,19 +182,28 @@ TEST(CaseFile, DamagedFilesAreRefusedAndChangeNothing) {
         {"separator of two characters",
          Replaced(good, "\"decimal_separator\": \",\"", "\"decimal_separator\": \",,\""),
          "not one character"},
-        {"group instance not an object",
-         Replaced(good, "\"covariate\": [", "\"covariate\": [3, "), "holds a non-object"},
+        {"group instance not an object", Replaced(good, "\"covariate\": [", "\"covariate\": [3, "),
+         "holds a non-object"},
         {"groups nested too deep",
-         Replaced(good, "\"results\": [", "\"results\": [" + [] {
-             std::string nested = "{\"key\": \"G\", \"kind\": \"group\", \"members\": []}";
-             for (int k = 0; k < 40; ++k) {
-                 nested = "{\"key\": \"G\", \"kind\": \"group\", \"members\": [" + nested + "]}";
-             }
-             return nested + ", ";
-         }()),
+         Replaced(
+             good, "\"results\": [",
+             "\"results\": [" +
+                 [] {
+                     std::string nested = "{\"key\": \"G\", \"kind\": \"group\", \"members\": []}";
+                     for (int k = 0; k < 40; ++k) {
+                         nested =
+                             "{\"key\": \"G\", \"kind\": \"group\", \"members\": [" + nested + "]}";
+                     }
+                     return nested + ", ";
+                 }()),
          "nests its groups too deep"},
         {"not UTF-8", Replaced(good, "Difference report", "Difference \xff report"),
-         "not a complete JSON document"},
+         "not a case file in UTF-8"},
+        {"whole number beyond 64 bits",
+         Replaced(good, "\"value\": 24", "\"value\": 18446744073709551615"),
+         "whole number out of range"},
+        {"version beyond 64 bits",
+         Replaced(good, "\"version\": 1", "\"version\": 18446744073709551617"), "version number"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);

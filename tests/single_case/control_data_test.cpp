@@ -2,6 +2,7 @@
 // missing value, the CSV forms that spreadsheets write, and the errors that
 // name the column.
 #include "analysis/shared/control_data.h"
+#include "analysis/shared/kept_values.h"
 
 #include <gtest/gtest.h>
 
@@ -185,21 +186,34 @@ TEST(ControlData, FaultsOfTheFileNameTheirLine) {
         {"a\n1\n2\n" + long_value + "\n",
          {"a"},
          "The controls file cannot be read: line 4: a field is longer than 64 KiB."},
-        {"a,b\n1,2\n" + [] {
-             std::string line;
-             for (int field = 0; field < 10500; ++field) {
-                 line += std::string(199, '1') + ",";
-             }
-             return line;
-         }(),
+        {"a,b\n1,2\n" +
+             [] {
+                 std::string line;
+                 for (int field = 0; field < 10500; ++field) {
+                     line += std::string(199, '1') + ",";
+                 }
+                 return line;
+             }(),
          {"a"},
          "The controls file cannot be read: line 3: the line is longer than 1 MiB."},
         {"a\n1.7e308\n-1.7e308\n1.7e308\n",
          {"a"},
          "Column \"a\" of the controls file holds values too large to summarize"},
-        {"a\n1\n2\n1e400\n",
+        {"a\n1\n2\n1e400\n", {"a"}, "not a number on line 4: \"1e400\"."},
+        // A field beyond the header's is never ignored.
+        {"a,b\n1,2\n3,4,5\n6,7\n",
          {"a"},
-         "not a number on line 4: \"1e400\"."},
+         "Line 3 of the controls file is refused: it has 3 fields where the header names 2 "
+         "columns."},
+        // A file of one column with decimal commas reads two ways.
+        {"Gedaechtnis\r\n100,5\r\n98\r\n97,5\r\n99\r\n",
+         {"Gedaechtnis"},
+         "Line 2 of the controls file is refused: \"100,5\" reads two ways: as 100.5 in a file "
+         "of one column with a decimal comma, or as two fields separated by a comma"},
+        {"a;b\n1;2\n3;4;5\n",
+         {"a"},
+         "Line 3 of the controls file is refused: it has 3 fields where the header names 2 "
+         "columns."},
     };
     for (const Case& c : cases) {
         try {
@@ -242,18 +256,87 @@ TEST(ControlData, AStreamReadOnceGivesTheSameSummaries) {
             return pos_type(off_type(-1));
         }
     };
-    std::string csv = "x,y\n";
-    for (int i = 0; i < 1000; ++i) {
-        csv += std::to_string(1000000 + i * 0.37) + "," + std::to_string((i * 7919) % 113) + "\n";
+    // 1000 rows, and 600,000, whose values outgrow the memory kept for them.
+    for (const int rows : {1000, 600'000}) {
+        SCOPED_TRACE(rows);
+        std::string csv = "x,y\n";
+        for (int i = 0; i < rows; ++i) {
+            csv += std::to_string(1000000 + i * 0.37) + "," + std::to_string((i * 7919LL) % 113) +
+                   "\n";
+        }
+        TOnePassBuffer buffer(csv);
+        std::istream pipe(&buffer);
+        const TControlSummary once = SummarizeControlData(pipe, {"x", "y"});
+        const TControlSummary twice = SummarizeControlData(csv, {"x", "y"});
+        EXPECT_EQ(rows, once.N);
+        EXPECT_EQ(twice.Means, once.Means);
+        EXPECT_EQ(twice.Sds, once.Sds);
+        EXPECT_EQ(twice.Correlations, once.Correlations);
     }
-    TOnePassBuffer buffer(csv);
-    std::istream pipe(&buffer);
-    const TControlSummary once = SummarizeControlData(pipe, {"x", "y"});
-    const TControlSummary twice = SummarizeControlData(csv, {"x", "y"});
-    EXPECT_EQ(1000, once.N);
-    EXPECT_EQ(twice.Means, once.Means);
-    EXPECT_EQ(twice.Sds, once.Sds);
-    EXPECT_EQ(twice.Correlations, once.Correlations);
+}
+
+// The decimal mark given, a file of one column with decimal commas is read
+// as one: the mean of 100.5, 98, 97.5 and 99.
+TEST(ControlData, AGivenDecimalCommaReadsAFileOfOneColumn) {
+    TCsvFormat format;
+    format.Decimal = ',';
+    const TControlSummary summary = SummarizeControlData(
+        "Gedaechtnis\r\n100,5\r\n98\r\n97,5\r\n99\r\n", {"Gedaechtnis"}, 3, format);
+    EXPECT_EQ(4, summary.N);
+    EXPECT_EQ(98.75, summary.Means[0]);
+}
+
+// A file saved in Windows-1252 (a spreadsheet's CSV on Windows) has its
+// column found by the name typed in UTF-8, and the summary says how it was
+// read; a file in UTF-8 says nothing.
+TEST(ControlData, AWindows1252FileIsDecodedAndSaysSo) {
+    const TControlSummary windows = SummarizeControlData("Ged\xe4"
+                                                         "chtnis;Alter\n100,5;70\n98;71\n97,5;75\n",
+                                                         {"Ged\u00e4chtnis"});
+    EXPECT_EQ(3, windows.N);
+    EXPECT_TRUE(windows.ReadAsWindows1252);
+    const TControlSummary utf8 = SummarizeControlData(
+        "Ged\u00e4chtnis;Alter\n100,5;70\n98;71\n97,5;75\n", {"Ged\u00e4chtnis"});
+    EXPECT_FALSE(utf8.ReadAsWindows1252);
+    EXPECT_EQ(windows.Means, utf8.Means);
+    EXPECT_EQ(windows.Sds, utf8.Sds);
+}
+
+// A column name typed with a combining mark finds the column whose header
+// writes the precomposed letter, and the other way round.
+TEST(ControlData, ColumnNamesCompareInTheirComposedForm) {
+    const std::string csv = "Ged\u00e4chtnis,Alter\n100,70\n98,71\n97,75\n";
+    const TControlSummary typed = SummarizeControlData(csv, {"Geda\u0308chtnis"});
+    EXPECT_EQ(3, typed.N);
+    EXPECT_EQ(typed.Means, SummarizeControlData(csv, {"Ged\u00e4chtnis"}).Means);
+    const TControlSummary header =
+        SummarizeControlData("Geda\u0308chtnis,Alter\n100,70\n98,71\n97,75\n", {"Ged\u00e4chtnis"});
+    EXPECT_EQ(typed.Means, header.Means);
+}
+
+// The values of a pipe's first pass come back in order with every bit, the
+// rows that went to the temporary file after those held in memory.
+TEST(ControlData, KeptValuesComeBackBitForBit) {
+    TKeptValues kept;
+    const std::size_t rows = 700'000; // 2.1 million values: past the million in memory
+    std::vector<double> row(3);
+    for (std::size_t r = 0; r < rows; ++r) {
+        for (std::size_t k = 0; k < 3; ++k) {
+            row[k] = std::ldexp(static_cast<double>(r * 3 + k) + 0.1, -static_cast<int>(k));
+        }
+        kept.Append(row.data(), row.size());
+    }
+    std::size_t r = 0;
+    bool same = true;
+    kept.ForEach(3, [&](const double* values) {
+        for (std::size_t k = 0; k < 3; ++k) {
+            same = same && values[k] == std::ldexp(static_cast<double>(r * 3 + k) + 0.1,
+                                                    -static_cast<int>(k));
+        }
+        ++r;
+    });
+    EXPECT_EQ(r, rows);
+    EXPECT_TRUE(same);
 }
 
 } // namespace

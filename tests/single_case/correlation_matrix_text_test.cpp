@@ -82,4 +82,63 @@ TEST(CorrelationMatrixText, APackagesMatrixRunsAsTheExactOne) {
     EXPECT_EQ(exact.ReportLines, rounded.ReportLines);
 }
 
+// The matrix's cells are read as every CSV field: the separator and decimal
+// mark found as in every table (or given), and a cell is a number only in
+// the one grammar of the fields.
+TEST(CorrelationMatrixText, CellsAreReadAsEveryTablesFields) {
+    const struct {
+        const char* What;
+        std::string Text;
+        TCsvFormat Format;
+        bool Ok;
+        double Entry; // the first off-diagonal entry
+        const char* Message;
+    } cases[] = {
+        {"semicolons and decimal commas", "x;y\n1;0,5\n0,5;1\n", {}, true, 0.5, ""},
+        {"a quoted name with a comma",
+         "\"Benennung, Bilder\",y\n1,0.25\n0.25,1\n",
+         {},
+         true,
+         0.25,
+         ""},
+        {"commas given as the decimal mark", "1;0,75\n0,75;1\n", {';', ','}, true, 0.75, ""},
+        {"a hexadecimal cell",
+         "x,y\n1,0x1p-1\n0x1p-1,1\n",
+         {},
+         false,
+         0,
+         "line 2 holds a cell that is not a number"},
+        {"a plus sign",
+         "x,y\n1,+0.5\n+0.5,1\n",
+         {},
+         false,
+         0,
+         "line 2 holds a cell that is not a number"},
+        {"both separators in one file",
+         "1,0.5\n0.5;1\n",
+         {},
+         false,
+         0,
+         "line 2 holds a cell that is not a number"},
+        {"a quote left open",
+         "x,y\n1,0.5\n\"0.5,1\n",
+         {},
+         false,
+         0,
+         "line 3: a quoted field has no closing quote"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        TCorrelationMatrixText matrix;
+        std::string error;
+        EXPECT_EQ(ReadCorrelationMatrix(c.Text, 2, matrix, error, c.Format), c.Ok) << error;
+        if (c.Ok) {
+            ASSERT_EQ(matrix.Values.size(), 4u);
+            EXPECT_EQ(matrix.Values[1], c.Entry);
+        } else {
+            EXPECT_NE(error.find(c.Message), std::string::npos) << error;
+        }
+    }
+}
+
 } // namespace
