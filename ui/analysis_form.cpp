@@ -598,11 +598,14 @@ void TAnalysisForm::cmdComputeClick() {
     if (AnalysisRun->Running() || !FieldsAccepted()) {
         return;
     }
-    // One patient per case: a changed identifier asks first.
-    if (Session != nullptr && !KeepOnePatientPerCase(this, *Session, false)) {
+    const TAnalysisRequest request = Request();
+    // One patient per case: another identifier, or patient's scores other
+    // than those the form takes from the case, ask first.
+    if (Session != nullptr &&
+        !KeepOnePatientPerCase(this, *Session,
+                               PatientScoresDiffer(entry, request, Session->Case()))) {
         return;
     }
-    const TAnalysisRequest request = Request();
     auto outcome = std::make_shared<TAnalysisOutcome>();
     const TAnalysisEntry* analysis = &entry;
     AnalysisRun->Start(

@@ -389,6 +389,44 @@ private Q_SLOTS:
         QCOMPARE(p.results.Lines(), CaseReportLines(shown));
     }
 
+    // On a form, the patient's scores other than those it takes from the
+    // case ask as well; the scores it took, retyped as the same number, or a
+    // changed control sample ask nothing.
+    void aFormAsksBeforeAnotherPatientsScores() {
+        const struct {
+            const char* Name;
+            const char* Entry;
+            const char* Key;
+            const char* Text; // nullptr: as the form took it from the case
+            bool Asks;
+        } cases[] = {
+            {"as taken", "deficit", "PatientScore", nullptr, false},
+            {"the same number", "deficit", "PatientScore", "28.00", false},
+            {"another score", "deficit", "PatientScore", "20", true},
+            {"another control mean", "deficit", "ControlMean", "55", false},
+            {"another task Y score", "difference", "PatientY", "40", true},
+        };
+        for (const auto& c : cases) {
+            TProgram& p = Start();
+            ComputeOnWorksheet(p, WorksheetCase);
+            recorder.ChoiceCaptions.clear();
+            recorder.ChoiceAnswer = -1;
+            TAnalysisForm* form = p.worksheet.AnalysisForm(c.Entry);
+            QVERIFY2(form != nullptr, c.Name);
+            form->show();
+            for (std::size_t k = 0; k < form->InputFields().size(); ++k) {
+                if (c.Text != nullptr && form->Entry().Fields[k].Key == c.Key) {
+                    form->InputFields()[k]->setText(QString::fromLatin1(c.Text));
+                }
+            }
+            QVERIFY2(Compute(*form), c.Name);
+            QVERIFY2(recorder.ChoiceCaptions.size() == (c.Asks ? 1 : 0), c.Name);
+            // Cancelled, nothing is filed; else the report joins the case.
+            const std::size_t analyses = p.worksheet.CaseSession().Case().Analyses.size();
+            QVERIFY2(analyses == (c.Asks ? 1u : 2u), c.Name);
+        }
+    }
+
     // New Case after the question saves the old case, if asked to, under
     // its own identifier with its own analyses only.
     void theOldCaseIsSavedAsItWas() {
