@@ -27,7 +27,7 @@ TCaseBar::TCaseBar(TCaseSession* session, QWidget* parent) : QWidget(parent), Se
     Identifier->setToolTip(QStringLiteral(
         "A name or code for the patient, printed at the head of every report of the case. "
         "An unnamed case is asked for it when it is first saved or exported."));
-    auto* identifierLabel = new QLabel(QStringLiteral("Case identifier:"), this);
+    auto* identifierLabel = new QLabel(QStringLiteral("Case &identifier:"), this);
     identifierLabel->setBuddy(Identifier);
 
     Date = new QDateEdit(this);
@@ -38,14 +38,14 @@ TCaseBar::TCaseBar(TCaseSession* session, QWidget* parent) : QWidget(parent), Se
     if (auto* text = Date->findChild<QLineEdit*>()) {
         text->setAccessibleName(QStringLiteral("Session date"));
     }
-    auto* dateLabel = new QLabel(QStringLiteral("Session:"), this);
+    auto* dateLabel = new QLabel(QStringLiteral("&Session:"), this);
     dateLabel->setBuddy(Date);
 
     Notes = new QLineEdit(this);
     Notes->setObjectName(QStringLiteral("caseNotes"));
     Notes->setAccessibleName(QStringLiteral("Case notes"));
     Notes->setToolTip(QStringLiteral("The clinician's notes on the case, saved in the case file."));
-    auto* notesLabel = new QLabel(QStringLiteral("Case notes:"), this);
+    auto* notesLabel = new QLabel(QStringLiteral("Case no&tes:"), this);
     notesLabel->setBuddy(Notes);
 
     // Room for a usual identifier and a few words of notes.

@@ -5,7 +5,10 @@
 // viewer, the case and its printout hold the same analyses through Clear
 // Results and Undo, and a new patient is not filed silently in the previous
 // patient's case.
+#include <QAbstractButton>
 #include <QAction>
+#include <QGroupBox>
+#include <QLabel>
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
@@ -202,6 +205,66 @@ private Q_SLOTS:
         const QMenu* exported = NamedChild<QMenu>(p.results, "mnuExport");
         QVERIFY(exported->actions().contains(NamedChild<QAction>(p.results, "mnuSaveOutput")));
         QVERIFY(exported->actions().contains(NamedChild<QAction>(p.results, "mnuExportPdf")));
+    }
+
+    // In each window, every Alt letter reaches one control: the menu bar's
+    // menus, the buttons (a running analysis's Cancel too), the labels of
+    // the case's identifier, session and notes, and the boxes' titles; the
+    // case's fields each have a letter of their own.
+    void everyAltLetterIsUniqueInItsWindow() {
+        TProgram& p = Start();
+        QList<QWidget*> windows{&p.worksheet, &p.results};
+        for (const TAnalysisEntry& entry : AnalysisCatalogue()) {
+            if (entry.Name != "dissociation") {
+                windows << p.worksheet.AnalysisForm(entry.Name);
+            }
+        }
+        QStringList clashes;
+        for (QWidget* window : windows) {
+            std::map<QString, QString> used;
+            // The window's own controls, not those of the forms it owns.
+            const auto take = [&](const QWidget* owner, const QString& text) {
+                const QString letter = Mnemonic(text);
+                if (owner->window() != window || letter.isEmpty()) {
+                    return;
+                }
+                const auto [at, fresh] = used.emplace(letter, text);
+                if (!fresh) {
+                    clashes << QStringLiteral("%1: %2 in \"%3\" and \"%4\"")
+                                   .arg(window->windowTitle(), letter, at->second, text);
+                }
+            };
+            for (const QMenuBar* bar : window->findChildren<QMenuBar*>()) {
+                for (const QAction* action : bar->actions()) {
+                    take(bar, action->text());
+                }
+            }
+            for (const QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+                take(button, button->text());
+            }
+            for (const QLabel* label : window->findChildren<QLabel*>()) {
+                if (label->buddy() != nullptr) {
+                    take(label, label->text());
+                }
+            }
+            for (const QGroupBox* box : window->findChildren<QGroupBox*>()) {
+                take(box, box->title());
+            }
+            if (window != &p.results) {
+                for (const char* field : {"caseIdentifier", "caseDate", "caseNotes"}) {
+                    bool labelled = false;
+                    for (const QLabel* label : window->findChildren<QLabel*>()) {
+                        labelled = labelled || (label->buddy() == NamedChild<QWidget>(*window, field) &&
+                                                !Mnemonic(label->text()).isEmpty());
+                    }
+                    if (!labelled) {
+                        clashes << window->windowTitle() + QStringLiteral(": no letter for ") +
+                                       QString::fromLatin1(field);
+                    }
+                }
+            }
+        }
+        QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join('\n')));
     }
 
     // Open Case, from the worksheet or the viewer, and Open Recent show the
