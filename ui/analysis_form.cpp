@@ -627,6 +627,14 @@ void TAnalysisForm::SetCaseSession(TCaseSession* session) {
     // values and options alone.
     CaseBar->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     static_cast<QBoxLayout*>(layout())->insertWidget(0, CaseBar);
+    // The title names the case, as the worksheet's and the viewer's do.
+    connect(session, &TCaseSession::TitleChanged, this, &TAnalysisForm::ShowTitle);
+    ShowTitle();
+}
+
+void TAnalysisForm::ShowTitle() {
+    setWindowTitle(Session->Title() + QStringLiteral("[*] \u2014 ") + Text(entry.Title));
+    setWindowModified(Session->Unsaved());
 }
 
 std::string TAnalysisForm::Description(const TAnalysisRequest& request) const {

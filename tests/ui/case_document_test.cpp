@@ -123,18 +123,23 @@ private Q_SLOTS:
         EndDesktopTest();
     }
 
-    // Both windows' titles name the case and, once saved, its file; the
-    // marker shows unsaved analyses; Save Case says so in the status bar.
+    // Every window's title names the case and, once saved, its file (a
+    // form's then its analysis); the marker shows unsaved analyses; Save
+    // Case says so in the status bar.
     void titlesNameTheCaseAndMarkUnsavedWork() {
         TProgram& p = Start();
         TCaseSession& session = p.worksheet.CaseSession();
         session.NewCase();
-        const auto titles = [&p](const QString& expected, bool modified) {
+        const TAnalysisForm* form = p.worksheet.AnalysisForm("deficit");
+        const auto titles = [&p, form](const QString& expected, bool modified) {
             QCOMPARE(p.worksheet.windowTitle(), expected + QStringLiteral("[*]"));
             QCOMPARE(p.results.windowTitle(),
                      expected + QStringLiteral("[*] \u2014 Results viewer"));
+            QCOMPARE(form->windowTitle(),
+                     expected + QStringLiteral("[*] \u2014 Deficit on one task"));
             QCOMPARE(p.worksheet.isWindowModified(), modified);
             QCOMPARE(p.results.isWindowModified(), modified);
+            QCOMPARE(form->isWindowModified(), modified);
         };
         titles(QStringLiteral("Unnamed case"), false);
         QTest::keyClicks(NamedChild<QLineEdit>(p.worksheet, "caseIdentifier"),
