@@ -371,8 +371,12 @@ private Q_SLOTS:
         p.results.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&p.results));
         memo->setFocus();
+        QVERIFY(p.results.statusBar()->currentMessage().contains(QStringLiteral("Undo")));
         QTest::keySequence(memo, QKeySequence::Undo);
         QCOMPARE(session.Case().Analyses.size(), std::size_t(3));
+        // The status bar no longer offers the Undo just done.
+        QCOMPARE(p.results.statusBar()->currentMessage(),
+                 QStringLiteral("Cleared results brought back into the case."));
         QCOMPARE(session.Case().Analyses.back().Header, newest);
         together();
         QVERIFY(ViewerText(p).startsWith(QString::fromStdString(before.front())));
