@@ -37,7 +37,9 @@ void FillRecent(QMenu* recent, TCaseSession* session, QWidget* window) {
     recent->clear();
     const QStringList files = session->RecentFiles();
     for (const QString& file : files) {
-        QAction* action = recent->addAction(QDir::toNativeSeparators(file));
+        // The name as it is: an ampersand in it is no mnemonic.
+        QAction* action = recent->addAction(
+            QDir::toNativeSeparators(file).replace(QLatin1Char('&'), QStringLiteral("&&")));
         QObject::connect(action, &QAction::triggered, window,
                          [session, window, file] { OpenCase(window, *session, file); });
     }

@@ -272,6 +272,21 @@ private Q_SLOTS:
         QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join('\n')));
     }
 
+    // A recent case's file name shows whole in Open Recent, an ampersand in it
+    // too, which a menu would otherwise take for a mnemonic.
+    void aRecentCaseShowsItsWholeName() {
+        TProgram& p = Start();
+        const QString path = folder->filePath("R&D follow-up.tarvelin");
+        SavedCase(p, path);
+        QMenu* recent = NamedChild<QMenu>(p.worksheet, "mnuRecentCases");
+        Q_EMIT recent->aboutToShow();
+        const QAction* first = recent->actions().value(0);
+        QVERIFY(first != nullptr);
+        QVERIFY2(Mnemonic(first->text()).isEmpty(), qPrintable(first->text()));
+        QCOMPARE(QString(first->text()).replace(QStringLiteral("&&"), QStringLiteral("&")),
+                 QDir::toNativeSeparators(path));
+    }
+
     // Open Case, from the worksheet or the viewer, and Open Recent show the
     // case's reports in the viewer at once, without running anything.
     void anOpenedCaseShowsItsReports() {
