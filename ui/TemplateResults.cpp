@@ -139,8 +139,11 @@ void TfrmTemplateResults::CreateMenu() {
     mnuUndo->setShortcut(QKeySequence::Undo);
     mnuUndo->setEnabled(false);
     connect(mnuUndo, &QAction::triggered, this, [this] {
-        if (Session != nullptr) {
+        if (Session != nullptr && Session->CanUndoClear()) {
             Session->UndoClear();
+            // In place of the clear's message, which would still offer Undo.
+            statusBar()->showMessage(QStringLiteral("Cleared results brought back into the case."),
+                                     5000);
         }
     });
 

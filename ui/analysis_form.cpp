@@ -598,11 +598,14 @@ void TAnalysisForm::cmdComputeClick() {
     if (AnalysisRun->Running() || !FieldsAccepted()) {
         return;
     }
-    // One patient per case: a changed identifier asks first.
-    if (Session != nullptr && !KeepOnePatientPerCase(this, *Session, false)) {
+    const TAnalysisRequest request = Request();
+    // One patient per case: another identifier, or patient's scores other
+    // than those the form takes from the case, ask first.
+    if (Session != nullptr &&
+        !KeepOnePatientPerCase(this, *Session,
+                               PatientScoresDiffer(entry, request, Session->Case()))) {
         return;
     }
-    const TAnalysisRequest request = Request();
     auto outcome = std::make_shared<TAnalysisOutcome>();
     const TAnalysisEntry* analysis = &entry;
     AnalysisRun->Start(
@@ -624,6 +627,14 @@ void TAnalysisForm::SetCaseSession(TCaseSession* session) {
     // values and options alone.
     CaseBar->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     static_cast<QBoxLayout*>(layout())->insertWidget(0, CaseBar);
+    // The title names the case, as the worksheet's and the viewer's do.
+    connect(session, &TCaseSession::TitleChanged, this, &TAnalysisForm::ShowTitle);
+    ShowTitle();
+}
+
+void TAnalysisForm::ShowTitle() {
+    setWindowTitle(Session->Title() + QStringLiteral("[*] \u2014 ") + Text(entry.Title));
+    setWindowModified(Session->Unsaved());
 }
 
 std::string TAnalysisForm::Description(const TAnalysisRequest& request) const {

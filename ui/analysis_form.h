@@ -56,9 +56,9 @@ public:
     // The run of Compute: running from Compute until its report is shown.
     TAnalysisRun& Run() const { return *AnalysisRun; }
 
-    // The case the form's analyses belong to: shown at the top of the form,
-    // its identifier required before Compute, each report headed by it and
-    // kept in it. A form without a case shows its reports without a header.
+    // The case the form's analyses belong to: shown at the top of the form
+    // and in its title, each report headed by it and kept in it. A form
+    // without a case shows its reports without a header.
     void SetCaseSession(TCaseSession* session);
     // The analysis with the choices of request, as the header names it.
     std::string Description(const TAnalysisRequest& request) const;
@@ -83,6 +83,9 @@ private:
     // wide enough for both, otherwise the options under the values, so that
     // the form never scrolls sideways for them (a scaled screen).
     void FitColumns();
+    // The title: the case as the worksheet's title shows it, marked while it
+    // holds unsaved work, then the analysis.
+    void ShowTitle();
     // Fills what the form shares with the case's analyses (form_prefill.h):
     // each empty field, a group whose fields are all empty, an empty matrix,
     // and the number of controls of a power (a spin box only when first

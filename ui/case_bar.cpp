@@ -1,9 +1,10 @@
 #include "case_bar.h"
 
 #include <QDateEdit>
-#include <QHBoxLayout>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QResizeEvent>
 #include <QSignalBlocker>
 
 #include "case_session.h"
@@ -16,8 +17,8 @@ constexpr int IdentifierMaxLength = 80;
 
 TCaseBar::TCaseBar(TCaseSession* session, QWidget* parent) : QWidget(parent), Session(session) {
     setObjectName(QStringLiteral("caseBar"));
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
+    Grid = new QGridLayout(this);
+    Grid->setContentsMargins(0, 0, 0, 0);
 
     Identifier = new QLineEdit(this);
     Identifier->setObjectName(QStringLiteral("caseIdentifier"));
@@ -27,7 +28,8 @@ TCaseBar::TCaseBar(TCaseSession* session, QWidget* parent) : QWidget(parent), Se
     Identifier->setToolTip(QStringLiteral(
         "A name or code for the patient, printed at the head of every report of the case. "
         "An unnamed case is asked for it when it is first saved or exported."));
-    auto* identifierLabel = new QLabel(QStringLiteral("Case identifier:"), this);
+    auto* identifierLabel = new QLabel(QStringLiteral("Case &identifier:"), this);
+    Labels.push_back(identifierLabel);
     identifierLabel->setBuddy(Identifier);
 
     Date = new QDateEdit(this);
@@ -38,26 +40,25 @@ TCaseBar::TCaseBar(TCaseSession* session, QWidget* parent) : QWidget(parent), Se
     if (auto* text = Date->findChild<QLineEdit*>()) {
         text->setAccessibleName(QStringLiteral("Session date"));
     }
-    auto* dateLabel = new QLabel(QStringLiteral("Session:"), this);
+    auto* dateLabel = new QLabel(QStringLiteral("&Session:"), this);
+    Labels.push_back(dateLabel);
     dateLabel->setBuddy(Date);
 
     Notes = new QLineEdit(this);
     Notes->setObjectName(QStringLiteral("caseNotes"));
     Notes->setAccessibleName(QStringLiteral("Case notes"));
     Notes->setToolTip(QStringLiteral("The clinician's notes on the case, saved in the case file."));
-    auto* notesLabel = new QLabel(QStringLiteral("Case notes:"), this);
+    auto* notesLabel = new QLabel(QStringLiteral("Case no&tes:"), this);
+    Labels.push_back(notesLabel);
     notesLabel->setBuddy(Notes);
 
     // Room for a usual identifier and a few words of notes.
     const int character = fontMetrics().averageCharWidth();
     Identifier->setMinimumWidth(14 * character);
     Notes->setMinimumWidth(18 * character);
-    row->addWidget(identifierLabel);
-    row->addWidget(Identifier, 2);
-    row->addWidget(dateLabel);
-    row->addWidget(Date);
-    row->addWidget(notesLabel);
-    row->addWidget(Notes, 3);
+    // One row where the window is wide enough for it, else a row each.
+    Arrange(true);
+    OneRowWidth = Grid->minimumSize().width();
 
     connect(Identifier, &QLineEdit::textEdited, Session, &TCaseSession::SetIdentifier);
     connect(Date, &QDateEdit::dateChanged, Session, &TCaseSession::SetSessionDate);
@@ -65,6 +66,40 @@ TCaseBar::TCaseBar(TCaseSession* session, QWidget* parent) : QWidget(parent), Se
     connect(Session, &TCaseSession::Changed, this, &TCaseBar::ShowCase);
     connect(Session, &TCaseSession::Replaced, this, &TCaseBar::ShowCase);
     ShowCase();
+}
+
+void TCaseBar::Arrange(bool oneRow) {
+    if (Rows == (oneRow ? 1 : 3)) {
+        return;
+    }
+    Rows = oneRow ? 1 : 3;
+    QWidget* fields[] = {Identifier, Date, Notes};
+    for (int k = 0; k < 3; ++k) {
+        Grid->removeWidget(Labels[static_cast<std::size_t>(k)]);
+        Grid->removeWidget(fields[k]);
+    }
+    for (int column = 0; column < 6; ++column) {
+        Grid->setColumnStretch(column, 0);
+    }
+    for (int k = 0; k < 3; ++k) {
+        const int row = oneRow ? 0 : k;
+        const int column = oneRow ? 2 * k : 0;
+        Grid->addWidget(Labels[static_cast<std::size_t>(k)], row, column);
+        // The date keeps its width; the identifier and the notes share the rest.
+        Grid->addWidget(fields[k], row, column + 1,
+                        oneRow || k != 1 ? Qt::Alignment() : Qt::AlignLeft);
+    }
+    if (oneRow) {
+        Grid->setColumnStretch(1, 2);
+        Grid->setColumnStretch(5, 3);
+    } else {
+        Grid->setColumnStretch(1, 1);
+    }
+}
+
+void TCaseBar::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    Arrange(event->size().width() >= OneRowWidth);
 }
 
 void TCaseBar::ShowCase() {

@@ -5,8 +5,10 @@
 #pragma once
 
 #include <QWidget>
+#include <vector>
 
 class QDateEdit;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class TCaseSession;
@@ -21,11 +23,22 @@ public:
     QDateEdit* DateField() const { return Date; }
     QLineEdit* NotesField() const { return Notes; }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void ShowCase();
+    // The labels and fields in one row, or each pair in a row of its own
+    // (a narrow window: a form, whose width follows its values alone, or a
+    // scaled screen), so that no label is cut or covered.
+    void Arrange(bool oneRow);
 
     TCaseSession* Session;
     QLineEdit* Identifier = nullptr;
     QDateEdit* Date = nullptr;
     QLineEdit* Notes = nullptr;
+    std::vector<QLabel*> Labels; // the identifier's, the date's, the notes'
+    QGridLayout* Grid = nullptr;
+    int Rows = 0;
+    int OneRowWidth = 0; // the least width of the one row
 };

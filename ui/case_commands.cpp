@@ -1,12 +1,14 @@
 #include "case_commands.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QStatusBar>
 
+#include "analysis_run.h"
 #include "case_session.h"
 #include "dialog_folder.h"
 #include "platform_services.h"
@@ -35,7 +37,9 @@ void FillRecent(QMenu* recent, TCaseSession* session, QWidget* window) {
     recent->clear();
     const QStringList files = session->RecentFiles();
     for (const QString& file : files) {
-        QAction* action = recent->addAction(QDir::toNativeSeparators(file));
+        // The name as it is: an ampersand in it is no mnemonic.
+        QAction* action = recent->addAction(
+            QDir::toNativeSeparators(file).replace(QLatin1Char('&'), QStringLiteral("&&")));
         QObject::connect(action, &QAction::triggered, window,
                          [session, window, file] { OpenCase(window, *session, file); });
     }
@@ -167,7 +171,29 @@ bool OpenCase(QWidget* parent, TCaseSession& session, const QString& path) {
     return true;
 }
 
+bool AnalysisRunning() {
+    for (const QWidget* window : QApplication::topLevelWidgets()) {
+        for (const TAnalysisRun* run : window->findChildren<TAnalysisRun*>()) {
+            if (run->Running()) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool ConfirmStopRunning(QWidget* parent) {
+    return !AnalysisRunning() ||
+           Platform().Confirm(parent, QStringLiteral("An analysis is still running. Stop it and "
+                                                     "exit?"));
+}
+
 bool ConfirmExit(QWidget* parent, TCaseSession* session) {
+    if (AnalysisRunning()) {
+        // Asked once: the run's question stands for "Exit from program?".
+        return ConfirmStopRunning(parent) &&
+               (session == nullptr || !session->Unsaved() || LeaveCase(parent, *session));
+    }
     if (session != nullptr && session->Unsaved()) {
         return LeaveCase(parent, *session);
     }

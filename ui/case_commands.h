@@ -38,9 +38,18 @@ bool LeaveCase(QWidget* parent, TCaseSession& session);
 // nothing. False when nothing was opened.
 bool OpenCase(QWidget* parent, TCaseSession& session, const QString& path);
 
-// Exit, Quit and closing the main window: the question about unsaved work
-// when the case holds any, otherwise "Exit from program?". True when the
-// program may end.
+// Whether an analysis runs in any window (a form's, the worksheet's, a
+// Recompute Case), kept or not.
+bool AnalysisRunning();
+
+// Before the program ends while an analysis runs: "An analysis is still
+// running. Stop it and exit?". True when none runs or the user agreed.
+bool ConfirmStopRunning(QWidget* parent);
+
+// Exit, Quit and closing the main window: while an analysis runs, the
+// question whether to stop it; then the question about unsaved work when the
+// case holds any, otherwise (no run asked about) "Exit from program?". True
+// when the program may end.
 bool ConfirmExit(QWidget* parent, TCaseSession* session);
 
 // One patient per case, before a Compute files its report: when the case

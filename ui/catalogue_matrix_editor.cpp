@@ -19,7 +19,14 @@ constexpr qint64 LargestMatrixFile = 1 << 20;
 } // namespace
 
 TCatalogueMatrixEditor::TCatalogueMatrixEditor(const TCatalogueMatrix& matrix, QWidget* parent)
-    : QGroupBox(QString::fromStdString(matrix.Caption), parent), matrix(matrix) {
+    : QGroupBox(parent), matrix(matrix) {
+    // The caption names the matrix within a sentence ("Load correlation
+    // matrix"); as the box's title it starts with a capital.
+    QString title = QString::fromStdString(matrix.Caption);
+    if (!title.isEmpty()) {
+        title[0] = title[0].toUpper();
+    }
+    setTitle(title);
     setObjectName(QString::fromStdString(matrix.Key));
     setToolTip(QString::fromStdString(matrix.Help));
     auto* layout = new QVBoxLayout(this);

@@ -539,7 +539,7 @@ void TfrmTemplate::hideEvent(QHideEvent* event) {
 // case holds unsaved work: then Save, Discard or Cancel. A run under way is
 // abandoned.
 void TfrmTemplate::closeEvent(QCloseEvent* event) {
-    if (!LeaveCase(this, *Session)) {
+    if (!ConfirmStopRunning(this) || !LeaveCase(this, *Session)) {
         event->ignore();
         return;
     }

@@ -1,5 +1,7 @@
 #include "form_prefill.h"
 
+#include <algorithm>
+#include <charconv>
 #include <optional>
 
 namespace {
@@ -197,6 +199,40 @@ std::map<std::string, std::string> GivenValues(const TCaseAnalysis& analysis) {
     return given;
 }
 
+// Whether the meaning of an input is a value of the patient's own.
+bool IsPatientValue(const std::string& meaning) {
+    const auto endsWith = [&](const std::string& tail) {
+        return meaning.size() >= tail.size() &&
+               meaning.compare(meaning.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    return meaning.rfind("score ", 0) == 0 || endsWith(" Value");
+}
+
+std::string Trimmed(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// Two patient's values differ when both are given and they are neither the
+// same text nor the same number ("12" and "12.0").
+bool ValuesDiffer(const std::string& typed, const std::string& known) {
+    const std::string a = Trimmed(typed);
+    const std::string b = Trimmed(known);
+    if (a.empty() || b.empty() || a == b) {
+        return false;
+    }
+    double x = 0;
+    double y = 0;
+    const auto [endA, errorA] = std::from_chars(a.data(), a.data() + a.size(), x);
+    const auto [endB, errorB] = std::from_chars(b.data(), b.data() + b.size(), y);
+    const bool numbers = errorA == std::errc() && errorB == std::errc() &&
+                         endA == a.data() + a.size() && endB == b.data() + b.size();
+    return !numbers || x != y;
+}
+
 } // namespace
 
 TFormPrefill PrefillFromCase(const TAnalysisEntry& entry, const TPatientCase& patient_case) {
@@ -282,4 +318,44 @@ TFormPrefill PrefillFromCase(const TAnalysisEntry& entry, const TPatientCase& pa
         }
     }
     return prefill;
+}
+
+bool PatientScoresDiffer(const TAnalysisEntry& entry, const TAnalysisRequest& request,
+                         const TPatientCase& patient_case) {
+    if (IsPower(entry.Name)) {
+        return false;
+    }
+    const TFormPrefill known = PrefillFromCase(entry, patient_case);
+    for (const TInputMeaning& meaning : FieldMeanings) {
+        if (entry.Name != meaning.Entry || !IsPatientValue(meaning.Meaning)) {
+            continue;
+        }
+        const auto typed = request.FieldTexts.find(meaning.Key);
+        const auto text = known.Fields.find(meaning.Key);
+        if (typed != request.FieldTexts.end() && text != known.Fields.end() &&
+            ValuesDiffer(typed->second, text->second)) {
+            return true;
+        }
+    }
+    for (const TCatalogueGroup& group : entry.Groups) {
+        const char* kind = GroupKind(entry.Name, group.Key);
+        const auto typed = request.GroupTexts.find(group.Key);
+        const auto instances = known.Groups.find(group.Key);
+        if (kind == nullptr || typed == request.GroupTexts.end() ||
+            instances == known.Groups.end()) {
+            continue;
+        }
+        const std::size_t count = std::min(typed->second.size(), instances->second.size());
+        for (std::size_t k = 0; k < count; ++k) {
+            for (const auto& [key, text] : typed->second[k]) {
+                const auto meaning = GroupFieldMeaning(kind, k, key);
+                const auto value = instances->second[k].find(key);
+                if (meaning && IsPatientValue(*meaning) && value != instances->second[k].end() &&
+                    ValuesDiffer(text, value->second)) {
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
 }

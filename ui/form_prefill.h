@@ -35,3 +35,11 @@ struct TFormPrefill {
 // analysis (a text left empty there gives nothing). Inputs that mean nothing
 // shared (the options but n, the battery, the study) get nothing.
 TFormPrefill PrefillFromCase(const TAnalysisEntry& entry, const TPatientCase& patient_case);
+
+// Whether request gives the patient a score other than the case's: a task's
+// score, or a covariate's or a predictor's value of the patient, against the
+// text PrefillFromCase gives the same input, where both are given (the same
+// number however written counts as the same). A power's expected scores are
+// no observation of the patient, so a power never differs.
+bool PatientScoresDiffer(const TAnalysisEntry& entry, const TAnalysisRequest& request,
+                         const TPatientCase& patient_case);

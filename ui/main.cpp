@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTimer>
 
 #include "TemplateResults.h"
@@ -41,7 +42,7 @@ void ComputeAndWait(QWidget& window, const TAnalysisRun& run) {
 void TakeScreenshots(const QString& folder, TfrmTemplate& worksheet, TfrmTemplateResults& results) {
     const QDir dir(folder);
     QPlainTextEdit* report = NamedChild<QPlainTextEdit>(results, "memoResults");
-    // The example case's identifier, which Compute asks for.
+    // The example case's identifier, shown at the head of its reports.
     worksheet.CaseSession().SetIdentifier(QStringLiteral("Example-1"));
     NamedChild<QPlainTextEdit>(worksheet, "memoComments")
         ->setPlainText(QStringLiteral("Example case, first visit"));
@@ -72,6 +73,11 @@ void TakeScreenshots(const QString& folder, TfrmTemplate& worksheet, TfrmTemplat
             saved = false;
         }
         NamedChild<QPushButton>(results, "cmdClearResults")->click();
+        // The clear is the pictures' own step, not the user's: its message
+        // stays out of the next one.
+        if (auto* status = results.findChild<QStatusBar*>()) {
+            status->clearMessage();
+        }
         results.hide();
         form->hide();
         worksheet.show();

@@ -112,6 +112,18 @@ bool IsControlKey(const QKeyEvent& event) {
            (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
 }
 
+// True for Alt (or Meta) with a key that would type a character, without
+// Ctrl (Ctrl+Alt is AltGr on some platforms, which types characters of its
+// own): the key of a mnemonic, which reaches its button, label or menu as a
+// shortcut before the field sees it. One that reaches the field is the
+// mnemonic of nothing in the window and does nothing, as a menu's letter
+// that is not there does; a line edit would type its letter unchecked.
+bool IsUnboundAltKey(const QKeyEvent& event) {
+    return (event.modifiers() & (Qt::AltModifier | Qt::MetaModifier)) &&
+           !(event.modifiers() & Qt::ControlModifier) && !event.text().isEmpty() &&
+           event.text().at(0).isPrint();
+}
+
 void ShowContextMenu(QLineEdit* field, const QPoint& place) {
     std::unique_ptr<QMenu> menu(field->createStandardContextMenu());
     // The menu's Paste goes through the same checks as typed text. It is the
@@ -177,6 +189,9 @@ bool TNumericFieldGuard::eventFilter(QObject* watched, QEvent* event) {
         if (IsWindowShortcut(field, key)) {
             // The key of a command that is disabled now does nothing, as in
             // its menu.
+            return true;
+        }
+        if (IsUnboundAltKey(key)) {
             return true;
         }
         if (ControlKeys == TControlKeys::Passed && IsControlKey(key)) {

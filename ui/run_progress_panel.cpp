@@ -30,7 +30,7 @@ TRunProgressPanel::TRunProgressPanel(TAnalysisRun* run, QWidget* parent)
     Bar->setObjectName(QStringLiteral("runProgressBar"));
     Bar->setAccessibleName(QStringLiteral("Progress of the analysis"));
     Bar->setRange(0, BarSteps);
-    CancelButton = new QPushButton(QStringLiteral("C&ancel"), this);
+    CancelButton = new QPushButton(QStringLiteral("Ca&ncel"), this);
     CancelButton->setObjectName(QStringLiteral("cmdCancelRun"));
     CancelButton->setAccessibleName(QStringLiteral("Cancel the analysis"));
     top->addWidget(Bar, 1);

@@ -148,6 +148,11 @@ private Q_SLOTS:
             QVERIFY2(control != nullptr, option.Key.c_str());
             QVERIFY(!control->accessibleName().isEmpty());
         }
+        // Every box's title reads as a title: it starts with a capital.
+        for (const QGroupBox* box : form->findChildren<QGroupBox*>()) {
+            QVERIFY2(box->title().isEmpty() || box->title().front().isUpper(),
+                     qPrintable(box->title()));
+        }
 
         if (entry.Fields.empty() && entry.Groups.empty()) {
             // An entry whose one input is a table (a study's grid): its box

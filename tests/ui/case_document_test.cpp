@@ -5,7 +5,10 @@
 // viewer, the case and its printout hold the same analyses through Clear
 // Results and Undo, and a new patient is not filed silently in the previous
 // patient's case.
+#include <QAbstractButton>
 #include <QAction>
+#include <QGroupBox>
+#include <QLabel>
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
@@ -120,18 +123,23 @@ private Q_SLOTS:
         EndDesktopTest();
     }
 
-    // Both windows' titles name the case and, once saved, its file; the
-    // marker shows unsaved analyses; Save Case says so in the status bar.
+    // Every window's title names the case and, once saved, its file (a
+    // form's then its analysis); the marker shows unsaved analyses; Save
+    // Case says so in the status bar.
     void titlesNameTheCaseAndMarkUnsavedWork() {
         TProgram& p = Start();
         TCaseSession& session = p.worksheet.CaseSession();
         session.NewCase();
-        const auto titles = [&p](const QString& expected, bool modified) {
+        const TAnalysisForm* form = p.worksheet.AnalysisForm("deficit");
+        const auto titles = [&p, form](const QString& expected, bool modified) {
             QCOMPARE(p.worksheet.windowTitle(), expected + QStringLiteral("[*]"));
             QCOMPARE(p.results.windowTitle(),
                      expected + QStringLiteral("[*] \u2014 Results viewer"));
+            QCOMPARE(form->windowTitle(),
+                     expected + QStringLiteral("[*] \u2014 Deficit on one task"));
             QCOMPARE(p.worksheet.isWindowModified(), modified);
             QCOMPARE(p.results.isWindowModified(), modified);
+            QCOMPARE(form->isWindowModified(), modified);
         };
         titles(QStringLiteral("Unnamed case"), false);
         QTest::keyClicks(NamedChild<QLineEdit>(p.worksheet, "caseIdentifier"),
@@ -202,6 +210,81 @@ private Q_SLOTS:
         const QMenu* exported = NamedChild<QMenu>(p.results, "mnuExport");
         QVERIFY(exported->actions().contains(NamedChild<QAction>(p.results, "mnuSaveOutput")));
         QVERIFY(exported->actions().contains(NamedChild<QAction>(p.results, "mnuExportPdf")));
+    }
+
+    // In each window, every Alt letter reaches one control: the menu bar's
+    // menus, the buttons (a running analysis's Cancel too), the labels of
+    // the case's identifier, session and notes, and the boxes' titles; the
+    // case's fields each have a letter of their own.
+    void everyAltLetterIsUniqueInItsWindow() {
+        TProgram& p = Start();
+        QList<QWidget*> windows{&p.worksheet, &p.results};
+        for (const TAnalysisEntry& entry : AnalysisCatalogue()) {
+            if (entry.Name != "dissociation") {
+                windows << p.worksheet.AnalysisForm(entry.Name);
+            }
+        }
+        QStringList clashes;
+        for (QWidget* window : windows) {
+            std::map<QString, QString> used;
+            // The window's own controls, not those of the forms it owns.
+            const auto take = [&](const QWidget* owner, const QString& text) {
+                const QString letter = Mnemonic(text);
+                if (owner->window() != window || letter.isEmpty()) {
+                    return;
+                }
+                const auto [at, fresh] = used.emplace(letter, text);
+                if (!fresh) {
+                    clashes << QStringLiteral("%1: %2 in \"%3\" and \"%4\"")
+                                   .arg(window->windowTitle(), letter, at->second, text);
+                }
+            };
+            for (const QMenuBar* bar : window->findChildren<QMenuBar*>()) {
+                for (const QAction* action : bar->actions()) {
+                    take(bar, action->text());
+                }
+            }
+            for (const QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+                take(button, button->text());
+            }
+            for (const QLabel* label : window->findChildren<QLabel*>()) {
+                if (label->buddy() != nullptr) {
+                    take(label, label->text());
+                }
+            }
+            for (const QGroupBox* box : window->findChildren<QGroupBox*>()) {
+                take(box, box->title());
+            }
+            if (window != &p.results) {
+                for (const char* field : {"caseIdentifier", "caseDate", "caseNotes"}) {
+                    bool labelled = false;
+                    for (const QLabel* label : window->findChildren<QLabel*>()) {
+                        labelled = labelled || (label->buddy() == NamedChild<QWidget>(*window, field) &&
+                                                !Mnemonic(label->text()).isEmpty());
+                    }
+                    if (!labelled) {
+                        clashes << window->windowTitle() + QStringLiteral(": no letter for ") +
+                                       QString::fromLatin1(field);
+                    }
+                }
+            }
+        }
+        QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join('\n')));
+    }
+
+    // A recent case's file name shows whole in Open Recent, an ampersand in it
+    // too, which a menu would otherwise take for a mnemonic.
+    void aRecentCaseShowsItsWholeName() {
+        TProgram& p = Start();
+        const QString path = folder->filePath("R&D follow-up.tarvelin");
+        SavedCase(p, path);
+        QMenu* recent = NamedChild<QMenu>(p.worksheet, "mnuRecentCases");
+        Q_EMIT recent->aboutToShow();
+        const QAction* first = recent->actions().value(0);
+        QVERIFY(first != nullptr);
+        QVERIFY2(Mnemonic(first->text()).isEmpty(), qPrintable(first->text()));
+        QCOMPARE(QString(first->text()).replace(QStringLiteral("&&"), QStringLiteral("&")),
+                 QDir::toNativeSeparators(path));
     }
 
     // Open Case, from the worksheet or the viewer, and Open Recent show the
@@ -303,8 +386,12 @@ private Q_SLOTS:
         p.results.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&p.results));
         memo->setFocus();
+        QVERIFY(p.results.statusBar()->currentMessage().contains(QStringLiteral("Undo")));
         QTest::keySequence(memo, QKeySequence::Undo);
         QCOMPARE(session.Case().Analyses.size(), std::size_t(3));
+        // The status bar no longer offers the Undo just done.
+        QCOMPARE(p.results.statusBar()->currentMessage(),
+                 QStringLiteral("Cleared results brought back into the case."));
         QCOMPARE(session.Case().Analyses.back().Header, newest);
         together();
         QVERIFY(ViewerText(p).startsWith(QString::fromStdString(before.front())));
@@ -387,6 +474,44 @@ private Q_SLOTS:
         QCOMPARE(shown.Identifier, std::string("T-1"));
         QVERIFY(shown.Analyses.back().Header.rfind("Case T-1 | ", 0) == 0);
         QCOMPARE(p.results.Lines(), CaseReportLines(shown));
+    }
+
+    // On a form, the patient's scores other than those it takes from the
+    // case ask as well; the scores it took, retyped as the same number, or a
+    // changed control sample ask nothing.
+    void aFormAsksBeforeAnotherPatientsScores() {
+        const struct {
+            const char* Name;
+            const char* Entry;
+            const char* Key;
+            const char* Text; // nullptr: as the form took it from the case
+            bool Asks;
+        } cases[] = {
+            {"as taken", "deficit", "PatientScore", nullptr, false},
+            {"the same number", "deficit", "PatientScore", "28.00", false},
+            {"another score", "deficit", "PatientScore", "20", true},
+            {"another control mean", "deficit", "ControlMean", "55", false},
+            {"another task Y score", "difference", "PatientY", "40", true},
+        };
+        for (const auto& c : cases) {
+            TProgram& p = Start();
+            ComputeOnWorksheet(p, WorksheetCase);
+            recorder.ChoiceCaptions.clear();
+            recorder.ChoiceAnswer = -1;
+            TAnalysisForm* form = p.worksheet.AnalysisForm(c.Entry);
+            QVERIFY2(form != nullptr, c.Name);
+            form->show();
+            for (std::size_t k = 0; k < form->InputFields().size(); ++k) {
+                if (c.Text != nullptr && form->Entry().Fields[k].Key == c.Key) {
+                    form->InputFields()[k]->setText(QString::fromLatin1(c.Text));
+                }
+            }
+            QVERIFY2(Compute(*form), c.Name);
+            QVERIFY2(recorder.ChoiceCaptions.size() == (c.Asks ? 1 : 0), c.Name);
+            // Cancelled, nothing is filed; else the report joins the case.
+            const std::size_t analyses = p.worksheet.CaseSession().Case().Analyses.size();
+            QVERIFY2(analyses == (c.Asks ? 1u : 2u), c.Name);
+        }
     }
 
     // New Case after the question saves the old case, if asked to, under

@@ -143,7 +143,12 @@ class TestCase : public TDesktopTest {
         QVERIFY(Compute(p.worksheet));
         NamedChild<QPushButton>(p.results, "cmdReturn")->click();
         TAnalysisForm* form = DifferenceForm(p);
+        // The form's patient's scores are not the worksheet's: asked first,
+        // the report is added to the case.
+        recorder.ChoiceAnswer = 1;
         QVERIFY(Compute(*form));
+        QCOMPARE(recorder.ChoiceCaptions, QStringList{"New patient?"});
+        recorder.ChoiceCaptions.clear();
         QVERIFY(recorder.Warnings.isEmpty());
         QVERIFY(recorder.Errors.isEmpty());
     }

@@ -18,6 +18,7 @@
 #include "catalogue/analysis_catalogue.h"
 #include "catalogue_group_editor.h"
 #include "catalogue_matrix_editor.h"
+#include "form_prefill.h"
 #include "ui_test_support.h"
 
 namespace {
@@ -345,6 +346,66 @@ private Q_SLOTS:
         p.worksheet.CaseSession().AddAnalysis(third);
         form = OpenForm(p, "power-deficit");
         QCOMPARE(form->InputFields()[0]->text(), QStringLiteral("85"));
+    }
+
+    // A form's patient's scores are another patient's when they differ from
+    // those the form would take from the case: a task's score, a covariate's
+    // or a predictor's value, as a number however written; what the case
+    // does not know, a field left empty, the control sample and a power's
+    // expected scores never are.
+    void patientScoresAgainstTheCase() {
+        TCaseAnalysis worksheet;
+        worksheet.Entry = "dissociation";
+        worksheet.Inputs.FieldTexts = {{"ControlMeanX", "50"}, {"ControlSdX", "10"},
+                                       {"PatientX", "28"}, {"PatientY", "58"}};
+        TCaseAnalysis covariates;
+        covariates.Entry = "deficit-covariates";
+        covariates.Inputs.FieldTexts = {{"PatientScore", "28"}};
+        covariates.Inputs.GroupTexts["covariate"] = {{{"Mean", "40"}, {"Value", "35"}}};
+        TPatientCase withCovariate;
+        withCovariate.Analyses = {worksheet, covariates};
+        TPatientCase worksheetOnly;
+        worksheetOnly.Analyses = {worksheet};
+        using TGroups = std::map<std::string, std::vector<std::map<std::string, std::string>>>;
+        const struct {
+            const char* Name;
+            const char* Entry;
+            const TPatientCase* Case;
+            std::map<std::string, std::string> Fields;
+            TGroups Groups;
+            bool Differ;
+        } cases[] = {
+            {"the same score", "deficit", &worksheetOnly, {{"PatientScore", "28"}}, {}, false},
+            {"the same number", "deficit", &worksheetOnly, {{"PatientScore", " 28.0"}}, {}, false},
+            {"another score", "deficit", &worksheetOnly, {{"PatientScore", "20"}}, {}, true},
+            {"not a number", "deficit", &worksheetOnly, {{"PatientScore", "28x"}}, {}, true},
+            {"left empty", "deficit", &worksheetOnly, {{"PatientScore", ""}}, {}, false},
+            {"another control mean", "deficit", &worksheetOnly, {{"ControlMean", "70"}}, {}, false},
+            {"task Y's score", "difference", &worksheetOnly,
+             {{"PatientX", "28"}, {"PatientY", "40"}}, {}, true},
+            {"a regression's score", "regression", &worksheetOnly, {{"PatientScore", "30"}}, {},
+             true},
+            {"the profile's second task", "profile", &worksheetOnly, {},
+             TGroups{{"task", {{{"Score", "28"}}, {{"Score", "57"}}}}}, true},
+            {"the profile's same tasks", "profile", &worksheetOnly, {},
+             TGroups{{"task", {{{"Score", "28"}}, {{"Score", "58"}}, {{"Score", "1"}}}}}, false},
+            {"a covariate's value", "difference-covariates", &withCovariate, {},
+             TGroups{{"covariate", {{{"Value", "36"}}}}}, true},
+            {"a covariate's mean", "difference-covariates", &withCovariate, {},
+             TGroups{{"covariate", {{{"Mean", "45"}, {"Value", "35"}}}}}, false},
+            {"a covariate the case lacks", "difference-covariates", &worksheetOnly, {},
+             TGroups{{"covariate", {{{"Value", "36"}}}}}, false},
+            {"a power's expected score", "power-deficit", &worksheetOnly,
+             {{"ExpectedScore", "20"}}, {}, false},
+        };
+        for (const auto& c : cases) {
+            const TAnalysisEntry* entry = FindAnalysis(c.Entry);
+            QVERIFY2(entry != nullptr, c.Name);
+            TAnalysisRequest request;
+            request.FieldTexts = c.Fields;
+            request.GroupTexts = c.Groups;
+            QVERIFY2(PatientScoresDiffer(*entry, request, *c.Case) == c.Differ, c.Name);
+        }
     }
 };
 

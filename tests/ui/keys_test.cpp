@@ -173,6 +173,41 @@ private Q_SLOTS:
             QCOMPARE(recorder.Warnings.size(), 1);
         }
     }
+
+    // Alt with a letter that is the mnemonic of nothing in the window is no
+    // typed letter: in the worksheet's fields it is not refused, in a form's
+    // it is not typed past the check; the field keeps its text.
+    void altLettersOfNothingDoNothing_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<int>("key");
+        QTest::newRow("worksheet Alt+Q") << QStringLiteral("worksheet") << int(Qt::Key_Q);
+        QTest::newRow("worksheet Alt+G") << QStringLiteral("worksheet") << int(Qt::Key_G);
+        QTest::newRow("deficit form Alt+Q") << QStringLiteral("deficit") << int(Qt::Key_Q);
+        QTest::newRow("deficit form Alt+F") << QStringLiteral("deficit") << int(Qt::Key_F);
+    }
+
+    void altLettersOfNothingDoNothing() {
+        QFETCH(QString, window);
+        QFETCH(int, key);
+        TProgram p;
+        QWidget* shown = &p.worksheet;
+        QLineEdit* field = p.worksheet.InputFields()[1];
+        if (window != QLatin1String("worksheet")) {
+            TAnalysisForm* form = OpenForm(p, window.toLatin1().constData());
+            QVERIFY(form != nullptr && form->isVisible());
+            shown = form;
+            field = form->InputFields()[1];
+        }
+        shown->activateWindow();
+        QTRY_VERIFY(QApplication::activeWindow() == shown);
+        field->setFocus();
+        field->setText(QStringLiteral("12"));
+        QTest::keyClick(field, static_cast<Qt::Key>(key), Qt::AltModifier);
+        QVERIFY2(recorder.Warnings.isEmpty(), qPrintable(recorder.Warnings.join('|')));
+        QCOMPARE(recorder.Beeps, 0);
+        QCOMPARE(field->text(), QStringLiteral("12"));
+        QVERIFY(shown->isVisible());
+    }
 };
 
 QObject* NewKeysTest() {

@@ -3,6 +3,7 @@
 // the worksheet, and its report comes to the viewer when it is done; a
 // stopped one leaves no report; cancelling the question stays on the form.
 // Leaving the viewer during a Recompute Case asks the same.
+#include <QAction>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -124,6 +125,54 @@ private Q_SLOTS:
         QTRY_VERIFY(p.worksheet.findChild<TRunProgressPanel*>(QStringLiteral("keptRunPanel")) ==
                     nullptr);
         QVERIFY(recorder.Warnings.isEmpty() && recorder.Errors.isEmpty());
+    }
+
+    // Ending the program while a kept run goes on asks whether to stop it,
+    // in place of "Exit from program?": No keeps the program and the run;
+    // Yes ends the program, asking nothing more of a case with nothing
+    // unsaved. Exit, Quit, the viewer's Exit and closing the worksheet alike.
+    void endingTheProgramWhileARunGoesOn_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("answer");
+        for (const char* how : {"Exit", "Quit", "viewer's Exit", "close"}) {
+            QTest::newRow((std::string(how) + ", no").c_str()) << QString::fromLatin1(how) << false;
+            QTest::newRow((std::string(how) + ", yes").c_str()) << QString::fromLatin1(how) << true;
+        }
+    }
+
+    void endingTheProgramWhileARunGoesOn() {
+        QFETCH(QString, how);
+        QFETCH(bool, answer);
+        TProgram p;
+        TAnalysisForm form(WaitingEntry(), &p.results, &p.worksheet);
+        p.worksheet.hide();
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.cmdComputeClick();
+        QTRY_VERIFY(form.Run().Running());
+        recorder.ChoiceAnswer = 0; // Keep running
+        NamedChild<QPushButton>(form, "cmdReturn")->click();
+        QVERIFY(p.worksheet.isVisible() && form.Run().Running());
+        recorder.Answer = answer;
+        if (how == QLatin1String("Exit")) {
+            NamedChild<QPushButton>(p.worksheet, "ExitBtn")->click();
+        } else if (how == QLatin1String("Quit")) {
+            NamedChild<QAction>(p.worksheet, "mnuQuit")->trigger();
+        } else if (how == QLatin1String("viewer's Exit")) {
+            NamedChild<QPushButton>(p.results, "cmdExit")->click();
+        } else {
+            p.worksheet.close();
+        }
+        QCOMPARE(recorder.Questions,
+                 QStringList{QStringLiteral("An analysis is still running. Stop it and exit?")});
+        QVERIFY(recorder.UnsavedQuestions.isEmpty());
+        QCOMPARE(recorder.Quits, answer ? 1 : 0);
+        if (!answer) {
+            QVERIFY(form.Run().Running());
+            QVERIFY(p.worksheet.isVisible());
+        }
+        Released = true;
+        QVERIFY(WaitForRun(form.Run()));
     }
 
     // Return to Worksheet from the viewer during a Recompute Case asks too: a

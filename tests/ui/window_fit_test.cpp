@@ -12,6 +12,7 @@
 
 #include "analysis_form.h"
 #include "analysis_run.h"
+#include "catalogue/analysis_catalogue.h"
 #include "ui_test_support.h"
 
 namespace {
@@ -94,6 +95,51 @@ private Q_SLOTS:
                      qPrintable(action->objectName() + QStringLiteral(" scrolls %1 sideways")
                                                            .arg(sideways->maximum())));
             form->hide();
+        }
+    }
+
+    // At a window's least width the case's identifier, session and notes
+    // keep their labels and fields whole: none narrower than its least,
+    // none over another, all within the window.
+    void caseBarKeepsItsPartsWhole() {
+        TProgram p;
+        QList<QWidget*> windows{&p.worksheet};
+        for (const TAnalysisEntry& entry : AnalysisCatalogue()) {
+            if (entry.Name != "dissociation") {
+                windows << p.worksheet.AnalysisForm(entry.Name);
+            }
+        }
+        for (QWidget* window : windows) {
+            window->show();
+            for (const int width : {window->minimumSizeHint().width(), ScreenWidth}) {
+                window->resize(std::max(width, window->minimumSizeHint().width()),
+                               window->height());
+                QCoreApplication::processEvents();
+                window->layout()->activate();
+                QCoreApplication::processEvents();
+                const QWidget* bar = nullptr;
+                for (const QWidget* candidate : window->findChildren<QWidget*>("caseBar")) {
+                    bar = candidate->window() == window ? candidate : bar;
+                }
+                QVERIFY(bar != nullptr);
+                const QString where = window->windowTitle() + QStringLiteral(" at %1").arg(width);
+                QVERIFY2(bar->width() <= window->width(), qPrintable(where));
+
+                const QList<QWidget*> parts =
+                    bar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+                for (const QWidget* part : parts) {
+                    const int least =
+                        std::max(part->minimumSizeHint().width(), part->minimumWidth());
+                    QVERIFY2(part->width() >= least && part->geometry().right() < bar->width(),
+                             qPrintable(where + QStringLiteral(": ") + part->objectName()));
+                    for (const QWidget* other : parts) {
+                        QVERIFY2(other == part || !part->geometry().intersects(other->geometry()),
+                                 qPrintable(where + QStringLiteral(": ") + part->objectName() +
+                                            QStringLiteral(" over ") + other->objectName()));
+                    }
+                }
+            }
+            window->hide();
         }
     }
 };
