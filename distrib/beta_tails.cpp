@@ -20,8 +20,10 @@ ld Scaled_log_ratio(ld a, ld x, ld x0) {
     return a * std::log(x / x0);
 }
 
-// The continued fraction of I_x(a, b) after its prefactor x^a y^b / (a B(a, b)).
-ld Fraction(ld a, ld b, ld x) {
+
+} // namespace
+
+long double Beta_continued_fraction(long double a, long double b, long double x) {
     const ld tiny = 1e-4000L;
     const ld eps = std::numeric_limits<ld>::epsilon();
     ld c = 1;
@@ -55,8 +57,6 @@ ld Fraction(ld a, ld b, ld x) {
     throw EMathError("The incomplete beta function's continued fraction did not converge.");
 }
 
-} // namespace
-
 ld Log_beta_front(ld x, ld y, ld a, ld b) {
     constexpr ld Half_log_2_pi = 0.918938533204672741780329736405617640L;
     const ld sum = a + b;
@@ -79,10 +79,10 @@ TBetaTails Beta_tails(ld x, ld y, ld a, ld b) {
     }
     const ld log_front = Log_beta_front(x, y, a, b);
     if (x < (a + 1) / (a + b + 2)) {
-        tails.Lower = std::exp(log_front - std::log(a)) * Fraction(a, b, x);
+        tails.Lower = std::exp(log_front - std::log(a)) * Beta_continued_fraction(a, b, x);
         tails.Upper = 1 - tails.Lower;
     } else {
-        tails.Upper = std::exp(log_front - std::log(b)) * Fraction(b, a, y);
+        tails.Upper = std::exp(log_front - std::log(b)) * Beta_continued_fraction(b, a, y);
         tails.Lower = 1 - tails.Upper;
     }
     return tails;

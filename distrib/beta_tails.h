@@ -28,5 +28,10 @@ struct TBetaTails {
 // not converged after a million levels.
 TBetaTails Beta_tails(long double x, long double y, long double a, long double b);
 
+// The continued fraction of I_x(a, b) after its prefactor x^a y^b / (a B(a,
+// b)), by the modified Lentz method; it converges fast for x < (a + 1) / (a
+// + b + 2). EMathError when it has not converged after a million levels.
+long double Beta_continued_fraction(long double a, long double b, long double x);
+
 // log(x^a y^b / B(a, b)) as described above, x, y > 0.
 long double Log_beta_front(long double x, long double y, long double a, long double b);
