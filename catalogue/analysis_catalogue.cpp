@@ -8,6 +8,7 @@
 #include "analysis/case_too_extreme.h"
 #include "analysis/negative_zero.h"
 #include "analysis/shared/control_data.h"
+#include "analysis/shared/parallel_runs.h"
 #include "catalogue_entries.h"
 #include "controls_memo.h"
 #include "distrib/argument_checks.h"
@@ -167,6 +168,10 @@ const std::vector<TAnalysisEntry>& AnalysisCatalogue() {
         return entries;
     }();
     return catalogue;
+}
+
+int DefaultThreadCount() {
+    return UsableCpus();
 }
 
 const TAnalysisEntry* FindAnalysis(const std::string& name) {

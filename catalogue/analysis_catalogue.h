@@ -266,6 +266,10 @@ const std::vector<TAnalysisEntry>& AnalysisCatalogue();
 // The entry named name; nullptr when there is none.
 const TAnalysisEntry* FindAnalysis(const std::string& name);
 
+// The threads a parallel run takes when none are asked for: the CPUs the
+// process may use (its affinity mask), at least 1.
+int DefaultThreadCount();
+
 // The result of a check: empty Message when the text is accepted.
 struct TRefusal {
     std::string Key;

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <thread>
 
-#include "analysis/shared/parallel_runs.h"
 #include "batch/batch_engine.h"
 #include "batch/batch_output.h"
+#include "catalogue/analysis_catalogue.h"
 #include "cli/batch_console.h"
 #include "cli/batch_entry_options.h"
 #include "cli/batch_json.h"
@@ -325,7 +325,7 @@ int RunBatchCommand(int argc, char** argv) {
     settings.Decimal = table_format.Decimal;
     settings.ShardIndex = static_cast<std::size_t>(shard.Index - 1);
     settings.ShardCount = static_cast<std::size_t>(shard.Count);
-    settings.Threads = jobs > 0 ? jobs : UsableCpus();
+    settings.Threads = jobs > 0 ? jobs : DefaultThreadCount();
     settings.Progress = [&console, &output_file_stream, &report_out](std::size_t rows,
                                                                      std::uint64_t bytes) {
         if (const int signal_number = PendingInterrupt())
