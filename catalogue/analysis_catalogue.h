@@ -112,7 +112,7 @@ struct TCatalogueMatrix {
     bool Table = false;
 };
 
-struct TControlsMemo; // controls_memo.h
+class TControlsMemo; // controls_memo.h
 
 // The summaries of raw control data use one task column (a single-task
 // analysis: --task) or two (--tasks X Y), or none (no raw data).
