@@ -1,5 +1,12 @@
 #include "cli/parse_error_words.h"
 
+// GCC 12 at -O1 with the sanitizers reports the std::function members of
+// <regex>'s own matcher as maybe uninitialized, inside the library's
+// headers: a false positive that no code of this file can mend.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <regex>
