@@ -125,7 +125,7 @@ TBsdtResult BayesianDifferenceTest(const TCaseInputs& inputs) {
         // A draw beyond 2^16 SDs (a correlation near 1 makes the difference's
         // SD tiny) counts as 0 or 1, the tail there to every digit, where
         // the library's distribution function takes no argument that large.
-        const double p = LibraryNormalCdfOfDraw(*normal, zd);
+        const double p = StandardLibraryNormalCdfOfDraw(zd);
         sample[static_cast<std::size_t>(i - 1)] = p;
         sum = sum + p;
     }
