@@ -116,32 +116,35 @@ struct TSettledComparisons {
     long double Above = 0;
 };
 
-// How far the distribution function at the ends of the settled range must lie
-// from p. The series' distribution function is within about 3e-12 of the true
-// one (its upward pass stops with less than 2.5e-12 of the mixture left, its
-// downward pass eight Poisson standard deviations below the mode), and the
-// quantile search stops within 2 * Tolerance (1e-11) of a point where that
-// distribution function equals p, where the density is at most 0.4 (the
-// density of T is E[S phi(t S - delta)] <= phi(0) E[S] with E[S] <= 1).
-// A distribution function at t more than Settled_gap above p (below) puts the
-// quantile more than (Settled_gap - 6e-12) / 0.4 = 2.3e-10 below t (above),
-// twenty times that stopping distance; and because the distribution function
-// falls as delta grows (to within the same 3e-12), so does every one at a
-// smaller (larger) delta.
+// How far the series' own distribution function at t (the one the quantile
+// inverts, not the true one: near delta = 0 it is flat, and its incomplete
+// beta functions are good to about 1e-10) must lie from p at the ends of the
+// settled range. The quantile search stops within 2 * Tolerance (1e-11) of a
+// point where that distribution function equals p, where the density is at
+// most 0.4 (the density of T is E[S phi(t S - delta)] <= phi(0) E[S], with
+// E[S] <= 1); a distribution function at t more than Settled_gap above p
+// (below) puts the quantile more than 2.5e-10 below t (above), twenty-five
+// times that distance. The series' distribution function falls as delta
+// grows, to within its rounding and the truncation of its passes (2.5e-12),
+// so it lies beyond p on the same side at every smaller (larger) delta.
 constexpr long double Settled_gap = 1e-10L;
 
-// The half-widths about the root tried, from 1e-9 by factors of four.
-constexpr long double First_half_width = 1e-9L;
+// The half-widths about the root tried, by factors of four from 4e-9 times
+// the law's rough spread about its non-centrality, sqrt(1 + t^2 / (2 df)):
+// the distribution function at t falls with delta at about phi(z_p) / spread
+// (0.058 / spread for p = 0.025 or 0.975), so the first width passes for the
+// interval's own tail probabilities and wider ones are tried for others.
+constexpr long double First_half_width = 4e-9L;
 constexpr int Half_width_tries = 12;
 
 // Locates where the p-quantile crosses t: the root delta of
 // P(T <= t; delta) = p, found to full precision by the accurate search
 // (NoncentralityAtLowerTail, a few evaluations of a quadrature), and the
-// narrowest range about it, [root - w, root + w], at whose ends the series'
-// own distribution function at t lies beyond p by Settled_gap on the side
-// that settles every comparison outside it. Nothing is settled when the root
-// cannot be found or no range up to about 1.7e-2 passes; the search then
-// evaluates every quantile.
+// first range about it, [root - w, root + w], at whose ends the series'
+// distribution function at t lies beyond p by Settled_gap on the side that
+// settles every comparison outside it. Nothing is settled when the root
+// cannot be found or no range up to 4^11 times the first passes; the search
+// then evaluates every quantile.
 TSettledComparisons Settle_comparisons(long double df, long double t, long double p) {
     TSettledComparisons settled;
     try {
@@ -149,8 +152,11 @@ TSettledComparisons Settle_comparisons(long double df, long double t, long doubl
         if (!std::isfinite(root) || !(std::fabs(root) < Noncentrality_reach)) {
             return settled;
         }
-        tNon_central_t_distribution probe(df, root);
-        long double half_width = First_half_width;
+        // One per thread, kept between searches: its series' weight and
+        // scratch arrays (tens of thousands of values at a large
+        // non-centrality) are then not allocated again for every search.
+        thread_local tNon_central_t_distribution probe(1, 1);
+        long double half_width = First_half_width * std::sqrt(1 + t * t / (2 * df));
         for (int attempt = 0; attempt < Half_width_tries; ++attempt, half_width *= 4) {
             const long double below = root - half_width;
             const long double above = root + half_width;
