@@ -1,7 +1,10 @@
 #include "analysis/bayesian_standardized_difference.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <memory>
+#include <vector>
 
 #include "analysis/run_case_analysis.h"
 #include "analysis/shared/bartlett_2x2.h"
@@ -11,8 +14,9 @@
 #include "distrib/gamma_distribution.h"
 #include "distrib/normal_distribution.h"
 #include "distrib/uniform_random.h"
+#include "analysis/case_too_extreme.h"
 #include "matrix_handling/matrix.h"
-#include "matrix_handling/quick_sort.h"
+#include "matrix_handling/matrix_2x2.h"
 
 namespace {
 
@@ -76,9 +80,8 @@ TBsdtResult BayesianDifferenceTest(const TCaseInputs& inputs) {
     TBartlettWishart2x2 wishart(A);
 
     const ld sqrt_n = std::sqrt(static_cast<ld>(n));
-    TDoubleArray sample(BsdtIterations);
+    std::vector<double> sample(BsdtIterations);
     ld sum = 0;
-    TMatrix V, Sigma, K;
     for (int i = 1; i <= BsdtIterations; ++i) {
         const ld u1 = chi_n->Random_value();
         const ld u2 = chi_n1->Random_value();
@@ -88,21 +91,24 @@ TBsdtResult BayesianDifferenceTest(const TCaseInputs& inputs) {
         // degrees of freedom and identity scale; L W transpose(L) has scale
         // inverse(A), and its inverse is the draw of the population's
         // covariance matrix (inverse Wishart with scale A).
-        wishart.Draw(u1, u2, z0, V);
-        InvertOrFail2x2(V, Sigma);
-        Cholesky2x2(Sigma, K);
+        const TMatrix2 V = wishart.Draw2(u1, u2, z0);
+        TMatrix2 Sigma;
+        if (!TryInvert2(V, Sigma)) {
+            throw ECaseTooExtreme(DifferenceTooExtremeMessage);
+        }
+        const TMatrix2 K = Cholesky2(Sigma);
 
         // The population means given the covariance draw.
         const double z1 = static_cast<double>(normal->Random_value());
         const double z2 = static_cast<double>(normal->Random_value());
-        const double mu_x = static_cast<double>(K(1, 1) * z1 / sqrt_n + x.Mean);
-        const double mu_y = static_cast<double>((K(2, 1) * z1 + K(2, 2) * z2) / sqrt_n + y.Mean);
+        const double mu_x = static_cast<double>(K.A11 * z1 / sqrt_n + x.Mean);
+        const double mu_y = static_cast<double>((K.A21 * z1 + K.A22 * z2) / sqrt_n + y.Mean);
 
         const double zx =
-            static_cast<double>((static_cast<ld>(x.Patient) - mu_x) / std::sqrt(Sigma(1, 1)));
+            static_cast<double>((static_cast<ld>(x.Patient) - mu_x) / std::sqrt(Sigma.A11));
         const double zy =
-            static_cast<double>((static_cast<ld>(y.Patient) - mu_y) / std::sqrt(Sigma(2, 2)));
-        const double rho = static_cast<double>(Sigma(1, 2) / std::sqrt(Sigma(1, 1) * Sigma(2, 2)));
+            static_cast<double>((static_cast<ld>(y.Patient) - mu_y) / std::sqrt(Sigma.A22));
+        const double rho = static_cast<double>(Sigma.A12 / std::sqrt(Sigma.A11 * Sigma.A22));
         const double zd = static_cast<double>((static_cast<ld>(zx) - zy) /
                                               std::sqrt(2 - 2 * static_cast<ld>(rho)));
         // A fault in this draw (which leaves zD infinite or NaN) ends the
@@ -119,8 +125,8 @@ TBsdtResult BayesianDifferenceTest(const TCaseInputs& inputs) {
         // A draw beyond 2^16 SDs (a correlation near 1 makes the difference's
         // SD tiny) counts as 0 or 1, the tail there to every digit, where
         // the library's distribution function takes no argument that large.
-        const double p = LibraryNormalCdfOfDraw(*normal, zd);
-        sample(i) = p;
+        const double p = StandardLibraryNormalCdfOfDraw(zd);
+        sample[static_cast<std::size_t>(i - 1)] = p;
         sum = sum + p;
     }
     normal.reset();
@@ -136,11 +142,17 @@ TBsdtResult BayesianDifferenceTest(const TCaseInputs& inputs) {
         upper_tail = true;
     }
     result.PValue = static_cast<double>(percent / 50);
-    QuickSort(1, BsdtIterations, sample);
+    // The 2500th and 97500th smallest values, selected (Hoare's FIND, as
+    // std::nth_element does it, in linear time) rather than sorted: the k-th
+    // smallest value is the same whatever the order of equal values.
     const int low_position = static_cast<int>(std::nearbyint(BsdtIterations * 0.025));
     const int high_position = static_cast<int>(std::nearbyint(BsdtIterations * 0.975));
-    const ld low = 100 * static_cast<ld>(sample(low_position));
-    const ld high = 100 * static_cast<ld>(sample(high_position));
+    const auto high_place = sample.begin() + (high_position - 1);
+    std::nth_element(sample.begin(), high_place, sample.end());
+    const auto low_place = sample.begin() + (low_position - 1);
+    std::nth_element(sample.begin(), low_place, high_place);
+    const ld low = 100 * static_cast<ld>(*low_place);
+    const ld high = 100 * static_cast<ld>(*high_place);
     if (upper_tail) {
         result.PercentLower = static_cast<double>(100 - high);
         result.PercentUpper = static_cast<double>(100 - low);

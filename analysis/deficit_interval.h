@@ -39,7 +39,9 @@ void CheckNoncentralityReach(double c, long double z, double n, const std::strin
 
 // The non-centrality at which the p-quantile of the non-central t with df
 // degrees of freedom equals t: bracketing by doubling, then bisection to a
-// bracket narrower than 1e-6; returns the last midpoint evaluated.
+// bracket narrower than 1e-6; returns the last midpoint. Comparisons away
+// from the root are settled without evaluating their quantile, with the
+// same outcome, so only the midpoints next to the root cost a quantile.
 long double FindNoncentrality(long double df, long double t, long double p);
 
 // 0.5 + the integral of NormalDensity from 0 to x.

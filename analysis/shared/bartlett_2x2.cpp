@@ -16,6 +16,8 @@ TBartlettWishart2x2::TBartlettWishart2x2(const TMatrix& scale) {
     Cholesky2x2(b, L);
     MatrixTranspose(L, 2, Lt);
     E(2, 1) = 0;
+    L2 = LeadingBlock2(L);
+    Lt2 = LeadingBlock2(Lt);
 }
 
 void TBartlettWishart2x2::Draw(long double u1, long double u2, long double z0, TMatrix& v) {

@@ -13,7 +13,10 @@
 // (analysis/covariates/wishart_sampler.h).
 #pragma once
 
+#include <cmath>
+
 #include "matrix_handling/matrix.h"
+#include "matrix_handling/matrix_2x2.h"
 
 // b = inverse(a) of a 2 x 2 matrix; raises ECaseTooExtreme with the
 // difference tests' one message when it cannot be formed.
@@ -28,6 +31,14 @@ public:
     // v = L transpose(E) E transpose(L) from the deviates u1, u2 and z0.
     void Draw(long double u1, long double u2, long double z0, TMatrix& v);
 
+    // The same draw, the same bits, on four values per matrix.
+    TMatrix2 Draw2(long double u1, long double u2, long double z0) const {
+        const TMatrix2 e{std::sqrt(u1), z0, 0, std::sqrt(u2)};
+        const TMatrix2 w = Multiply2(Transpose2(e), e);
+        return Multiply2(Multiply2(L2, w), Lt2);
+    }
+
 private:
     TMatrix L, Lt, E, Et, W, H;
+    TMatrix2 L2, Lt2;
 };

@@ -284,6 +284,14 @@ TNoncentralityLimits NoncentralityLimits(ld c, ld df, double level, bool two_sid
     return limits;
 }
 
+ld NoncentralityAtLowerTail(ld c, ld df, ld q) {
+    if (q <= 0.5L) {
+        return Upper_noncentrality(c, df, q);
+    }
+    // P(T <= c; delta) = q is P(-T <= -c; -delta) = 1 - q.
+    return -Upper_noncentrality(-c, df, 1 - q);
+}
+
 double ObservedNoncentrality(double score, double mean, double sd, double n) {
     const ld root_n = std::sqrt(static_cast<ld>(n));
     return static_cast<double>(root_n * ((static_cast<ld>(score) - mean) / sd));

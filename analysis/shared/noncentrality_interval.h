@@ -45,6 +45,13 @@ inline constexpr long double Noncentrality_reach = 8192;
 TNoncentralityLimits NoncentralityLimits(long double c, long double df, double level,
                                          bool two_sided);
 
+// The non-centrality delta with P(T <= c; delta) = q for the non-central t
+// with df degrees of freedom, 0 < q < 1, to full double precision by the
+// search above (for q above one half through the reflection T -> -T, on the
+// tail 1 - q). Not bounded by a reach: a root beyond +-Noncentrality_reach
+// comes back as that bound or as an EArgumentError or EMathError.
+long double NoncentralityAtLowerTail(long double c, long double df, long double q);
+
 // c as a double, n the control sample size (whole, >= 3), the level in
 // (0.5, 1); two-sided unless asked otherwise.
 TNoncentralityInterval NoncentralityInterval(double c, double n, double level,

@@ -27,3 +27,12 @@ class tNormal_distribution;
 // incomplete gamma takes no argument that large. An extreme case or a
 // correlation near 1 can put a draw's z there.
 double LibraryNormalCdfOfDraw(const tNormal_distribution& normal, double z);
+
+// LibraryNormalCdfOfDraw for the standard normal distribution (mean 0,
+// variance 1), the same bits, with the checks that hold for every draw made
+// once rather than at every call: its argument z is then its own standard
+// score, lies in the support, and the incomplete gamma's shape 1/2 is valid,
+// so only the bound a draw can break (z^2 / 2 at most 2147483647, refused as
+// the library refuses it) is tested per call before the series or the
+// continued fraction.
+double StandardLibraryNormalCdfOfDraw(double z);

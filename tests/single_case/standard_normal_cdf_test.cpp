@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "distrib/argument_checks.h"
 #include "distrib/normal_distribution.h"
 
 namespace {
@@ -32,6 +33,50 @@ TEST(StandardNormalCdf, AgreesWithTheIncompleteGammaRouteAndKnownValues) {
     EXPECT_NEAR(5.7255712225e-300, StandardNormalCdf(-37), 1e-10 * 5.7255712225e-300);
     EXPECT_EQ(1.0, StandardNormalCdf(40));
     EXPECT_EQ(0.0, StandardNormalCdf(-40));
+}
+
+// The per-run form of the library's distribution function gives its bits at
+// every draw: zeros of both signs, the switch from the series to the
+// continued fraction (z^2 / 2 = 3/2), both tails, the edge of 2^16 SDs and
+// beyond it; and it refuses z^2 / 2 beyond the library's bound as the library
+// does.
+TEST(StandardLibraryNormalCdfOfDraw, GivesTheLibraryRoutesBits) {
+    const tNormal_distribution normal(0, 1);
+    const double sqrt_3 = std::sqrt(3.0);
+    const double cases[] = {0.0,
+                            -0.0,
+                            1e-300,
+                            -3e-9,
+                            0.5,
+                            -1.2,
+                            std::nextafter(sqrt_3, 0.0),
+                            sqrt_3,
+                            std::nextafter(sqrt_3, 2.0),
+                            -sqrt_3,
+                            2.5,
+                            -6.1,
+                            38.4,
+                            -39,
+                            -1000,
+                            65535.5,
+                            -65535.5,
+                            70000,
+                            -1e300};
+    for (const double z : cases) {
+        SCOPED_TRACE(z);
+        const double library = LibraryNormalCdfOfDraw(normal, z);
+        const double per_run = StandardLibraryNormalCdfOfDraw(z);
+        EXPECT_EQ(std::signbit(library), std::signbit(per_run));
+        EXPECT_EQ(library, per_run);
+    }
+    for (double z = -40; z <= 9; z += 0.0137) {
+        ASSERT_EQ(LibraryNormalCdfOfDraw(normal, z), StandardLibraryNormalCdfOfDraw(z)) << z;
+    }
+    EXPECT_THROW(LibraryNormalCdfOfDraw(normal, 65536), EArgumentError);
+    EXPECT_THROW(StandardLibraryNormalCdfOfDraw(65536), EArgumentError);
+    EXPECT_THROW(StandardLibraryNormalCdfOfDraw(-65536), EArgumentError);
+    EXPECT_THROW(LibraryNormalCdfOfDraw(normal, std::nextafter(65536.0, 0.0)), EArgumentError);
+    EXPECT_THROW(StandardLibraryNormalCdfOfDraw(std::nextafter(65536.0, 0.0)), EArgumentError);
 }
 
 } // namespace
