@@ -54,8 +54,15 @@ TEST_F(CommandWords, RefusalsAreInTheProgramsOwnWords) {
 // abort.
 TEST_F(CommandWords, WhatEscapesACommandEndsItWithAMessage) {
     File("p", "13:tarvelin-part\n");
+    // A limit on the address space, where a sanitizer's shadow memory (which
+    // reserves terabytes of it) does not forbid one.
+#if defined(__SANITIZE_ADDRESS__)
+    const std::string memory_limit;
+#else
+    const std::string memory_limit = "ulimit -v 400000; ";
+#endif
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"ulimit -v 400000; '" + std::string(TARVELIN_CLI) + "' case show /dev/zero",
+        {memory_limit + "'" + std::string(TARVELIN_CLI) + "' case show /dev/zero",
          "tarvelin-cli case: "},
         {"'" + std::string(TARVELIN_CLI) + "' merge /proc/self/mem p", "tarvelin-cli merge: "},
     };
