@@ -6,7 +6,7 @@
 
 #include "case/case_export.h"
 #include "case/case_file.h"
-#include "input_file.h"
+#include "file_io/input_file.h"
 #include "parse_error_words.h"
 #include "report_line_ends.h"
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "catalogue/group_checks.h"
-#include "cli/input_file.h"
+#include "file_io/input_file.h"
 #include "cli/parse_error_words.h"
 #include "cli/report_line_ends.h"
 #include "input_checks/input_checks.h"

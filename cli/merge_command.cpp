@@ -9,13 +9,14 @@
 
 #include "batch/batch_output.h"
 #include "cli/batch_json.h"
-#include "cli/batch_part.h"
-#include "cli/input_file.h"
+#include "cli/entry_with_share.h"
+#include "distributed/batch_part.h"
+#include "file_io/input_file.h"
 #include "cli/parse_error_words.h"
-#include "cli/part_file.h"
+#include "distributed/part_file.h"
 #include "cli/report_line_ends.h"
-#include "cli/search_round.h"
-#include "cli/simulation_shard.h"
+#include "distributed/search_round.h"
+#include "distributed/simulation_shard.h"
 #include "file_io/safe_output.h"
 #include "file_io/same_file.h"
 #include "tarvelin_version.h"
@@ -208,9 +209,10 @@ int RunMergeCommand(int argc, char** argv) {
     if (header.Kind == "batch")
         status = MergeBatchParts(header, ordered_names, ordered, out);
     else if (IsSimulationPartKind(header.Kind))
-        status = MergeSimulationParts(header, ordered_names, ordered, out);
+        status = MergeSimulationParts(header, ordered_names, ordered, out, RunEntryWithShare);
     else if (header.Kind == "search")
-        status = MergeSearchRound(header, ordered_names, ordered, out, output_file);
+        status = MergeSearchRound(header, ordered_names, ordered, out, output_file,
+                                      RunEntryWithShare);
     else
         return Refuse(names.front() + ": a part of a \"" + header.Kind +
                       "\" run, which this version cannot merge");

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "cli/search_chain.h"
-#include "cli/shard_choice.h"
-#include "cli/slurm_script.h"
-#include "cli/utf8_path.h"
+#include "distributed/search_chain.h"
+#include "distributed/shard_choice.h"
+#include "distributed/slurm_script.h"
+#include "file_io/utf8_path.h"
 
 namespace {
 

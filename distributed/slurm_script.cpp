@@ -1,10 +1,10 @@
-#include "cli/slurm_script.h"
+#include "distributed/slurm_script.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 
-#include "cli/utf8_path.h"
+#include "file_io/utf8_path.h"
 #include "file_io/safe_output.h"
 
 std::string Quoted(const std::string& word) {

@@ -1,11 +1,11 @@
-#include "cli/search_chain.h"
+#include "distributed/search_chain.h"
 
 #include <fstream>
 #include <iostream>
 
-#include "cli/search_round.h"
-#include "cli/slurm_script.h"
-#include "cli/utf8_path.h"
+#include "distributed/search_round.h"
+#include "distributed/slurm_script.h"
+#include "file_io/utf8_path.h"
 #include "file_io/safe_output.h"
 
 namespace {
