@@ -17,6 +17,7 @@
 #include "cli/batch_entry_options.h"
 #include "cli/batch_json.h"
 #include "distributed/batch_part.h"
+#include "distributed/exit_status.h"
 #include "distributed/file_checksum.h"
 #include "file_io/input_file.h"
 #include "cli/parse_error_words.h"
@@ -108,7 +109,7 @@ int RunBatchCommand(int argc, char** argv) {
                     names += (names.empty() ? "" : ", ") + known.Name;
             std::cerr << "tarvelin-cli batch: --analysis: \"" << analysis
                       << "\" is not an analysis a batch runs; it runs " << names << '\n';
-            return 2;
+            return ExitBadInput;
         }
     }
     app.add_option("--analysis", analysis,
@@ -176,7 +177,7 @@ int RunBatchCommand(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         std::cerr << "tarvelin-cli batch: " << ParseErrorWords(e)
                   << "\nRun with --help for more information.\n";
-        return 2;
+        return ExitBadInput;
     }
 
     TCsvFormat table_format;
@@ -185,7 +186,7 @@ int RunBatchCommand(int argc, char** argv) {
         if (!TableFormatFromNames(delimiter, decimal, table_format, error)) {
             std::cerr << "tarvelin-cli batch: " << error
                       << "\nRun with --help for more information.\n";
-            return 2;
+            return ExitBadInput;
         }
     }
     auto plan = std::make_shared<TBatchPlan>();
@@ -197,18 +198,18 @@ int RunBatchCommand(int argc, char** argv) {
         if (combined && entry->Name != BatchAnalysis) {
             std::cerr << "tarvelin-cli batch: --combined belongs to the dissociation; "
                       << entry->Name << " takes its own options\n";
-            return 2;
+            return ExitBadInput;
         }
         if (!entry_options->Build(app, *plan, plan_command, plan_files, error)) {
             std::cerr << "tarvelin-cli batch: " << error << '\n';
-            return 2;
+            return ExitBadInput;
         }
         // A controls file that cannot give its summaries is refused once,
         // before any row, rather than on every row.
         const TRefusal controls = CheckControlData(*entry, plan->Given);
         if (controls.Refused()) {
             std::cerr << "tarvelin-cli batch: " << controls.Message << '\n';
-            return 2;
+            return ExitBadInput;
         }
         // The dissociation with every value a column is the batch without
         // --analysis, parts included.
@@ -225,7 +226,7 @@ int RunBatchCommand(int argc, char** argv) {
     if (const std::string* input = InputAtOutput(output_file, inputs)) {
         std::cerr << "tarvelin-cli batch: -o " << output_file << " is the input " << *input
                   << ", which the output would replace: write the output to another file\n";
-        return 2;
+        return ExitBadInput;
     }
 
     TShardChoice shard;
@@ -235,19 +236,19 @@ int RunBatchCommand(int argc, char** argv) {
         if (!ParseShardChoice(shard_text, [](const char* name) { return std::getenv(name); },
                             shard, error)) {
             std::cerr << "tarvelin-cli batch: " << error << '\n';
-            return 2;
+            return ExitBadInput;
         }
         if (file == "-") {
             std::cerr << "tarvelin-cli batch: --shard needs the cases in a file, which every "
                          "shard reads, not standard input\n";
-            return 2;
+            return ExitBadInput;
         }
         // What ties the parts together: the command without the shard, the
         // output's name and the threads, and the input's checksum.
         std::string checksum;
         if (!FileChecksum(file, checksum, error)) {
             std::cerr << "tarvelin-cli batch: " << error << '\n';
-            return 2;
+            return ExitBadInput;
         }
         part_header.Kind = "batch";
         part_header.Version = TARVELIN_VERSION;
@@ -266,7 +267,7 @@ int RunBatchCommand(int argc, char** argv) {
         for (const std::string& input : plan_files) {
             if (!FileChecksum(input, checksum, error)) {
                 std::cerr << "tarvelin-cli batch: " << error << '\n';
-                return 2;
+                return ExitBadInput;
             }
             part_header.Inputs.emplace_back(input, checksum);
         }
@@ -277,7 +278,7 @@ int RunBatchCommand(int argc, char** argv) {
         std::string error;
         if (!OpenInputFile(file, EInputKind::BatchCases, file_stream, error)) {
             std::cerr << "tarvelin-cli batch: " << error << '\n';
-            return 2;
+            return ExitBadInput;
         }
     } else {
         file_stream.OpenStandardInput(EInputKind::BatchCases);
@@ -293,7 +294,7 @@ int RunBatchCommand(int argc, char** argv) {
         std::string error;
         if (!output_file_stream.Open(output_file, error)) {
             std::cerr << "tarvelin-cli batch: " << error << '\n';
-            return 2;
+            return ExitBadInput;
         }
     }
     std::ostream& out = output_file.empty() ? std::cout : output_file_stream.Stream();
@@ -352,7 +353,7 @@ int RunBatchCommand(int argc, char** argv) {
                   << (output_file.empty() ? "the output could not be written"
                                           : output_file_stream.AbandonFailed())
                   << '\n';
-        return 2;
+        return ExitBadInput;
     }
 
     if (file == "-" && std::ferror(stdin)) {
@@ -366,7 +367,7 @@ int RunBatchCommand(int argc, char** argv) {
         std::cout.flush();
         std::cerr << "tarvelin-cli batch: " << (file == "-" ? "standard input" : file) << ": "
                   << summary.FileError << '\n';
-        return 2;
+        return ExitBadInput;
     }
     if (part != nullptr) {
         part->Finish(summary.RowsRead);
@@ -375,7 +376,7 @@ int RunBatchCommand(int argc, char** argv) {
                       << (output_file.empty() ? "the output could not be written"
                                               : output_file_stream.AbandonFailed())
                       << '\n';
-            return 2;
+            return ExitBadInput;
         }
     }
     if (!output_file.empty()) {
@@ -385,11 +386,11 @@ int RunBatchCommand(int argc, char** argv) {
         std::string error;
         if (!output_file_stream.Commit(error)) {
             std::cerr << "tarvelin-cli batch: " << error << '\n';
-            return 2;
+            return ExitBadInput;
         }
     } else if (!out.flush()) {
         std::cerr << "tarvelin-cli batch: the output could not be written\n";
-        return 2;
+        return ExitBadInput;
     }
-    return summary.ErrorRows > 0 ? 1 : 0;
+    return summary.ErrorRows > 0 ? ExitAnalysisError : ExitDone;
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "catalogue/group_checks.h"
+#include "distributed/exit_status.h"
 #include "file_io/input_file.h"
 #include "cli/parse_error_words.h"
 #include "cli/report_line_ends.h"
@@ -25,8 +26,6 @@
 
 namespace {
 
-constexpr int ExitAnalysisError = 1;
-constexpr int ExitBadInput = 2;
 
 // A message for the terminal after the command's prefix; each carriage
 // return (a line break in the desktop's message boxes) becomes a newline.

@@ -5,6 +5,7 @@
 
 #include "cli/catalogue_command.h"
 #include "cli/entry_with_share.h"
+#include "distributed/exit_status.h"
 #include "distributed/search_round.h"
 #include "distributed/shard_choice.h"
 #include "distributed/simulation_shard.h"
@@ -12,7 +13,6 @@
 
 namespace {
 
-constexpr int ExitBadInput = 2;
 
 int Usage(const std::string& message, const std::string& command) {
     std::cerr << "tarvelin-cli " << command << ": " << message << "\nRun tarvelin-cli " << command

@@ -28,6 +28,7 @@
 #include "case_command.h"
 #include "catalogue/analysis_catalogue.h"
 #include "catalogue_command.h"
+#include "distributed/exit_status.h"
 #include "entry_command.h"
 #include "escaped_failure.h"
 #include "input_checks/worksheet_texts.h"
@@ -44,8 +45,6 @@
 
 namespace {
 
-constexpr int ExitAnalysisError = 1;
-constexpr int ExitBadInput = 2;
 
 // The prefix of every error message, as the batch's messages have one.
 constexpr const char* MessagePrefix = "tarvelin-cli: ";

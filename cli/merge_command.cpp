@@ -11,6 +11,7 @@
 #include "cli/batch_json.h"
 #include "cli/entry_with_share.h"
 #include "distributed/batch_part.h"
+#include "distributed/exit_status.h"
 #include "file_io/input_file.h"
 #include "cli/parse_error_words.h"
 #include "distributed/part_file.h"
@@ -23,7 +24,6 @@
 
 namespace {
 
-constexpr int ExitBadInput = 2;
 const std::string Prefix = "tarvelin-cli merge: ";
 
 int Refuse(const std::string& message) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "distributed/exit_status.h"
 #include "distributed/search_chain.h"
 #include "distributed/shard_choice.h"
 #include "distributed/slurm_script.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr int ExitBadInput = 2;
 const std::string Prefix = "tarvelin-cli slurm: ";
 
 int Usage(const std::string& message) {

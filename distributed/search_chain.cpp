@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "distributed/exit_status.h"
 #include "distributed/search_round.h"
 #include "distributed/slurm_script.h"
 #include "file_io/utf8_path.h"
@@ -10,7 +11,6 @@
 
 namespace {
 
-constexpr int ExitBadInput = 2;
 const std::string Prefix = "tarvelin-cli slurm: ";
 
 // The array of one round, the round the script's first argument: the shards

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "distributed/exit_status.h"
 #include "file_io/input_file.h"
 #include "distributed/simulation_part.h"
 #include "distributed/simulation_shard.h"
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr int ExitBadInput = 2;
 const char* const RoundKind = "search";
 const char* const StateKind = "search-state";
 

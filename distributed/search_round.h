@@ -35,10 +35,8 @@
 #include "distributed/entry_run.h"
 #include "distributed/part_file.h"
 #include "distributed/shard_choice.h"
+#include "distributed/exit_status.h"
 
-// The exit status of a merge whose counts do not end the search: the state
-// was written and another round is needed.
-inline constexpr int ExitAnotherRound = 3;
 
 // Runs the round of "power" with args (the catalogue entry's arguments,
 // args[0] its name, asking for the search) as shard choice, after the state

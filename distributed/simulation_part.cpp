@@ -2,14 +2,9 @@
 
 #include <iostream>
 
+#include "distributed/exit_status.h"
 #include "distributed/file_checksum.h"
 #include "file_io/safe_output.h"
-
-namespace {
-
-constexpr int ExitBadInput = 2;
-
-} // namespace
 
 std::int64_t TShardTallyShare::CountYes(
     const std::string& simulation, std::int64_t runs,

@@ -3,12 +3,12 @@
 #include <iostream>
 #include <sstream>
 
+#include "distributed/exit_status.h"
 #include "distributed/simulation_part.h"
 #include "tarvelin_version.h"
 
 namespace {
 
-constexpr int ExitBadInput = 2;
 
 // What sets the parts of one kind of simulation apart.
 struct TPartKind {
