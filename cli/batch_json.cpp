@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "cli/result_json.h"
+#include "catalogue/result_json.h"
 
 void TJsonBatchOutput::Begin(const TBatchLayout& layout) {
     names_ = layout.Names;

@@ -21,7 +21,7 @@
 #include "input_checks/input_checks.h"
 #include "option_split.h"
 #include "progress_bar.h"
-#include "result_json.h"
+#include "catalogue/result_json.h"
 #include "table_csv.h"
 
 namespace {

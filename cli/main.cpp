@@ -37,7 +37,7 @@
 #include "parse_error_words.h"
 #include "power_spelling.h"
 #include "report_line_ends.h"
-#include "result_json.h"
+#include "catalogue/result_json.h"
 #include "result_keys.h"
 #include "slurm_command.h"
 #include "tarvelin_version.h"
