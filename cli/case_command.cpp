@@ -9,7 +9,7 @@
 #include "distributed/exit_status.h"
 #include "file_io/input_file.h"
 #include "parse_error_words.h"
-#include "report_line_ends.h"
+#include "file_io/report_line_ends.h"
 
 namespace {
 

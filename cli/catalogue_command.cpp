@@ -17,7 +17,7 @@
 #include "distributed/exit_status.h"
 #include "file_io/input_file.h"
 #include "cli/parse_error_words.h"
-#include "cli/report_line_ends.h"
+#include "file_io/report_line_ends.h"
 #include "input_checks/input_checks.h"
 #include "option_split.h"
 #include "progress_bar.h"

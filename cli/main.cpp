@@ -36,7 +36,7 @@
 #include "option_split.h"
 #include "parse_error_words.h"
 #include "power_spelling.h"
-#include "report_line_ends.h"
+#include "file_io/report_line_ends.h"
 #include "catalogue/result_json.h"
 #include "result_keys.h"
 #include "slurm_command.h"

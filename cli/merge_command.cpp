@@ -8,14 +8,14 @@
 #include <sstream>
 
 #include "batch/batch_output.h"
-#include "cli/batch_json.h"
+#include "batch_driver/batch_json.h"
 #include "cli/entry_with_share.h"
 #include "distributed/batch_part.h"
 #include "distributed/exit_status.h"
 #include "file_io/input_file.h"
 #include "cli/parse_error_words.h"
 #include "distributed/part_file.h"
-#include "cli/report_line_ends.h"
+#include "file_io/report_line_ends.h"
 #include "distributed/search_round.h"
 #include "distributed/simulation_shard.h"
 #include "file_io/safe_output.h"

@@ -1,4 +1,4 @@
-#include "cli/batch_json.h"
+#include "batch_driver/batch_json.h"
 
 #include <nlohmann/json.hpp>
 
