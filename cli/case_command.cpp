@@ -8,8 +8,8 @@
 #include "case/case_file.h"
 #include "distributed/exit_status.h"
 #include "file_io/input_file.h"
-#include "parse_error_words.h"
 #include "file_io/report_line_ends.h"
+#include "parse_error_words.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "distributed/exit_status.h"
 #include "distributed/search_round.h"
 #include "distributed/slurm_script.h"
-#include "file_io/utf8_path.h"
 #include "file_io/safe_output.h"
+#include "file_io/utf8_path.h"
 
 namespace {
 

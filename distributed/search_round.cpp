@@ -5,9 +5,9 @@
 #include <sstream>
 
 #include "distributed/exit_status.h"
-#include "file_io/input_file.h"
 #include "distributed/simulation_part.h"
 #include "distributed/simulation_shard.h"
+#include "file_io/input_file.h"
 #include "tarvelin_version.h"
 
 namespace {

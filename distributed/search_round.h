@@ -33,9 +33,9 @@
 
 #include "catalogue/analysis_catalogue.h"
 #include "distributed/entry_run.h"
+#include "distributed/exit_status.h"
 #include "distributed/part_file.h"
 #include "distributed/shard_choice.h"
-#include "distributed/exit_status.h"
 
 
 // Runs the round of "power" with args (the catalogue entry's arguments,

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "file_io/utf8_path.h"
 #include "file_io/safe_output.h"
+#include "file_io/utf8_path.h"
 
 std::string Quoted(const std::string& word) {
     std::string quoted = "'";
