@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "batch/batch_case.h"
-#include "cli/batch_part.h"
+#include "distributed/batch_part.h"
 #include "tarvelin_version.h"
 
 namespace {

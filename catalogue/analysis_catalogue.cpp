@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "analysis/case_too_extreme.h"
 #include "analysis/negative_zero.h"
@@ -297,19 +298,11 @@ bool ReadControls(const TAnalysisEntry& entry, const TAnalysisRequest& request,
     return true;
 }
 
-TAnalysisOutcome RunChecked(const TAnalysisEntry& entry, const TAnalysisRequest& request,
-                            const TRunContext& context) {
-    TCheckedRequest checked;
-    checked.DecimalSeparator = request.DecimalSeparator;
-    checked.NotesLines = request.NotesLines;
-    checked.TableFormat = request.TableFormat;
-    const bool from_controls = request.UseControls && TakesControlData(entry);
-    if (request.UseControls && !from_controls) {
-        const std::string message = "The " + entry.Name + " analysis takes no raw control data.";
-        return Refused("controls", message);
-    }
-
-    // The typed fields, in order.
+// The typed fields, in order, checked into checked; the refusal of the
+// first that does not pass.
+std::optional<TAnalysisOutcome> CheckTypedFields(const TAnalysisEntry& entry,
+                                                 const TAnalysisRequest& request,
+                                                 bool from_controls, TCheckedRequest& checked) {
     for (const TCatalogueField& field : entry.Fields) {
         if (from_controls && field.FromControls) {
             continue;
@@ -324,7 +317,14 @@ TAnalysisOutcome RunChecked(const TAnalysisEntry& entry, const TAnalysisRequest&
         checked.Values[field.Key] = value;
         checked.Texts[field.Key] = text;
     }
+    return std::nullopt;
+}
 
+// The options, each checked into checked or refused where it does not
+// belong.
+std::optional<TAnalysisOutcome> CheckOptions(const TAnalysisEntry& entry,
+                                             const TAnalysisRequest& request,
+                                             TCheckedRequest& checked) {
     // The options, in order; a missing one takes its default. An option with
     // an empty default (the seed) may stay unset.
     for (const TCatalogueOption& option : entry.Options) {
@@ -373,52 +373,57 @@ TAnalysisOutcome RunChecked(const TAnalysisEntry& entry, const TAnalysisRequest&
             return Refused(key, message);
         }
     }
+    return std::nullopt;
+}
 
-    // The control data's summaries in place of the fields they replace.
-    TControlSummary summary;
-    if (from_controls) {
-        if (static_cast<int>(request.ControlColumns.size()) != entry.ControlColumnCount) {
-            const std::string message = "The " + entry.Name + " analysis needs " +
-                                        std::to_string(entry.ControlColumnCount) + " task column" +
-                                        (entry.ControlColumnCount == 1 ? "" : "s") +
-                                        " of the controls file.";
+// The control data's summaries in place of the fields they replace, into
+// summary and checked.
+std::optional<TAnalysisOutcome> CheckControlSummaries(const TAnalysisEntry& entry,
+                                                      const TAnalysisRequest& request,
+                                                      TControlSummary& summary,
+                                                      TCheckedRequest& checked) {
+    if (static_cast<int>(request.ControlColumns.size()) != entry.ControlColumnCount) {
+        const std::string message = "The " + entry.Name + " analysis needs " +
+                                    std::to_string(entry.ControlColumnCount) + " task column" +
+                                    (entry.ControlColumnCount == 1 ? "" : "s") +
+                                    " of the controls file.";
+        return Refused("controls", message);
+    }
+    std::vector<std::string> columns = request.ControlColumns;
+    for (const std::string& column : GroupControlColumns(entry, request)) {
+        columns.push_back(column);
+    }
+    std::string refusal;
+    if (!ReadControls(entry, request, columns, summary, refusal)) {
+        return Refused("controls", refusal);
+    }
+    for (const TCatalogueField& field : entry.Fields) {
+        if (!field.FromControls) {
+            continue;
+        }
+        double value = 0;
+        if (!SummaryValue(entry, field, summary, value)) {
+            const std::string message =
+                "The controls file gives no value for \"" + field.Caption + "\".";
             return Refused("controls", message);
         }
-        std::vector<std::string> columns = request.ControlColumns;
-        for (const std::string& column : GroupControlColumns(entry, request)) {
-            columns.push_back(column);
-        }
-        std::string refusal;
-        if (!ReadControls(entry, request, columns, summary, refusal)) {
-            return Refused("controls", refusal);
-        }
-        for (const TCatalogueField& field : entry.Fields) {
-            if (!field.FromControls) {
-                continue;
-            }
-            double value = 0;
-            if (!SummaryValue(entry, field, summary, value)) {
-                const std::string message =
-                    "The controls file gives no value for \"" + field.Caption + "\".";
-                return Refused("controls", message);
-            }
-            checked.Values[field.Key] = value;
-            checked.Texts[field.Key] = field.Check == TFieldCheck::SampleSize
-                                           ? std::to_string(summary.N)
-                                           : SummaryText(value);
-        }
-        checked.FromControls = true;
-        checked.ControlsName = request.ControlsName;
-        checked.ControlColumns = request.ControlColumns;
-        checked.ControlRowsLeftOut = summary.RowsLeftOut;
-        checked.ControlsReadAsWindows1252 = summary.ReadAsWindows1252;
+        checked.Values[field.Key] = value;
+        checked.Texts[field.Key] = field.Check == TFieldCheck::SampleSize
+                                       ? std::to_string(summary.N)
+                                       : SummaryText(value);
     }
-    const TRefusal groups =
-        CheckGroupsAndMatrices(entry, request, from_controls ? &summary : nullptr, checked);
-    if (groups.Refused()) {
-        return Refused(groups.Key, groups.Message);
-    }
+    checked.FromControls = true;
+    checked.ControlsName = request.ControlsName;
+    checked.ControlColumns = request.ControlColumns;
+    checked.ControlRowsLeftOut = summary.RowsLeftOut;
+    checked.ControlsReadAsWindows1252 = summary.ReadAsWindows1252;
+    return std::nullopt;
+}
 
+// Runs the entry on the checked request: the outcome, or the fault or
+// refusal the run raised as an outcome.
+TAnalysisOutcome RunCheckedEntry(const TAnalysisEntry& entry, const TCheckedRequest& checked,
+                                 const TRunContext& context) {
     try {
         TAnalysisOutcome outcome = entry.Run(entry, checked, context);
 #if !TARVELIN_FP_FLAGS
@@ -448,6 +453,39 @@ TAnalysisOutcome RunChecked(const TAnalysisEntry& entry, const TAnalysisRequest&
     } catch (const ERunCancelled& e) {
         return Ended(TOutcomeStatus::Cancelled, e.what());
     }
+}
+
+TAnalysisOutcome RunChecked(const TAnalysisEntry& entry, const TAnalysisRequest& request,
+                            const TRunContext& context) {
+    TCheckedRequest checked;
+    checked.DecimalSeparator = request.DecimalSeparator;
+    checked.NotesLines = request.NotesLines;
+    checked.TableFormat = request.TableFormat;
+    const bool from_controls = request.UseControls && TakesControlData(entry);
+    if (request.UseControls && !from_controls) {
+        const std::string message = "The " + entry.Name + " analysis takes no raw control data.";
+        return Refused("controls", message);
+    }
+
+    if (std::optional<TAnalysisOutcome> refused =
+            CheckTypedFields(entry, request, from_controls, checked))
+        return std::move(*refused);
+    if (std::optional<TAnalysisOutcome> refused = CheckOptions(entry, request, checked))
+        return std::move(*refused);
+
+    TControlSummary summary;
+    if (from_controls) {
+        if (std::optional<TAnalysisOutcome> refused =
+                CheckControlSummaries(entry, request, summary, checked))
+            return std::move(*refused);
+    }
+    const TRefusal groups =
+        CheckGroupsAndMatrices(entry, request, from_controls ? &summary : nullptr, checked);
+    if (groups.Refused()) {
+        return Refused(groups.Key, groups.Message);
+    }
+
+    return RunCheckedEntry(entry, checked, context);
 }
 
 } // namespace

@@ -1,30 +1,20 @@
 #include "cli/batch_command.h"
 
 #include <CLI/CLI.hpp>
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
-#include <string_view>
-#include <thread>
+#include <string>
+#include <vector>
 
-#include "batch/batch_engine.h"
-#include "batch/batch_output.h"
+#include "batch/batch_case.h"
+#include "batch_driver/batch_drive.h"
 #include "catalogue/analysis_catalogue.h"
-#include "cli/batch_console.h"
 #include "cli/batch_entry_options.h"
-#include "cli/batch_json.h"
-#include "cli/batch_part.h"
-#include "cli/file_checksum.h"
-#include "cli/input_file.h"
 #include "cli/parse_error_words.h"
-#include "cli/report_line_ends.h"
-#include "cli/shard_choice.h"
-#include "cli/utf8_path.h"
-#include "file_io/interrupted_output.h"
-#include "file_io/safe_output.h"
+#include "distributed/exit_status.h"
+#include "distributed/file_checksum.h"
+#include "distributed/shard_choice.h"
 #include "file_io/same_file.h"
 #include "tarvelin_version.h"
 
@@ -32,73 +22,26 @@ namespace {
 
 constexpr int MaxJobs = 1024;
 
-// Passes the rows on to the chosen output and tells on standard error what the
-// output cannot hold: the warnings of an analysis, and, in report form, why a
-// row has no report.
-class TDiagnosedOutput : public TBatchOutput {
-public:
-    TDiagnosedOutput(TBatchOutput& output, TBatchConsole& console, bool errors_on_console,
-                     const std::ostream& stream)
-        : output_(output), console_(console), errors_on_console_(errors_on_console),
-          stream_(stream) {}
-    void Begin(const TBatchLayout& layout) override { output_.Begin(layout); }
-    void Row(const TBatchCase& row) override {
-        const std::string where = "tarvelin-cli batch: line " + std::to_string(row.Line) + ": ";
-        for (const auto& warning : row.Warnings)
-            console_.Diagnostic(where + OneLineMessage(warning));
-        if (errors_on_console_ && !row.Analysed)
-            console_.Diagnostic(where + OneLineMessage(row.Error));
-        output_.Row(row);
-    }
-    void End() override { output_.End(); }
-    bool Failed() const override { return stream_.fail() || output_.Failed(); }
-
-private:
-    TBatchOutput& output_;
-    TBatchConsole& console_;
-    bool errors_on_console_;
-    const std::ostream& stream_; // the stream the output writes to
+// The batch's arguments as its options read them.
+struct TBatchArguments {
+    std::string File;
+    bool Combined = false;
+    std::string Format = "csv";
+    int Jobs = 0;
+    std::string OutputFile;
+    std::string Analysis;
+    std::string Delimiter = "auto";
+    std::string Decimal = "auto";
+    std::string ShardText;
 };
 
-// Ends the program for a signal that arrived: every row written so far is
-// whole, and goes out; a temporary file is removed.
-[[noreturn]] void EndForSignal(int signal_number, std::ostream& out, TSafeOutput& output_file) {
-    out.flush();
-    output_file.Abandon();
-    std::_Exit(128 + signal_number);
-}
-
-std::uint64_t InputSize(const std::string& file) {
-    std::error_code error;
-    const auto path =
-        file == "-" ? std::filesystem::path("/dev/stdin") : PathFromUtf8(file);
-    if (!std::filesystem::is_regular_file(path, error))
-        return 0;
-    const auto size = std::filesystem::file_size(path, error);
-    return error ? 0 : size;
-}
-
-} // namespace
-
-int RunBatchCommand(int argc, char** argv) {
-    CLI::App app{"Analyses many cases from a CSV file, one case per row, and writes one result per "
-                 "row in the order of the file.",
-                 "tarvelin-cli batch"};
-    std::string file;
-    bool combined = false;
-    std::string format = "csv";
-    int jobs = 0;
-    std::string output_file;
-    app.add_option("FILE", file,
-                   "CSV file with the columns ControlMeanX, ControlSdX, ControlMeanY, ControlSdY, "
-                   "ControlCorrelation, ControlN, PatientX, PatientY, and optionally Option "
-                   "(bayesian or combined) and Id (with --analysis: that entry's columns, see "
-                   "below); - reads standard input")
-        ->required();
-    // Another entry than the dissociation brings its own options, which CLI11
-    // must know before it parses.
-    std::string analysis = AnalysisArgument(argc, argv);
-    const TAnalysisEntry* entry = nullptr;
+// The entry named by --analysis (nullptr: none given). Another entry than
+// the dissociation brings its own options, which CLI11 must know before it
+// parses. False, with the message printed, when the name is not an entry a
+// batch runs.
+bool FindBatchEntry(int argc, char** argv, std::string& analysis, const TAnalysisEntry*& entry) {
+    analysis = AnalysisArgument(argc, argv);
+    entry = nullptr;
     if (!analysis.empty()) {
         entry = FindAnalysis(analysis);
         if (entry == nullptr || !BatchRunsEntry(*entry)) {
@@ -108,14 +51,32 @@ int RunBatchCommand(int argc, char** argv) {
                     names += (names.empty() ? "" : ", ") + known.Name;
             std::cerr << "tarvelin-cli batch: --analysis: \"" << analysis
                       << "\" is not an analysis a batch runs; it runs " << names << '\n';
-            return 2;
+            return false;
         }
     }
+    return true;
+}
+
+// The batch's options, the entry's among them, in the order the help shows
+// them.
+void AddBatchOptions(CLI::App& app, TBatchArguments& arguments, const TAnalysisEntry* entry,
+                     std::unique_ptr<TBatchEntryOptions>& entry_options) {
+    std::string& file = arguments.File;
+    bool& combined = arguments.Combined;
+    std::string& format = arguments.Format;
+    int& jobs = arguments.Jobs;
+    std::string& output_file = arguments.OutputFile;
+    std::string& analysis = arguments.Analysis;
+    app.add_option("FILE", file,
+                   "CSV file with the columns ControlMeanX, ControlSdX, ControlMeanY, ControlSdY, "
+                   "ControlCorrelation, ControlN, PatientX, PatientY, and optionally Option "
+                   "(bayesian or combined) and Id (with --analysis: that entry's columns, see "
+                   "below); - reads standard input")
+        ->required();
     app.add_option("--analysis", analysis,
                    "The catalogue entry every row runs (default dissociation); its options, "
                    "--value, matrices and --controls apply to every row (see below)")
         ->option_text("NAME");
-    std::unique_ptr<TBatchEntryOptions> entry_options;
     if (entry != nullptr) {
         entry_options = std::make_unique<TBatchEntryOptions>(*entry);
         entry_options->Add(app);
@@ -125,7 +86,7 @@ int RunBatchCommand(int argc, char** argv) {
     app.add_option("--format", format, "Output format")
         ->check(CLI::IsMember({"csv", "json", "report"}))
         ->capture_default_str();
-    std::string delimiter = "auto";
+    std::string& delimiter = arguments.Delimiter;
     app.add_option("-j,--jobs", jobs, "Number of threads (default: every CPU the program may use)")
         ->check(CLI::Validator(
             [](std::string& text) {
@@ -150,14 +111,14 @@ int RunBatchCommand(int argc, char** argv) {
                    "comma); auto takes ';' when the header holds a ';' and no ','")
         ->check(CLI::IsMember({"auto", ",", ";"}))
         ->capture_default_str();
-    std::string decimal = "auto";
+    std::string& decimal = arguments.Decimal;
     app.add_option("--decimal", decimal,
                    "Decimal mark of the numbers in FILE and the other CSV files: '.' or ','; "
                    "auto takes ',' with the ';' separator, else '.'")
         ->check(CLI::IsMember({"auto", ".", ","}))
         ->capture_default_str();
     app.add_option("-o,--output", output_file, "Write to this file instead of standard output");
-    std::string shard_text;
+    std::string& shard_text = arguments.ShardText;
     app.add_option("--shard", shard_text,
                    "Analyse only shard I of N (rows I, I+N, I+2N, ... counted from 1) and write "
                    "a part file for tarvelin-cli merge instead of the results; 'slurm' takes I "
@@ -169,46 +130,45 @@ int RunBatchCommand(int argc, char** argv) {
                "columns Id,PatientScore)\n\n"
                "Exit status: 0 every row analysed, 1 some rows carry an error, 2 the file could "
                "not be read, or a usage error.");
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::CallForHelp& e) {
-        return app.exit(e);
-    } catch (const CLI::ParseError& e) {
-        std::cerr << "tarvelin-cli batch: " << ParseErrorWords(e)
-                  << "\nRun with --help for more information.\n";
-        return 2;
-    }
+}
 
-    TCsvFormat table_format;
+// The table's format and the plan of the entry every row runs, from the
+// parsed options; false, with the message printed, when they do not fit.
+bool BuildBatchPlan(const CLI::App& app, const TBatchArguments& arguments,
+                    const TAnalysisEntry* entry,
+                    std::unique_ptr<TBatchEntryOptions>& entry_options, TBatchPlan& plan_given,
+                    TCsvFormat& table_format, std::vector<std::string>& plan_command,
+                    std::vector<std::string>& plan_files) {
+    const std::string& delimiter = arguments.Delimiter;
+    const std::string& decimal = arguments.Decimal;
+    const bool combined = arguments.Combined;
+    TBatchPlan* const plan = &plan_given;
     {
         std::string error;
         if (!TableFormatFromNames(delimiter, decimal, table_format, error)) {
             std::cerr << "tarvelin-cli batch: " << error
                       << "\nRun with --help for more information.\n";
-            return 2;
+            return false;
         }
     }
-    auto plan = std::make_shared<TBatchPlan>();
     plan->Given.TableFormat = table_format;
-    std::vector<std::string> plan_command;
-    std::vector<std::string> plan_files;
     if (entry_options != nullptr) {
         std::string error;
         if (combined && entry->Name != BatchAnalysis) {
             std::cerr << "tarvelin-cli batch: --combined belongs to the dissociation; "
                       << entry->Name << " takes its own options\n";
-            return 2;
+            return false;
         }
         if (!entry_options->Build(app, *plan, plan_command, plan_files, error)) {
             std::cerr << "tarvelin-cli batch: " << error << '\n';
-            return 2;
+            return false;
         }
         // A controls file that cannot give its summaries is refused once,
         // before any row, rather than on every row.
         const TRefusal controls = CheckControlData(*entry, plan->Given);
         if (controls.Refused()) {
             std::cerr << "tarvelin-cli batch: " << controls.Message << '\n';
-            return 2;
+            return false;
         }
         // The dissociation with every value a column is the batch without
         // --analysis, parts included.
@@ -217,7 +177,13 @@ int RunBatchCommand(int argc, char** argv) {
             plan_command.clear();
         }
     }
+    return true;
+}
 
+// Whether the output is none of the files the batch reads; false, with the
+// message printed, when it would replace one.
+bool OutputReplacesNoInput(const std::string& file, const std::string& output_file,
+                           const std::vector<std::string>& plan_files) {
     // The output must not replace what the batch reads.
     std::vector<std::string> inputs = plan_files;
     if (file != "-")
@@ -225,29 +191,42 @@ int RunBatchCommand(int argc, char** argv) {
     if (const std::string* input = InputAtOutput(output_file, inputs)) {
         std::cerr << "tarvelin-cli batch: -o " << output_file << " is the input " << *input
                   << ", which the output would replace: write the output to another file\n";
-        return 2;
+        return false;
     }
+    return true;
+}
 
-    TShardChoice shard;
-    TPartHeader part_header;
+// For --shard: the shard chosen and the header of its part, which ties the
+// parts together; false, with the message printed, when the shard or a file
+// cannot be read.
+bool ShardPartHeader(const TBatchArguments& arguments,
+                     const std::vector<std::string>& plan_command,
+                     const std::vector<std::string>& plan_files, TShardChoice& shard,
+                     TPartHeader& part_header) {
+    const std::string& shard_text = arguments.ShardText;
+    const std::string& file = arguments.File;
+    const std::string& format = arguments.Format;
+    const std::string& delimiter = arguments.Delimiter;
+    const std::string& decimal = arguments.Decimal;
+    const bool combined = arguments.Combined;
     if (!shard_text.empty()) {
         std::string error;
         if (!ParseShardChoice(shard_text, [](const char* name) { return std::getenv(name); },
                             shard, error)) {
             std::cerr << "tarvelin-cli batch: " << error << '\n';
-            return 2;
+            return false;
         }
         if (file == "-") {
             std::cerr << "tarvelin-cli batch: --shard needs the cases in a file, which every "
                          "shard reads, not standard input\n";
-            return 2;
+            return false;
         }
         // What ties the parts together: the command without the shard, the
         // output's name and the threads, and the input's checksum.
         std::string checksum;
         if (!FileChecksum(file, checksum, error)) {
             std::cerr << "tarvelin-cli batch: " << error << '\n';
-            return 2;
+            return false;
         }
         part_header.Kind = "batch";
         part_header.Version = TARVELIN_VERSION;
@@ -266,130 +245,62 @@ int RunBatchCommand(int argc, char** argv) {
         for (const std::string& input : plan_files) {
             if (!FileChecksum(input, checksum, error)) {
                 std::cerr << "tarvelin-cli batch: " << error << '\n';
-                return 2;
+                return false;
             }
             part_header.Inputs.emplace_back(input, checksum);
         }
     }
+    return true;
+}
 
-    TBoundedInput file_stream;
-    if (file != "-") {
-        std::string error;
-        if (!OpenInputFile(file, EInputKind::BatchCases, file_stream, error)) {
-            std::cerr << "tarvelin-cli batch: " << error << '\n';
-            return 2;
-        }
-    } else {
-        file_stream.OpenStandardInput(EInputKind::BatchCases);
-    }
-    std::istream& in = file_stream.Stream();
+} // namespace
 
-    // A file is written beside the target and replaces it only once the batch
-    // is complete: an existing file (even the input itself) is never left
-    // truncated or half written, see TSafeOutput.
-    CatchInterrupts(true);
-    TSafeOutput output_file_stream;
-    if (!output_file.empty()) {
-        std::string error;
-        if (!output_file_stream.Open(output_file, error)) {
-            std::cerr << "tarvelin-cli batch: " << error << '\n';
-            return 2;
-        }
-    }
-    std::ostream& out = output_file.empty() ? std::cout : output_file_stream.Stream();
-
-    // Reports end their lines as the platform's text files do.
-    TReportStream report_stream(out);
-    std::ostream& report_out = report_stream.Stream();
-
-    std::unique_ptr<TBatchOutput> output;
-    TPartBatchOutput* part = nullptr;
-    if (!shard_text.empty()) {
-        auto part_output = std::make_unique<TPartBatchOutput>(out, part_header, format);
-        part = part_output.get();
-        output = std::move(part_output);
-    } else if (format == "json")
-        output = std::make_unique<TJsonBatchOutput>(out);
-    else if (format == "report")
-        output = std::make_unique<TReportBatchOutput>(report_out);
-    else
-        output = std::make_unique<TCsvBatchOutput>(out);
-
-    TBatchConsole console(std::cerr, ChooseBarStyle(output_file.empty()), InputSize(file));
-    TDiagnosedOutput diagnosed(*output, console, format == "report", report_out);
-    TBatchSettings settings;
-    settings.DefaultCombined = combined;
-    if (entry_options != nullptr)
-        settings.Plan = plan;
-    settings.Delimiter = table_format.Delimiter;
-    settings.Decimal = table_format.Decimal;
-    settings.ShardIndex = static_cast<std::size_t>(shard.Index - 1);
-    settings.ShardCount = static_cast<std::size_t>(shard.Count);
-    settings.Threads = jobs > 0 ? jobs : DefaultThreadCount();
-    settings.Progress = [&console, &output_file_stream, &report_out](std::size_t rows,
-                                                                     std::uint64_t bytes) {
-        if (const int signal_number = PendingInterrupt())
-            EndForSignal(signal_number, report_out, output_file_stream);
-        console.Progress(rows, bytes);
-    };
-    TBatchSummary summary;
+int RunBatchCommand(int argc, char** argv) {
+    CLI::App app{"Analyses many cases from a CSV file, one case per row, and writes one result per "
+                 "row in the order of the file.",
+                 "tarvelin-cli batch"};
+    TBatchArguments arguments;
+    const TAnalysisEntry* entry = nullptr;
+    if (!FindBatchEntry(argc, argv, arguments.Analysis, entry))
+        return ExitBadInput;
+    std::unique_ptr<TBatchEntryOptions> entry_options;
+    AddBatchOptions(app, arguments, entry, entry_options);
     try {
-        summary = RunBatch(in, settings, diagnosed);
-    } catch (const std::exception& e) {
-        // Nothing the reader or an output raises may end the program with
-        // its temporary file left behind.
-        summary.FileError = std::string("cannot be read: ") + e.what();
-    }
-    console.Finish();
-    if (const int signal_number = PendingInterrupt())
-        EndForSignal(signal_number, report_out, output_file_stream);
-    if (!report_out)
-        out.setstate(std::ios::badbit);
-    if (summary.OutputFailed) {
-        // A full disk or a closed pipe: nothing more can be written, and
-        // analysing on would only cost time.
-        std::cerr << "tarvelin-cli batch: "
-                  << (output_file.empty() ? "the output could not be written"
-                                          : output_file_stream.AbandonFailed())
-                  << '\n';
-        return 2;
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        std::cerr << "tarvelin-cli batch: " << ParseErrorWords(e)
+                  << "\nRun with --help for more information.\n";
+        return ExitBadInput;
     }
 
-    if (file == "-" && std::ferror(stdin)) {
-        // Standard input's read error looks like its end to the reader.
-        summary.FileError = "the input could not be read";
-    }
-    if (!summary.FileError.empty()) {
-        // The output is incomplete: the target stays as it was. Rows already
-        // written to standard output (or a device) stay written.
-        output_file_stream.Abandon();
-        std::cout.flush();
-        std::cerr << "tarvelin-cli batch: " << (file == "-" ? "standard input" : file) << ": "
-                  << summary.FileError << '\n';
-        return 2;
-    }
-    if (part != nullptr) {
-        part->Finish(summary.RowsRead);
-        if (!out) {
-            std::cerr << "tarvelin-cli batch: "
-                      << (output_file.empty() ? "the output could not be written"
-                                              : output_file_stream.AbandonFailed())
-                      << '\n';
-            return 2;
-        }
-    }
-    if (!output_file.empty()) {
-        // Windows replaces no file that is still open, and the input may be
-        // the target itself: the input is closed first.
-        file_stream.Close();
-        std::string error;
-        if (!output_file_stream.Commit(error)) {
-            std::cerr << "tarvelin-cli batch: " << error << '\n';
-            return 2;
-        }
-    } else if (!out.flush()) {
-        std::cerr << "tarvelin-cli batch: the output could not be written\n";
-        return 2;
-    }
-    return summary.ErrorRows > 0 ? 1 : 0;
+
+    auto plan = std::make_shared<TBatchPlan>();
+    TCsvFormat table_format;
+    std::vector<std::string> plan_command;
+    std::vector<std::string> plan_files;
+    if (!BuildBatchPlan(app, arguments, entry, entry_options, *plan, table_format, plan_command,
+                        plan_files))
+        return ExitBadInput;
+    if (!OutputReplacesNoInput(arguments.File, arguments.OutputFile, plan_files))
+        return ExitBadInput;
+    TShardChoice shard;
+    TPartHeader part_header;
+    if (!ShardPartHeader(arguments, plan_command, plan_files, shard, part_header))
+        return ExitBadInput;
+
+    TBatchRun run;
+    run.File = arguments.File;
+    run.OutputFile = arguments.OutputFile;
+    run.Format = arguments.Format;
+    run.Combined = arguments.Combined;
+    run.Jobs = arguments.Jobs;
+    run.TableFormat = table_format;
+    if (entry_options != nullptr)
+        run.Plan = plan;
+    run.Sharded = !arguments.ShardText.empty();
+    run.Shard = shard;
+    run.PartHeader = part_header;
+    return DriveBatch(run);
 }

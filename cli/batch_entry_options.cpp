@@ -5,7 +5,7 @@
 #include "batch/batch_case.h"
 #include "catalogue/controls_memo.h"
 #include "catalogue/group_checks.h"
-#include "cli/input_file.h"
+#include "file_io/input_file.h"
 
 std::string AnalysisArgument(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {

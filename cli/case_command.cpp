@@ -6,13 +6,13 @@
 
 #include "case/case_export.h"
 #include "case/case_file.h"
-#include "input_file.h"
+#include "distributed/exit_status.h"
+#include "file_io/input_file.h"
+#include "file_io/report_line_ends.h"
 #include "parse_error_words.h"
-#include "report_line_ends.h"
 
 namespace {
 
-constexpr int ExitBadInput = 2;
 constexpr const char* MessagePrefix = "tarvelin-cli case: ";
 
 // The case in path; false with the message printed when it cannot be read.

@@ -9,24 +9,24 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "catalogue/group_checks.h"
-#include "cli/input_file.h"
+#include "distributed/exit_status.h"
+#include "file_io/input_file.h"
 #include "cli/parse_error_words.h"
-#include "cli/report_line_ends.h"
+#include "file_io/report_line_ends.h"
 #include "input_checks/input_checks.h"
 #include "option_split.h"
 #include "progress_bar.h"
-#include "result_json.h"
+#include "catalogue/result_json.h"
 #include "table_csv.h"
 
 namespace {
 
-constexpr int ExitAnalysisError = 1;
-constexpr int ExitBadInput = 2;
 
 // A message for the terminal after the command's prefix; each carriage
 // return (a line break in the desktop's message boxes) becomes a newline.
@@ -174,16 +174,29 @@ int Usage(const std::string& prefix, const std::string& message) {
     return ExitBadInput;
 }
 
-} // namespace
+// What the options of an entry's subcommand read, and what its help knows
+// of its values.
+struct TCommandOptions {
+    std::map<std::string, std::string> OptionTexts;
+    std::map<std::string, bool> Flags;
+    bool StandardPrior = false;
+    std::map<std::string, std::vector<std::string>> GroupTexts;
+    std::map<std::string, std::vector<std::string>> GroupColumns;
+    std::map<std::string, std::string> MatrixFiles;
+    bool Json = false;
+    bool Csv = false;
+    std::string ControlsFile;
+    std::vector<std::string> Columns;
+    std::string Delimiter = "auto";
+    std::string Decimal = "auto";
+    std::size_t TypedWithoutControls = 0; // the values typed with --controls
+};
 
-int RunCatalogueCommand(const TAnalysisEntry& entry, int argc, char** argv,
-                        const std::string& command, const TCommandShare& share) {
-    const std::string name = command.empty() ? entry.Name : command;
-    const std::string prefix = "tarvelin-cli " + name + ": ";
-    CLI::App app{entry.Title + ". " + entry.Description, "tarvelin-cli " + entry.Name};
-
-    std::map<std::string, std::string> option_texts;
-    std::map<std::string, bool> flags;
+// The subcommand's options, in the order the help shows them, its usage
+// line and its help's footer.
+void AddEntryOptions(CLI::App& app, const TAnalysisEntry& entry, TCommandOptions& o) {
+    std::map<std::string, std::string>& option_texts = o.OptionTexts;
+    std::map<std::string, bool>& flags = o.Flags;
     for (const TCatalogueOption& option : entry.Options) {
         if (option.Kind == TOptionKind::Flag) {
             app.add_flag("--" + option.Key, flags[option.Key], OptionHelp(entry, option));
@@ -200,12 +213,12 @@ int RunCatalogueCommand(const TAnalysisEntry& entry, int argc, char** argv,
                 ->option_text(value_name);
         }
     }
-    bool standard_prior = false;
+    bool& standard_prior = o.StandardPrior;
     if (HasPriorChoice(entry)) {
         app.add_flag("--standard-prior", standard_prior, "The same as --prior standard");
     }
-    std::map<std::string, std::vector<std::string>> group_texts;
-    std::map<std::string, std::vector<std::string>> group_columns;
+    std::map<std::string, std::vector<std::string>>& group_texts = o.GroupTexts;
+    std::map<std::string, std::vector<std::string>>& group_columns = o.GroupColumns;
     for (const TCatalogueGroup& group : entry.Groups) {
         std::string usage;
         for (const TCatalogueField& field : group.Fields) {
@@ -228,22 +241,22 @@ int RunCatalogueCommand(const TAnalysisEntry& entry, int argc, char** argv,
                 ->option_text("COLUMN" + typed);
         }
     }
-    std::map<std::string, std::string> matrix_files;
+    std::map<std::string, std::string>& matrix_files = o.MatrixFiles;
     for (const TCatalogueMatrix& matrix : entry.Matrices) {
         app.add_option("--" + matrix.Key, matrix_files[matrix.Key],
                        "A CSV file of the " + matrix.Caption + " (" + matrix.Help + ")")
             ->option_text("FILE");
     }
-    bool json = false;
+    bool& json = o.Json;
     app.add_flag("--json", json, "Print the results as one JSON object instead of the report");
-    bool csv = false;
+    bool& csv = o.Csv;
     if (!entry.TableRows.empty()) {
         app.add_flag("--csv", csv,
                      "Print the results as CSV, one row per " + entry.TableRows +
                          ", instead of the report");
     }
-    std::string controls_file;
-    std::vector<std::string> columns;
+    std::string& controls_file = o.ControlsFile;
+    std::vector<std::string>& columns = o.Columns;
     if (TakesControlData(entry)) {
         app.add_option("--controls", controls_file,
                        "A CSV file of the controls' raw scores with a header line; their "
@@ -262,8 +275,8 @@ int RunCatalogueCommand(const TAnalysisEntry& entry, int argc, char** argv,
         }
     }
 
-    std::string delimiter = "auto";
-    std::string decimal = "auto";
+    std::string& delimiter = o.Delimiter;
+    std::string& decimal = o.Decimal;
     if (ReadsTableFiles(entry)) {
         for (const auto& [option, text] : {std::pair{TableDelimiterOption(), &delimiter},
                                            std::pair{TableDecimalOption(), &decimal}}) {
@@ -279,7 +292,7 @@ int RunCatalogueCommand(const TAnalysisEntry& entry, int argc, char** argv,
 
     std::string usage;
     std::string field_help;
-    std::size_t typed_without_controls = 0;
+    std::size_t& typed_without_controls = o.TypedWithoutControls;
     for (const TCatalogueField& field : entry.Fields) {
         usage += (usage.empty() ? "" : " ") + field.Usage;
         field_help +=
@@ -294,9 +307,14 @@ int RunCatalogueCommand(const TAnalysisEntry& entry, int argc, char** argv,
     app.formatter(std::make_shared<TUsageFormatter>(usage));
     app.footer("Values, in order:\n" + field_help + "\nExample:\n  tarvelin-cli " + entry.Example +
                "\n\nExit status: 0 done, 1 error in the analysis, 2 bad value or usage.");
+}
 
+// Splits the arguments into options and values and parses the options;
+// the exit status when the command ends here (--help, a usage error).
+std::optional<int> ParseEntryArguments(CLI::App& app, const TAnalysisEntry& entry, int argc,
+                                       char** argv, const std::string& prefix,
+                                       TCommandOptions& o, std::vector<std::string>& values) {
     std::vector<std::string> options;
-    std::vector<std::string> values;
     std::string split_error;
     if (!SplitOptionsAndValues(argc, argv, OptionArity(entry), options, values, split_error)) {
         return Usage(prefix, split_error);
@@ -314,24 +332,31 @@ int RunCatalogueCommand(const TAnalysisEntry& entry, int argc, char** argv,
     // default: it is refused, as a value left out.
     for (const TCatalogueOption& option : entry.Options) {
         if (option.Kind != TOptionKind::Flag && app.count("--" + option.Key) > 0 &&
-            option_texts[option.Key].find_first_not_of(" \t") == std::string::npos) {
+            o.OptionTexts[option.Key].find_first_not_of(" \t") == std::string::npos) {
             return Usage(prefix, "--" + option.Key + " was given no value; give " +
                                      (option.ValueName.empty() ? "one" : option.ValueName) +
                                      ", or leave the option out for its default");
         }
     }
+    return std::nullopt;
+}
 
-    if (json && csv) {
+// The request of the options and values read; the exit status when the
+// command ends here (a usage error, a file that cannot be read).
+std::optional<int> BuildEntryRequest(const CLI::App& app, const TAnalysisEntry& entry,
+                                     TCommandOptions& o, const std::vector<std::string>& values,
+                                     const std::string& prefix, TAnalysisRequest& request) {
+    if (o.Json && o.Csv) {
         return Usage(prefix, "--json and --csv each print the results; give one of them");
     }
-    const bool use_controls = !controls_file.empty();
-    if (entry.ControlColumnCount > 0 && use_controls != !columns.empty()) {
+    const bool use_controls = !o.ControlsFile.empty();
+    if (entry.ControlColumnCount > 0 && use_controls != !o.Columns.empty()) {
         return Usage(prefix, std::string(use_controls ? "--controls needs the task column"
                                                       : "the task column needs --controls") +
                                  (entry.ControlColumnCount == 1 ? " (--task COLUMN)"
                                                                 : " (--tasks X Y)"));
     }
-    const std::size_t expected = use_controls ? typed_without_controls : entry.Fields.size();
+    const std::size_t expected = use_controls ? o.TypedWithoutControls : entry.Fields.size();
     if (values.size() != expected) {
         return Usage(prefix, std::string(use_controls ? "with --controls it" : "it") + " takes " +
                                  std::to_string(expected) +
@@ -340,7 +365,6 @@ int RunCatalogueCommand(const TAnalysisEntry& entry, int argc, char** argv,
                                  (values.size() == 1 ? " was given" : " were given"));
     }
 
-    TAnalysisRequest request;
     std::size_t next = 0;
     for (const TCatalogueField& field : entry.Fields) {
         if (use_controls && field.FromControls) {
@@ -350,14 +374,14 @@ int RunCatalogueCommand(const TAnalysisEntry& entry, int argc, char** argv,
     }
     for (const TCatalogueOption& option : entry.Options) {
         if (option.Kind == TOptionKind::Flag) {
-            if (flags[option.Key]) {
+            if (o.Flags[option.Key]) {
                 request.OptionTexts[option.Key] = "true";
             }
         } else if (app.count("--" + option.Key) > 0) {
-            request.OptionTexts[option.Key] = option_texts[option.Key];
+            request.OptionTexts[option.Key] = o.OptionTexts[option.Key];
         }
     }
-    if (standard_prior) {
+    if (o.StandardPrior) {
         if (request.OptionTexts.count("prior") > 0 && request.OptionTexts["prior"] != "standard") {
             return Usage(prefix, "--standard-prior contradicts --prior " +
                                      request.OptionTexts["prior"]);
@@ -366,7 +390,7 @@ int RunCatalogueCommand(const TAnalysisEntry& entry, int argc, char** argv,
     }
     for (const TCatalogueGroup& group : entry.Groups) {
         auto& instances = request.GroupTexts[group.Key];
-        const std::vector<std::string>& typed = group_texts[group.Key];
+        const std::vector<std::string>& typed = o.GroupTexts[group.Key];
         for (std::size_t i = 0; i + group.Fields.size() <= typed.size();
              i += group.Fields.size()) {
             std::map<std::string, std::string> instance;
@@ -376,7 +400,7 @@ int RunCatalogueCommand(const TAnalysisEntry& entry, int argc, char** argv,
             instances.push_back(std::move(instance));
         }
         const std::vector<std::string>& from_file =
-            group_columns[group.Key];
+            o.GroupColumns[group.Key];
         const std::vector<const TCatalogueField*> fields = TypedFields(group, true);
         for (std::size_t i = 0; i + 1 + fields.size() <= from_file.size();
              i += 1 + fields.size()) {
@@ -389,7 +413,7 @@ int RunCatalogueCommand(const TAnalysisEntry& entry, int argc, char** argv,
         }
     }
     for (const TCatalogueMatrix& matrix : entry.Matrices) {
-        const std::string& path = matrix_files[matrix.Key];
+        const std::string& path = o.MatrixFiles[matrix.Key];
         if (!path.empty()) {
             if (!ReadFile(prefix, path, matrix.Table ? EInputKind::Grid : EInputKind::Matrix,
                           request.MatrixTexts[matrix.Key])) {
@@ -400,7 +424,7 @@ int RunCatalogueCommand(const TAnalysisEntry& entry, int argc, char** argv,
     }
     {
         std::string error;
-        if (!TableFormatFromNames(delimiter, decimal, request.TableFormat, error)) {
+        if (!TableFormatFromNames(o.Delimiter, o.Decimal, request.TableFormat, error)) {
             return Usage(prefix, error);
         }
     }
@@ -409,24 +433,22 @@ int RunCatalogueCommand(const TAnalysisEntry& entry, int argc, char** argv,
         // accumulated row by row.
         auto input = std::make_shared<TBoundedInput>();
         std::string error;
-        if (!OpenInputFile(controls_file, EInputKind::Controls, *input, error)) {
+        if (!OpenInputFile(o.ControlsFile, EInputKind::Controls, *input, error)) {
             std::cerr << prefix << error << '\n';
             return ExitBadInput;
         }
         request.ControlsStream = std::shared_ptr<std::istream>(input, &input->Stream());
         request.UseControls = true;
-        request.ControlsName = controls_file;
-        request.ControlColumns = columns;
+        request.ControlsName = o.ControlsFile;
+        request.ControlColumns = o.Columns;
     }
+    return std::nullopt;
+}
 
-    TProgressBar bar(prefix);
-    TRunContext context(
-        [&bar](double fraction, const std::string& phrase) { bar.Show(fraction, phrase); },
-        [&prefix](const std::string& text) { PrintMessage(prefix, text); }, nullptr);
-    context.SetShare(share.Share);
-    const TAnalysisOutcome outcome = RunAnalysis(entry, request, context);
-    bar.Clear();
-
+// Prints the outcome: its message, or its results as the report, JSON or
+// CSV; returns the exit status.
+int PrintEntryOutcome(const TAnalysisOutcome& outcome, const TCommandOptions& o,
+                      const TCommandShare& share, const std::string& prefix) {
     switch (outcome.Status) {
     case TOutcomeStatus::BadInput:
         PrintMessage(prefix, outcome.Message);
@@ -441,14 +463,42 @@ int RunCatalogueCommand(const TAnalysisEntry& entry, int argc, char** argv,
     if (share.Out == nullptr) {
         return 0;
     }
-    if (json) {
+    if (o.Json) {
         *share.Out << ResultValuesJsonText(outcome.Values);
         return 0;
     }
-    if (csv) {
+    if (o.Csv) {
         *share.Out << TableCsvText(outcome.Table);
         return 0;
     }
     *share.Out << ReportText(outcome.ReportLines);
     return 0;
+}
+
+} // namespace
+
+int RunCatalogueCommand(const TAnalysisEntry& entry, int argc, char** argv,
+                        const std::string& command, const TCommandShare& share) {
+    const std::string name = command.empty() ? entry.Name : command;
+    const std::string prefix = "tarvelin-cli " + name + ": ";
+    CLI::App app{entry.Title + ". " + entry.Description, "tarvelin-cli " + entry.Name};
+    TCommandOptions o;
+    AddEntryOptions(app, entry, o);
+    std::vector<std::string> values;
+    if (const std::optional<int> status =
+            ParseEntryArguments(app, entry, argc, argv, prefix, o, values))
+        return *status;
+    TAnalysisRequest request;
+    if (const std::optional<int> status = BuildEntryRequest(app, entry, o, values, prefix, request))
+        return *status;
+
+    TProgressBar bar(prefix);
+    TRunContext context(
+        [&bar](double fraction, const std::string& phrase) { bar.Show(fraction, phrase); },
+        [&prefix](const std::string& text) { PrintMessage(prefix, text); }, nullptr);
+    context.SetShare(share.Share);
+    const TAnalysisOutcome outcome = RunAnalysis(entry, request, context);
+    bar.Clear();
+
+    return PrintEntryOutcome(outcome, o, share, prefix);
 }

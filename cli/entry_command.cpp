@@ -4,14 +4,15 @@
 #include <iostream>
 
 #include "cli/catalogue_command.h"
-#include "cli/search_round.h"
-#include "cli/shard_choice.h"
-#include "cli/simulation_shard.h"
+#include "cli/entry_with_share.h"
+#include "distributed/exit_status.h"
+#include "distributed/search_round.h"
+#include "distributed/shard_choice.h"
+#include "distributed/simulation_shard.h"
 #include "file_io/same_file.h"
 
 namespace {
 
-constexpr int ExitBadInput = 2;
 
 int Usage(const std::string& message, const std::string& command) {
     std::cerr << "tarvelin-cli " << command << ": " << message << "\nRun tarvelin-cli " << command
@@ -65,7 +66,7 @@ int RunShard(const TAnalysisEntry& entry, const std::vector<std::string>& args,
                          ", which the part would replace: write the part to another file",
                      command);
     if (entry.Split == TRunSplit::Power && AsksForSearch(args))
-        return RunSearchRound(entry, args, choice, shard.After, shard.Output);
+        return RunSearchRound(entry, args, choice, shard.After, shard.Output, RunEntryWithShare);
     if (!shard.After.empty())
         return Usage(
             "--after STATE continues a search for the smallest n (--power P) by "
@@ -73,7 +74,7 @@ int RunShard(const TAnalysisEntry& entry, const std::vector<std::string>& args,
                 std::string(entry.Split == TRunSplit::Study ? "a study" : "the power at one n") +
                 " is split in one go",
             command);
-    return RunSimulationShard(entry, args, choice, shard.Output);
+    return RunSimulationShard(entry, args, choice, shard.Output, RunEntryWithShare);
 }
 
 const char* ShardHelp(TRunSplit split) {

@@ -5,11 +5,7 @@
 #include <iostream>
 #include <new>
 
-namespace {
-
-constexpr int ExitBadInput = 2;
-
-} // namespace
+#include "distributed/exit_status.h"
 
 int RunCatchingFailures(const std::string& prefix, const std::function<int()>& run) {
     std::string message;

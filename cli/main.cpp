@@ -28,6 +28,7 @@
 #include "case_command.h"
 #include "catalogue/analysis_catalogue.h"
 #include "catalogue_command.h"
+#include "distributed/exit_status.h"
 #include "entry_command.h"
 #include "escaped_failure.h"
 #include "input_checks/worksheet_texts.h"
@@ -35,8 +36,8 @@
 #include "option_split.h"
 #include "parse_error_words.h"
 #include "power_spelling.h"
-#include "report_line_ends.h"
-#include "result_json.h"
+#include "file_io/report_line_ends.h"
+#include "catalogue/result_json.h"
 #include "result_keys.h"
 #include "slurm_command.h"
 #include "tarvelin_version.h"
@@ -44,8 +45,6 @@
 
 namespace {
 
-constexpr int ExitAnalysisError = 1;
-constexpr int ExitBadInput = 2;
 
 // The prefix of every error message, as the batch's messages have one.
 constexpr const char* MessagePrefix = "tarvelin-cli: ";

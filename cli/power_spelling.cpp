@@ -9,13 +9,13 @@
 
 #include "catalogue/analysis_catalogue.h"
 #include "catalogue_command.h"
+#include "distributed/exit_status.h"
 #include "entry_command.h"
 #include "option_split.h"
 #include "shard_words.h"
 
 namespace {
 
-constexpr int ExitBadInput = 2;
 const char* const TestList =
     "deficit, bayesian-deficit, deficit-cov (power-deficit) or udt, rsdt, bsdt, bsdt-cov "
     "(power-difference)";

@@ -1,5 +1,6 @@
 #include "cli/slurm_command.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -7,15 +8,45 @@
 #include <string>
 #include <vector>
 
-#include "cli/search_chain.h"
-#include "cli/shard_choice.h"
-#include "cli/slurm_script.h"
-#include "cli/utf8_path.h"
+#include "catalogue/analysis_catalogue.h"
+#include "distributed/exit_status.h"
+#include "distributed/search_chain.h"
+#include "distributed/shard_choice.h"
+#include "distributed/slurm_script.h"
+#include "file_io/utf8_path.h"
 
 namespace {
 
-constexpr int ExitBadInput = 2;
 const std::string Prefix = "tarvelin-cli slurm: ";
+
+// The commands a cluster runs in shards, as the catalogue's entries say how
+// their runs split: the batch, "power" when an entry's runs split as a power
+// simulation (power ENTRY ...), and each entry whose runs split as a study,
+// by its name.
+std::vector<std::string> ShardedCommands() {
+    std::vector<std::string> commands = {"batch"};
+    bool power = false;
+    for (const TAnalysisEntry& entry : AnalysisCatalogue())
+        power = power || entry.Split == TRunSplit::Power;
+    if (power)
+        commands.push_back("power");
+    for (const TAnalysisEntry& entry : AnalysisCatalogue()) {
+        if (entry.Split == TRunSplit::Study)
+            commands.push_back(entry.Name);
+    }
+    return commands;
+}
+
+// The commands as a list in words: "batch, power or study".
+std::string CommandList(const std::vector<std::string>& commands) {
+    std::string list;
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        if (i > 0)
+            list += i + 1 == commands.size() ? " or " : ", ";
+        list += commands[i];
+    }
+    return list;
+}
 
 int Usage(const std::string& message) {
     std::cerr << Prefix << message << "\nRun tarvelin-cli slurm --help for more information.\n";
@@ -66,8 +97,9 @@ int RunSlurmCommand(int argc, char** argv) {
         }
     }
     const std::string command = args[0];
-    if (command != "batch" && command != "power" && command != "study")
-        return Usage("the command to run on the cluster is batch, power or study, not \"" +
+    const std::vector<std::string> commands = ShardedCommands();
+    if (std::find(commands.begin(), commands.end(), command) == commands.end())
+        return Usage("the command to run on the cluster is " + CommandList(commands) + ", not \"" +
                      command + "\"");
 
     std::string tasks_text, output, partition, time, memory, cpus, name;

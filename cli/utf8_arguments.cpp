@@ -5,7 +5,7 @@
 
 #include <shellapi.h>
 
-#include "cli/utf8_path.h"
+#include "file_io/utf8_path.h"
 #endif
 
 #ifdef _WIN32

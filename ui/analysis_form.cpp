@@ -112,6 +112,29 @@ void TAnalysisForm::CreateControls() {
     columns->setSpacing(6);
     layout->addLayout(columns);
     Columns = columns;
+    CreateValueBox(columns);
+    if (!entry.Options.empty()) {
+        CreateOptionBox(columns);
+    }
+
+    CreateEditors(layout);
+    layout->addStretch(1);
+    Scroll->setWidget(Content);
+    // A field that takes the focus (typed into, or refused by a check) is
+    // scrolled into view.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now != nullptr && Content->isAncestorOf(now)) {
+            Scroll->ensureWidgetVisible(now);
+        }
+    });
+    ProgressPanel = new TRunProgressPanel(AnalysisRun, this);
+    outer->addWidget(ProgressPanel);
+
+    CreateButtons(outer);
+}
+
+// The box of the values typed, beside the options.
+void TAnalysisForm::CreateValueBox(QHBoxLayout* columns) {
     auto* inputs = new QGroupBox(QStringLiteral("Values"), this);
     auto* form = new QFormLayout(inputs);
     form->setContentsMargins(6, 6, 6, 6);
@@ -138,105 +161,116 @@ void TAnalysisForm::CreateControls() {
     // An analysis whose inputs are all a group's or a table's (power-profile,
     // the study) shows no empty box of values.
     inputs->setVisible(!entry.Fields.empty());
+}
 
-    if (!entry.Options.empty()) {
-        auto* options = new QGroupBox(QStringLiteral("Options"), this);
-        auto* optionForm = new QFormLayout(options);
-        optionForm->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
-        // A row too wide for the form (a scaled screen) puts its control
-        // under its caption, so that the form does not scroll sideways.
-        optionForm->setRowWrapPolicy(QFormLayout::WrapLongRows);
-        optionForm->setContentsMargins(6, 6, 6, 6);
-        for (const TCatalogueOption& option : entry.Options) {
-            QWidget* control = nullptr;
-            switch (option.Kind) {
-            case TOptionKind::Choice: {
-                auto* box = new QWidget(options);
-                auto* row = new QVBoxLayout(box);
-                row->setContentsMargins(0, 0, 0, 0);
-                auto* group = new QButtonGroup(box);
-                for (const TOptionChoice& choice : option.Choices) {
-                    auto* radio = new QRadioButton(Text(choice.Caption), box);
-                    radio->setObjectName(Text(option.Key + "=" + choice.Value));
-                    radio->setAccessibleName(Text(option.Caption + ": " + choice.Caption));
-                    radio->setChecked(choice.Value == option.Default);
-                    group->addButton(radio);
-                    row->addWidget(radio);
-                    connect(radio, &QRadioButton::toggled, this, &TAnalysisForm::UpdateOptions);
-                }
-                Groups[option.Key] = group;
-                control = box;
-                break;
-            }
-            case TOptionKind::Flag: {
-                auto* check = new QCheckBox(options);
-                check->setChecked(option.Default == "true");
-                connect(check, &QCheckBox::toggled, this, &TAnalysisForm::UpdateOptions);
-                control = check;
-                break;
-            }
-            case TOptionKind::Number: {
-                auto* spin = new QDoubleSpinBox(options);
-                // The point, as every numeric field reads it, under every
-                // regional setting.
-                spin->setLocale(QLocale::c());
-                spin->setDecimals(3);
-                spin->setSingleStep(0.01);
-                // The ends are excluded: the nearest values the box shows.
-                spin->setRange(option.Minimum + 0.001, option.Maximum - 0.001);
-                spin->setValue(DefaultNumber(option.Default));
-                SayWhenInputRefused(spin, "INPUT ERROR\r\rEnter a number from " +
-                                              spin->textFromValue(spin->minimum()).toStdString() +
-                                              " to " +
-                                              spin->textFromValue(spin->maximum()).toStdString() +
-                                              ".");
-                control = spin;
-                break;
-            }
-            case TOptionKind::Integer:
-                if (!option.Default.empty() && option.Maximum <= std::numeric_limits<int>::max()) {
-                    auto* spin = new QSpinBox(options);
-                    spin->setLocale(QLocale::c());
-                    spin->setRange(static_cast<int>(option.Minimum),
-                                   static_cast<int>(option.Maximum));
-                    spin->setValue(static_cast<int>(DefaultNumber(option.Default)));
-                    spin->setGroupSeparatorShown(false);
-                    SayWhenInputRefused(spin, "INPUT ERROR\r\rEnter a whole number from " +
-                                                  std::to_string(spin->minimum()) + " to " +
-                                                  std::to_string(spin->maximum()) +
-                                                  " (digits only).");
-                    control = spin;
-                } else {
-                    // No default (a seed left unset) or beyond a spin box:
-                    // a field, empty for the default.
-                    auto* field = new QLineEdit(Text(option.Default), options);
-                    field->setValidator(new QRegularExpressionValidator(
-                        QRegularExpression(QStringLiteral("[0-9]{0,10}")), field));
-                    field->setPlaceholderText(EmptyOptionText(option));
-                    // A refused key says why, as the numeric fields do.
-                    const std::string empty =
-                        EmptyOptionText(option).startsWith(QStringLiteral("default"))
-                            ? "the default"
-                            : "none";
-                    SayWhenInputRefused(field, "INPUT ERROR\r\rEnter a whole number "
-                                               "(digits only), or nothing for " +
-                                                   empty + ".");
-                    control = field;
-                }
-                break;
-            }
-            control->setObjectName(Text(option.Key));
-            control->setToolTip(Text(option.Help));
-            control->setAccessibleName(Text(option.Caption));
-            auto* label = new QLabel(Text(option.Caption) + QLatin1Char(':'), options);
-            label->setBuddy(control);
-            optionForm->addRow(label, control);
-            Controls[option.Key] = control;
-        }
-        columns->addWidget(options, 1, Qt::AlignTop);
+// The box of the options, each its control under its caption's label.
+void TAnalysisForm::CreateOptionBox(QHBoxLayout* columns) {
+    auto* options = new QGroupBox(QStringLiteral("Options"), this);
+    auto* optionForm = new QFormLayout(options);
+    optionForm->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+    // A row too wide for the form (a scaled screen) puts its control
+    // under its caption, so that the form does not scroll sideways.
+    optionForm->setRowWrapPolicy(QFormLayout::WrapLongRows);
+    optionForm->setContentsMargins(6, 6, 6, 6);
+    for (const TCatalogueOption& option : entry.Options) {
+        QWidget* const control = CreateOptionControl(option, options);
+        control->setObjectName(Text(option.Key));
+        control->setToolTip(Text(option.Help));
+        control->setAccessibleName(Text(option.Caption));
+        auto* label = new QLabel(Text(option.Caption) + QLatin1Char(':'), options);
+        label->setBuddy(control);
+        optionForm->addRow(label, control);
+        Controls[option.Key] = control;
     }
+    columns->addWidget(options, 1, Qt::AlignTop);
+}
 
-    // The groups (covariates) and the matrices (correlations) below.
+// The control of option in the options' box: radio buttons for a choice, a
+// check box for a flag, a spin box for a number, and a spin box or a field
+// (no default, or beyond a spin box) for a whole number.
+QWidget* TAnalysisForm::CreateOptionControl(const TCatalogueOption& option, QWidget* options) {
+    QWidget* control = nullptr;
+    switch (option.Kind) {
+    case TOptionKind::Choice: {
+        auto* box = new QWidget(options);
+        auto* row = new QVBoxLayout(box);
+        row->setContentsMargins(0, 0, 0, 0);
+        auto* group = new QButtonGroup(box);
+        for (const TOptionChoice& choice : option.Choices) {
+            auto* radio = new QRadioButton(Text(choice.Caption), box);
+            radio->setObjectName(Text(option.Key + "=" + choice.Value));
+            radio->setAccessibleName(Text(option.Caption + ": " + choice.Caption));
+            radio->setChecked(choice.Value == option.Default);
+            group->addButton(radio);
+            row->addWidget(radio);
+            connect(radio, &QRadioButton::toggled, this, &TAnalysisForm::UpdateOptions);
+        }
+        Groups[option.Key] = group;
+        control = box;
+        break;
+    }
+    case TOptionKind::Flag: {
+        auto* check = new QCheckBox(options);
+        check->setChecked(option.Default == "true");
+        connect(check, &QCheckBox::toggled, this, &TAnalysisForm::UpdateOptions);
+        control = check;
+        break;
+    }
+    case TOptionKind::Number: {
+        auto* spin = new QDoubleSpinBox(options);
+        // The point, as every numeric field reads it, under every
+        // regional setting.
+        spin->setLocale(QLocale::c());
+        spin->setDecimals(3);
+        spin->setSingleStep(0.01);
+        // The ends are excluded: the nearest values the box shows.
+        spin->setRange(option.Minimum + 0.001, option.Maximum - 0.001);
+        spin->setValue(DefaultNumber(option.Default));
+        SayWhenInputRefused(spin, "INPUT ERROR\r\rEnter a number from " +
+                                      spin->textFromValue(spin->minimum()).toStdString() +
+                                      " to " +
+                                      spin->textFromValue(spin->maximum()).toStdString() +
+                                      ".");
+        control = spin;
+        break;
+    }
+    case TOptionKind::Integer:
+        if (!option.Default.empty() && option.Maximum <= std::numeric_limits<int>::max()) {
+            auto* spin = new QSpinBox(options);
+            spin->setLocale(QLocale::c());
+            spin->setRange(static_cast<int>(option.Minimum),
+                           static_cast<int>(option.Maximum));
+            spin->setValue(static_cast<int>(DefaultNumber(option.Default)));
+            spin->setGroupSeparatorShown(false);
+            SayWhenInputRefused(spin, "INPUT ERROR\r\rEnter a whole number from " +
+                                          std::to_string(spin->minimum()) + " to " +
+                                          std::to_string(spin->maximum()) +
+                                          " (digits only).");
+            control = spin;
+        } else {
+            // No default (a seed left unset) or beyond a spin box:
+            // a field, empty for the default.
+            auto* field = new QLineEdit(Text(option.Default), options);
+            field->setValidator(new QRegularExpressionValidator(
+                QRegularExpression(QStringLiteral("[0-9]{0,10}")), field));
+            field->setPlaceholderText(EmptyOptionText(option));
+            // A refused key says why, as the numeric fields do.
+            const std::string empty =
+                EmptyOptionText(option).startsWith(QStringLiteral("default"))
+                    ? "the default"
+                    : "none";
+            SayWhenInputRefused(field, "INPUT ERROR\r\rEnter a whole number "
+                                       "(digits only), or nothing for " +
+                                           empty + ".");
+            control = field;
+        }
+        break;
+    }
+    return control;
+}
+
+// The groups (covariates) and the matrices (correlations) below.
+void TAnalysisForm::CreateEditors(QVBoxLayout* layout) {
     for (const TCatalogueGroup& group : entry.Groups) {
         auto* editor = new TCatalogueGroupEditor(group, guard, this);
         connect(editor, &TCatalogueGroupEditor::ComputeRequested, this,
@@ -249,18 +283,11 @@ void TAnalysisForm::CreateControls() {
         layout->addWidget(editor);
         MatrixEditors.push_back(editor);
     }
-    layout->addStretch(1);
-    Scroll->setWidget(Content);
-    // A field that takes the focus (typed into, or refused by a check) is
-    // scrolled into view.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (now != nullptr && Content->isAncestorOf(now)) {
-            Scroll->ensureWidgetVisible(now);
-        }
-    });
-    ProgressPanel = new TRunProgressPanel(AnalysisRun, this);
-    outer->addWidget(ProgressPanel);
+}
 
+// Compute and Return to Worksheet below the progress, and the keys that
+// return.
+void TAnalysisForm::CreateButtons(QVBoxLayout* outer) {
     auto* buttons = new QHBoxLayout;
     cmdCompute = new QPushButton(QStringLiteral("&Compute"), this);
     cmdReturn = new QPushButton(QStringLiteral("&Return to Worksheet"), this);

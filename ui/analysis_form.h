@@ -21,6 +21,8 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QBoxLayout;
+class QHBoxLayout;
+class QVBoxLayout;
 class QScrollArea;
 class TAnalysisRun;
 class TCaseBar;
@@ -92,6 +94,11 @@ private:
     // shown).
     void FillFromCase(bool firstShown);
     void CreateControls();
+    void CreateValueBox(QHBoxLayout* columns);
+    void CreateOptionBox(QHBoxLayout* columns);
+    QWidget* CreateOptionControl(const TCatalogueOption& option, QWidget* options);
+    void CreateEditors(QVBoxLayout* layout);
+    void CreateButtons(QVBoxLayout* outer);
     void UpdateOptions();
     bool OptionApplies(const TCatalogueOption& option) const;
     QString OptionText(const TCatalogueOption& option) const;

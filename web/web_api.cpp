@@ -43,7 +43,7 @@
 #include "catalogue/analysis_catalogue.h"
 #include "catalogue/csv_records.h"
 #include "catalogue/group_checks.h"
-#include "cli/result_json.h"
+#include "catalogue/result_json.h"
 #include "input_checks/input_checks.h"
 #include "input_checks/worksheet_texts.h"
 #include "picture/analysis_picture.h"

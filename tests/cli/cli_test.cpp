@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "analysis/report.h"
-#include "cli/result_json.h"
+#include "catalogue/result_json.h"
 #include "tarvelin_version.h"
 
 extern char** environ;

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "cli/file_checksum.h"
+#include "distributed/file_checksum.h"
 
 namespace {
 

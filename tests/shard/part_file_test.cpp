@@ -10,7 +10,7 @@
 #include <new>
 #include <sstream>
 
-#include "cli/part_file.h"
+#include "distributed/part_file.h"
 
 #define XXH_INLINE_ALL
 #include <xxhash.h>

@@ -3,7 +3,7 @@
 
 #include <map>
 
-#include "cli/shard_choice.h"
+#include "distributed/shard_choice.h"
 
 namespace {
 

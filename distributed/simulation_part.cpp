@@ -1,15 +1,10 @@
-#include "cli/simulation_part.h"
+#include "distributed/simulation_part.h"
 
 #include <iostream>
 
-#include "cli/file_checksum.h"
+#include "distributed/exit_status.h"
+#include "distributed/file_checksum.h"
 #include "file_io/safe_output.h"
-
-namespace {
-
-constexpr int ExitBadInput = 2;
-
-} // namespace
 
 std::int64_t TShardTallyShare::CountYes(
     const std::string& simulation, std::int64_t runs,
@@ -201,17 +196,4 @@ bool CheckPartInputs(const TPartHeader& header, std::string& error) {
         }
     }
     return true;
-}
-
-int RunEntryWithShare(const TAnalysisEntry& entry, std::vector<std::string> args, TRunShare& share,
-                      std::ostream* out, const std::string& command) {
-    TCommandShare command_share;
-    command_share.Share = &share;
-    command_share.Out = out;
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    return RunCatalogueCommand(entry, static_cast<int>(args.size()), argv.data(), command,
-                               command_share);
 }

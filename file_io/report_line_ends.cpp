@@ -1,4 +1,4 @@
-#include "cli/report_line_ends.h"
+#include "file_io/report_line_ends.h"
 
 #include <string_view>
 

@@ -1,10 +1,10 @@
-#include "cli/file_checksum.h"
+#include "distributed/file_checksum.h"
 
 #include <filesystem>
 #include <system_error>
 
-#include "cli/input_file.h"
-#include "cli/utf8_path.h"
+#include "file_io/input_file.h"
+#include "file_io/utf8_path.h"
 
 std::string ChecksumText(std::uint64_t hash) {
     std::string text(16, '0');

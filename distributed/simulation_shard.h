@@ -20,8 +20,9 @@
 #include <vector>
 
 #include "catalogue/analysis_catalogue.h"
-#include "cli/part_file.h"
-#include "cli/shard_choice.h"
+#include "distributed/entry_run.h"
+#include "distributed/part_file.h"
+#include "distributed/shard_choice.h"
 
 // The options of a power command that name a file it reads (the
 // correlations), whose checksums its parts record.
@@ -29,15 +30,18 @@ const std::vector<std::string>& PowerPartInputOptions();
 
 // Runs entry (its runs split: TAnalysisEntry::Split) with args (args[0] its
 // name) as shard choice and writes the part to output_file ("" for standard
-// output). Returns the exit status of the command.
+// output), the command run by run_entry. Returns the exit status of the
+// command.
 int RunSimulationShard(const TAnalysisEntry& entry, const std::vector<std::string>& args,
-                       const TShardChoice& choice, const std::string& output_file);
+                       const TShardChoice& choice, const std::string& output_file,
+                       const TEntryRun& run_entry);
 
 // Whether header.Kind is that of the parts MergeSimulationParts merges.
 bool IsSimulationPartKind(const std::string& kind);
 
 // Merges the parts whose headers have been read and checked: readers[i]
 // stands after the header of shard i + 1, names[i] is its file. Writes to
-// out and returns the exit status.
+// out, the command run again by run_entry, and returns the exit status.
 int MergeSimulationParts(const TPartHeader& header, const std::vector<std::string>& names,
-                         std::vector<std::unique_ptr<TPartReader>>& readers, std::ostream& out);
+                         std::vector<std::unique_ptr<TPartReader>>& readers, std::ostream& out,
+                         const TEntryRun& run_entry);

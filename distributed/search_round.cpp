@@ -1,17 +1,17 @@
-#include "cli/search_round.h"
+#include "distributed/search_round.h"
 
 #include <fstream>
 #include <iostream>
 #include <sstream>
 
-#include "cli/input_file.h"
-#include "cli/simulation_part.h"
-#include "cli/simulation_shard.h"
+#include "distributed/exit_status.h"
+#include "distributed/simulation_part.h"
+#include "distributed/simulation_shard.h"
+#include "file_io/input_file.h"
 #include "tarvelin_version.h"
 
 namespace {
 
-constexpr int ExitBadInput = 2;
 const char* const RoundKind = "search";
 const char* const StateKind = "search-state";
 
@@ -122,7 +122,7 @@ bool ReadState(const std::string& name, const TPartHeader& header,
 
 int RunSearchRound(const TAnalysisEntry& entry, const std::vector<std::string>& args,
                    const TShardChoice& choice, const std::string& state_file,
-                   const std::string& output_file) {
+                   const std::string& output_file, const TEntryRun& run_entry) {
     const std::string prefix = "tarvelin-cli power: ";
     TPartHeader header;
     header.Kind = RoundKind;
@@ -142,7 +142,7 @@ int RunSearchRound(const TAnalysisEntry& entry, const std::vector<std::string>& 
     }
 
     TRoundRunShare share(earlier, &choice);
-    const auto run = [&] { return RunEntryWithShare(entry, args, share, nullptr, "power"); };
+    const auto run = [&] { return run_entry(entry, args, share, nullptr, "power"); };
     const auto body = [&](TPartWriter& writer) {
         WriteTotals(writer, earlier);
         writer.Number(static_cast<std::int64_t>(share.Round.size()));
@@ -154,7 +154,7 @@ int RunSearchRound(const TAnalysisEntry& entry, const std::vector<std::string>& 
 
 int MergeSearchRound(const TPartHeader& header, const std::vector<std::string>& names,
                      std::vector<std::unique_ptr<TPartReader>>& readers, std::ostream& out,
-                     const std::string& out_name) {
+                     const std::string& out_name, const TEntryRun& run_entry) {
     const std::string prefix = "tarvelin-cli merge: ";
     const TAnalysisEntry* entry =
         header.Command.empty() ? nullptr : FindAnalysis(header.Command.front());
@@ -214,7 +214,7 @@ int MergeSearchRound(const TPartHeader& header, const std::vector<std::string>& 
     // The search over every count so far: it ends, or asks for the next n.
     std::ostringstream report;
     TRoundRunShare share(known, nullptr);
-    const int status = RunEntryWithShare(*entry, header.Command, share, &report, "power");
+    const int status = run_entry(*entry, header.Command, share, &report, "power");
     if (share.Round.empty()) {
         out << report.str();
         return status;

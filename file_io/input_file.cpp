@@ -1,6 +1,6 @@
-#include "cli/input_file.h"
+#include "file_io/input_file.h"
 
-#include "cli/utf8_path.h"
+#include "file_io/utf8_path.h"
 
 bool OpenInputFile(const std::string& path, EInputKind kind, TBoundedInput& input,
                    std::string& error) {

@@ -1,4 +1,4 @@
-#include "cli/batch_part.h"
+#include "distributed/batch_part.h"
 
 #include <charconv>
 

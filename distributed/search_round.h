@@ -32,26 +32,27 @@
 #include <vector>
 
 #include "catalogue/analysis_catalogue.h"
-#include "cli/part_file.h"
-#include "cli/shard_choice.h"
+#include "distributed/entry_run.h"
+#include "distributed/exit_status.h"
+#include "distributed/part_file.h"
+#include "distributed/shard_choice.h"
 
-// The exit status of a merge whose counts do not end the search: the state
-// was written and another round is needed.
-inline constexpr int ExitAnotherRound = 3;
 
 // Runs the round of "power" with args (the catalogue entry's arguments,
 // args[0] its name, asking for the search) as shard choice, after the state
 // in state_file ("" for the first round), and writes the part to output_file
-// ("" for standard output). Returns the exit status of the command.
+// ("" for standard output), the command run by run_entry. Returns the exit
+// status of the command.
 int RunSearchRound(const TAnalysisEntry& entry, const std::vector<std::string>& args,
                    const TShardChoice& choice, const std::string& state_file,
-                   const std::string& output_file);
+                   const std::string& output_file, const TEntryRun& run_entry);
 
 // Merges the parts of one round whose headers have been read and checked:
 // readers[i] stands after the header of shard i + 1, names[i] is its file.
 // Writes the search's report (or JSON) to out and returns the command's exit
 // status, or writes the state and returns ExitAnotherRound; out_name names
-// out in the message ("" for standard output).
+// out in the message ("" for standard output); the command is run again by
+// run_entry.
 int MergeSearchRound(const TPartHeader& header, const std::vector<std::string>& names,
                      std::vector<std::unique_ptr<TPartReader>>& readers, std::ostream& out,
-                     const std::string& out_name);
+                     const std::string& out_name, const TEntryRun& run_entry);

@@ -1,4 +1,4 @@
-#include "cli/shard_choice.h"
+#include "distributed/shard_choice.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "cli/part_file.h"
+#include "distributed/part_file.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,16 +1,16 @@
-#include "cli/search_chain.h"
+#include "distributed/search_chain.h"
 
 #include <fstream>
 #include <iostream>
 
-#include "cli/search_round.h"
-#include "cli/slurm_script.h"
-#include "cli/utf8_path.h"
+#include "distributed/exit_status.h"
+#include "distributed/search_round.h"
+#include "distributed/slurm_script.h"
 #include "file_io/safe_output.h"
+#include "file_io/utf8_path.h"
 
 namespace {
 
-constexpr int ExitBadInput = 2;
 const std::string Prefix = "tarvelin-cli slurm: ";
 
 // The array of one round, the round the script's first argument: the shards

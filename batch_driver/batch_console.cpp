@@ -1,4 +1,4 @@
-#include "cli/batch_console.h"
+#include "batch_driver/batch_console.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "cli/utf8_path.h"
+#include "file_io/utf8_path.h"
 
 #ifdef _WIN32
 #include <windows.h>

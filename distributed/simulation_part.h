@@ -19,9 +19,9 @@
 
 #include "catalogue/analysis_catalogue.h"
 #include "catalogue/run_shares.h"
-#include "cli/catalogue_command.h"
-#include "cli/part_file.h"
-#include "cli/shard_choice.h"
+#include "distributed/entry_run.h"
+#include "distributed/part_file.h"
+#include "distributed/shard_choice.h"
 
 // One simulation of a part: Tally counts the shard's runs (after a merge,
 // every run).
@@ -108,9 +108,3 @@ bool AddPartInputs(const std::vector<std::string>& args, const std::vector<std::
 // Whether the files of header.Inputs still hold what the shards read, as the
 // merge runs the command again; false with error when not.
 bool CheckPartInputs(const TPartHeader& header, std::string& error);
-
-// Runs entry with args (args[0] its name) with share's split of the runs,
-// its output to out (nullptr: none, as a shard's); messages start with
-// "tarvelin-cli COMMAND: ".
-int RunEntryWithShare(const TAnalysisEntry& entry, std::vector<std::string> args, TRunShare& share,
-                      std::ostream* out, const std::string& command);

@@ -1,11 +1,11 @@
-#include "cli/slurm_script.h"
+#include "distributed/slurm_script.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 
-#include "cli/utf8_path.h"
 #include "file_io/safe_output.h"
+#include "file_io/utf8_path.h"
 
 std::string Quoted(const std::string& word) {
     std::string quoted = "'";

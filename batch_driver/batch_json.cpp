@@ -1,8 +1,8 @@
-#include "cli/batch_json.h"
+#include "batch_driver/batch_json.h"
 
 #include <nlohmann/json.hpp>
 
-#include "cli/result_json.h"
+#include "catalogue/result_json.h"
 
 void TJsonBatchOutput::Begin(const TBatchLayout& layout) {
     names_ = layout.Names;

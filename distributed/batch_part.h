@@ -19,7 +19,7 @@
 #include <memory>
 
 #include "batch/batch_engine.h"
-#include "cli/part_file.h"
+#include "distributed/part_file.h"
 
 // Writes header and the rows it is given to a part file.
 class TPartBatchOutput : public TBatchOutput {

@@ -1,14 +1,14 @@
-#include "cli/simulation_shard.h"
+#include "distributed/simulation_shard.h"
 
 #include <iostream>
 #include <sstream>
 
-#include "cli/simulation_part.h"
+#include "distributed/exit_status.h"
+#include "distributed/simulation_part.h"
 #include "tarvelin_version.h"
 
 namespace {
 
-constexpr int ExitBadInput = 2;
 
 // What sets the parts of one kind of simulation apart.
 struct TPartKind {
@@ -60,7 +60,8 @@ const std::vector<std::string>& PowerPartInputOptions() {
 }
 
 int RunSimulationShard(const TAnalysisEntry& entry, const std::vector<std::string>& args,
-                       const TShardChoice& choice, const std::string& output_file) {
+                       const TShardChoice& choice, const std::string& output_file,
+                       const TEntryRun& run_entry) {
     const TPartKind& kind = *KindOf(entry.Split);
     const std::string prefix = "tarvelin-cli " + kind.Command + ": ";
     TPartHeader header;
@@ -76,7 +77,7 @@ int RunSimulationShard(const TAnalysisEntry& entry, const std::vector<std::strin
         return ExitBadInput;
     }
     TShardTallyShare share(choice);
-    const auto run = [&] { return RunEntryWithShare(entry, args, share, nullptr, kind.Command); };
+    const auto run = [&] { return run_entry(entry, args, share, nullptr, kind.Command); };
     const auto body = [&](TPartWriter& writer) {
         writer.Number(static_cast<std::int64_t>(share.Tallies.size()));
         for (const TSimulationTally& tally : share.Tallies)
@@ -90,7 +91,8 @@ bool IsSimulationPartKind(const std::string& kind) {
 }
 
 int MergeSimulationParts(const TPartHeader& header, const std::vector<std::string>& names,
-                         std::vector<std::unique_ptr<TPartReader>>& readers, std::ostream& out) {
+                         std::vector<std::unique_ptr<TPartReader>>& readers, std::ostream& out,
+                         const TEntryRun& run_entry) {
     const std::string prefix = "tarvelin-cli merge: ";
     const TPartKind& kind = *KindOf(header.Kind);
     const TAnalysisEntry* entry =
@@ -110,7 +112,7 @@ int MergeSimulationParts(const TPartHeader& header, const std::vector<std::strin
         return ExitBadInput;
     // The output is held back until every simulation was found in the parts.
     std::ostringstream report;
-    const int status = RunEntryWithShare(*entry, header.Command, merged, &report, kind.Command);
+    const int status = run_entry(*entry, header.Command, merged, &report, kind.Command);
     if (!merged.Unknown.empty()) {
         std::cerr << prefix << names.front() << ": the parts hold no " << kind.Missing
                   << merged.Unknown << '\n';

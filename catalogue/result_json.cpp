@@ -1,5 +1,5 @@
 // The catalogue's result values as JSON.
-#include "result_json.h"
+#include "catalogue/result_json.h"
 
 #include <cmath>
 
