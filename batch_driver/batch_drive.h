@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "analysis/shared/csv_format.h"
 #include "batch/batch_plan.h"
+#include "catalogue/analysis_catalogue.h" // TCsvFormat
 #include "distributed/part_file.h"
 #include "distributed/shard_choice.h"
 
