@@ -1,3 +1,4 @@
+#include "cli/help_width.h"
 #include "cli/batch_command.h"
 
 #include <CLI/CLI.hpp>
@@ -84,6 +85,7 @@ int RunBatchCommand(int argc, char** argv) {
     CLI::App app{"Analyses many cases from a CSV file, one case per row, and writes one result per "
                  "row in the order of the file.",
                  "tarvelin-cli batch"};
+    app.formatter(std::make_shared<TFittedFormatter>());
     std::string file;
     bool combined = false;
     std::string format = "csv";

@@ -1,3 +1,4 @@
+#include "cli/help_width.h"
 #include "case_command.h"
 
 #include <CLI/CLI.hpp>
@@ -35,6 +36,7 @@ bool ReadCase(const std::string& path, TPatientCase& patient_case) {
 int RunCaseFileCommand(int argc, char** argv) {
     CLI::App app{"Reads a case file saved by the desktop program (File > Save Case).",
                  "tarvelin-cli case"};
+    app.formatter(std::make_shared<TFittedFormatter>());
     app.require_subcommand(1);
     std::string show_file;
     CLI::App* show = app.add_subcommand("show", "Print every report of the case with its header");

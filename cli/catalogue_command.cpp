@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/command_words.h"
 #include "catalogue/group_checks.h"
+#include "cli/help_width.h"
 #include "cli/input_file.h"
 #include "cli/parse_error_words.h"
 #include "cli/report_line_ends.h"
@@ -40,13 +42,15 @@ void PrintMessage(const std::string& prefix, const std::string& message) {
     std::cerr << prefix << text << '\n';
 }
 
-bool HasPriorChoice(const TAnalysisEntry& entry) {
+// The entry's prior option, which also takes its old spelling as a flag
+// (--standard-prior: the prior standard); null when it has none.
+const TCatalogueOption* PriorOption(const TAnalysisEntry& entry) {
     for (const TCatalogueOption& option : entry.Options) {
-        if (option.Key == "prior") {
-            return true;
+        if (option.Role == TOptionRole::Prior) {
+            return &option;
         }
     }
-    return false;
+    return nullptr;
 }
 
 // The fields of a group typed on the command line: with raw control data
@@ -67,49 +71,21 @@ bool GroupHasColumn(const TAnalysisEntry& entry, const TCatalogueGroup& group) {
     return TakesControlData(entry) && TypedFields(group, true).size() < group.Fields.size();
 }
 
-// The number of values that follow each option word that takes values.
+// The number of values that follow each option word (CommandWords).
 std::map<std::string, int> OptionArity(const TAnalysisEntry& entry) {
     std::map<std::string, int> arity;
-    for (const TCatalogueOption& option : entry.Options) {
-        arity["--" + option.Key] = option.Kind == TOptionKind::Flag ? 0 : 1;
-        if (option.Key == "threads")
-            arity["-j"] = 1; // -j N: --threads N, as batch spells it
-    }
-    for (const TCatalogueGroup& group : entry.Groups) {
-        arity["--" + group.Key] = static_cast<int>(group.Fields.size());
-        if (GroupHasColumn(entry, group)) {
-            arity["--" + group.Key + "-column"] =
-                1 + static_cast<int>(TypedFields(group, true).size());
+    for (const TCommandWord& word : CommandWords(entry)) {
+        arity[word.Name] = word.Arity;
+        if (!word.Short.empty()) {
+            arity[word.Short] = word.Arity;
         }
-    }
-    for (const TCatalogueMatrix& matrix : entry.Matrices) {
-        arity["--" + matrix.Key] = 1;
-    }
-    if (HasPriorChoice(entry)) {
-        arity["--standard-prior"] = 0; // the old spelling of --prior standard
-    }
-    arity["--json"] = 0;
-    if (!entry.TableRows.empty()) {
-        arity["--csv"] = 0;
-    }
-    arity["--help"] = 0;
-    arity["-h"] = 0;
-    if (TakesControlData(entry)) {
-        arity["--controls"] = 1;
-    }
-    if (ReadsTableFiles(entry)) {
-        arity["--delimiter"] = 1;
-        arity["--decimal"] = 1;
-    }
-    if (entry.ControlColumnCount > 0) {
-        arity[entry.ControlColumnCount == 1 ? "--task" : "--tasks"] = entry.ControlColumnCount;
     }
     return arity;
 }
 
 // CLI11's usage line with the values after the options: the values are read
 // apart from CLI11 (see SplitOptionsAndValues).
-class TUsageFormatter : public CLI::Formatter {
+class TUsageFormatter : public TFittedFormatter {
 public:
     explicit TUsageFormatter(std::string values) : Values(std::move(values)) {}
     std::string make_usage(const CLI::App* app, std::string name) const override {
@@ -195,14 +171,17 @@ int RunCatalogueCommand(const TAnalysisEntry& entry, int argc, char** argv,
                     value_name += (value_name.empty() ? "" : "|") + choice.Value;
                 }
             }
-            app.add_option((option.Key == "threads" ? "-j,--" : "--") + option.Key,
+            app.add_option((option.Role == TOptionRole::Threads ? "-j,--" : "--") + option.Key,
                            option_texts[option.Key], OptionHelp(entry, option))
                 ->option_text(value_name);
         }
     }
     bool standard_prior = false;
-    if (HasPriorChoice(entry)) {
-        app.add_flag("--standard-prior", standard_prior, "The same as --prior standard");
+    const TCatalogueOption* prior = PriorOption(entry);
+    if (prior != nullptr) {
+        // The old spelling of --prior standard, read but not shown.
+        app.add_flag("--standard-prior", standard_prior, "The same as --prior standard")
+            ->group("");
     }
     std::map<std::string, std::vector<std::string>> group_texts;
     std::map<std::string, std::vector<std::string>> group_columns;
@@ -292,8 +271,10 @@ int RunCatalogueCommand(const TAnalysisEntry& entry, int argc, char** argv,
         }
     }
     app.formatter(std::make_shared<TUsageFormatter>(usage));
-    app.footer("Values, in order:\n" + field_help + "\nExample:\n  tarvelin-cli " + entry.Example +
-               "\n\nExit status: 0 done, 1 error in the analysis, 2 bad value or usage.");
+    app.footer("Values, in order:\n" + field_help +
+               "\nExit status: 0 done, 1 error in the analysis, 2 bad value or usage.\n" +
+               share.HelpNote + "\nExample:\n"
+               "  tarvelin-cli " + entry.Example);
 
     std::vector<std::string> options;
     std::vector<std::string> values;
@@ -358,11 +339,12 @@ int RunCatalogueCommand(const TAnalysisEntry& entry, int argc, char** argv,
         }
     }
     if (standard_prior) {
-        if (request.OptionTexts.count("prior") > 0 && request.OptionTexts["prior"] != "standard") {
-            return Usage(prefix, "--standard-prior contradicts --prior " +
-                                     request.OptionTexts["prior"]);
+        const std::string& key = prior->Key;
+        if (request.OptionTexts.count(key) > 0 && request.OptionTexts[key] != "standard") {
+            return Usage(prefix, "--standard-prior contradicts --" + key + " " +
+                                     request.OptionTexts[key]);
         }
-        request.OptionTexts["prior"] = "standard";
+        request.OptionTexts[key] = "standard";
     }
     for (const TCatalogueGroup& group : entry.Groups) {
         auto& instances = request.GroupTexts[group.Key];

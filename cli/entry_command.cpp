@@ -120,9 +120,7 @@ int RunSplitEntry(const TAnalysisEntry& entry, std::vector<std::string> args,
     for (std::string& arg : args)
         argv.push_back(arg.data());
     argv.push_back(nullptr);
-    const int status =
-        RunCatalogueCommand(entry, static_cast<int>(args.size()), argv.data(), command);
-    if (status == 0 && help)
-        std::cout << ShardHelp(entry.Split);
-    return status;
+    TCommandShare share;
+    share.HelpNote = ShardHelp(entry.Split);
+    return RunCatalogueCommand(entry, static_cast<int>(args.size()), argv.data(), command, share);
 }

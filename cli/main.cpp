@@ -24,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/help_width.h"
 #include "batch_command.h"
 #include "case_command.h"
 #include "catalogue/analysis_catalogue.h"
@@ -92,6 +93,7 @@ int RunCaseCommand(int argc, char** argv) {
                  "patient's scores on tasks X and Y against a control sample and prints the "
                  "report.",
                  "tarvelin-cli"};
+    app.formatter(std::make_shared<TFittedFormatter>());
     bool combined = false;
     bool json = false;
     std::vector<std::string> texts;

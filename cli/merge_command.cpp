@@ -1,3 +1,4 @@
+#include "cli/help_width.h"
 #include "cli/merge_command.h"
 
 #include <CLI/CLI.hpp>
@@ -113,6 +114,7 @@ int RunMergeCommand(int argc, char** argv) {
                  "study (written with --shard I/N) together into the output of the same "
                  "command run on one machine, byte for byte.",
                  "tarvelin-cli merge"};
+    app.formatter(std::make_shared<TFittedFormatter>());
     std::vector<std::string> names;
     std::string output_file;
     app.add_option("PARTS", names, "The part files, one per shard, in any order")->required();

@@ -1,3 +1,4 @@
+#include "cli/help_width.h"
 #include "power_spelling.h"
 
 #include <algorithm>
@@ -72,7 +73,7 @@ int RunPowerSpelling(int argc, char** argv) {
     if (values.empty()) {
         for (const std::string& option : options) {
             if (option == "--help" || option == "-h") {
-                std::cout << "Power and sample size of a single-case test:\n"
+                std::cout << FitHelpWidth("Power and sample size of a single-case test:\n"
                              "  tarvelin-cli power TEST [OPTIONS] VALUES\n"
                              "is a spelling of tarvelin-cli power-deficit --test TEST (TEST "
                              "deficit, bayesian-deficit or deficit-cov) and of\n"
@@ -90,7 +91,7 @@ int RunPowerSpelling(int argc, char** argv) {
                              "Examples:\n"
                              "  tarvelin-cli power deficit --n 16 100 15 70\n"
                              "  tarvelin-cli power deficit --power 0.6 100 15 70\n"
-                             "  tarvelin-cli power bsdt --n 20 -j 2 100 15 50 10 0.6 70 50\n";
+                             "  tarvelin-cli power bsdt --n 20 -j 2 100 15 50 10 0.6 70 50\n");
                 return 0;
             }
         }

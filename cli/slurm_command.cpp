@@ -1,3 +1,4 @@
+#include "cli/help_width.h"
 #include "cli/slurm_command.h"
 
 #include <cstdio>
@@ -54,14 +55,14 @@ bool PlainValue(const std::string& value) {
 int RunSlurmCommand(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) {
-        std::cerr << Help;
+        std::cerr << FitHelpWidth(Help);
         return ExitBadInput;
     }
     for (const std::string& arg : args) {
         if (arg == "--")
             break;
         if (arg == "--help" || arg == "-h") {
-            std::cout << Help;
+            std::cout << FitHelpWidth(Help);
             return 0;
         }
     }

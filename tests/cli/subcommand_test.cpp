@@ -108,8 +108,30 @@ TEST(TarvelinCliSubcommands, HelpListsTheSubcommandsAndEachHasItsOwn) {
         const TRun own = RunCli({entry.Name, "--help"});
         EXPECT_EQ(0, own.status);
         EXPECT_TRUE(Contains(own.out, "Usage: tarvelin-cli " + entry.Name));
-        EXPECT_TRUE(Contains(own.out, "Example:\n  tarvelin-cli " + entry.Example));
+        // The help ends with the entry's example, broken with the shell's
+        // " \" where it is longer than a line, so that it pastes as it stands.
+        const std::size_t example = own.out.rfind("Example:\n  tarvelin-cli ");
+        ASSERT_NE(std::string::npos, example) << entry.Name;
+        std::string joined = own.out.substr(example + 9);
+        for (std::size_t at; (at = joined.find(" \\\n    ")) != std::string::npos;) {
+            joined.replace(at, 7, " ");
+        }
+        EXPECT_EQ("  tarvelin-cli " + entry.Example + "\n", joined) << entry.Name;
         EXPECT_EQ("", own.err);
+    }
+    // Every subcommand's help fits a terminal of 80 columns.
+    std::vector<std::vector<std::string>> commands = {{"--help"},          {"batch", "--help"},
+                                                      {"merge", "--help"}, {"slurm", "--help"},
+                                                      {"power", "--help"}, {"case", "--help"},
+                                                      {"case", "export", "--help"}};
+    for (const TAnalysisEntry& entry : AnalysisCatalogue()) {
+        commands.push_back({entry.Name, "--help"});
+    }
+    for (const std::vector<std::string>& command : commands) {
+        std::istringstream lines(RunCli(command).out);
+        for (std::string line; std::getline(lines, line);) {
+            EXPECT_LE(line.size(), 80u) << command.front() << ": " << line;
+        }
     }
     EXPECT_TRUE(Contains(help.out, "  batch "));
     EXPECT_TRUE(Contains(help.out, "  power "));
