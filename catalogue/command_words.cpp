@@ -25,6 +25,7 @@ TCommandWord ChoiceWord(const TCatalogueOption& option) {
 std::vector<TCommandWord> CommandWords(const TAnalysisEntry& entry) {
     std::vector<TCommandWord> words;
     words.push_back({"--help", "-h", 0, {}, false, false});
+    words.push_back({"--version", "-V", 0, {}, false, false});
     bool prior = false;
     for (const TCatalogueOption& option : entry.Options) {
         if (option.Kind == TOptionKind::Choice) {

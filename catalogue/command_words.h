@@ -2,7 +2,8 @@
 // parser reads them: each option of the entry, each group (and, with raw
 // control data, the group's column), each matrix file, and the words every
 // entry's subcommand shares (--json, --csv for an entry with a table,
-// --controls and the task columns, the table files' separators, --help).
+// --controls and the task columns, the table files' separators, --help,
+// --version).
 // The command line splits its arguments by them, and the shell completion
 // is written from them, so that the two offer the same words.
 #pragma once

@@ -86,6 +86,7 @@ int RunBatchCommand(int argc, char** argv) {
                  "row in the order of the file.",
                  "tarvelin-cli batch"};
     app.formatter(std::make_shared<TFittedFormatter>());
+    app.set_version_flag("-V,--version", std::string("tarvelin-cli ") + TARVELIN_VERSION);
     std::string file;
     bool combined = false;
     std::string format = "csv";
@@ -128,8 +129,7 @@ int RunBatchCommand(int argc, char** argv) {
         ->check(CLI::IsMember({"csv", "json", "report"}))
         ->capture_default_str();
     std::string delimiter = "auto";
-    app.add_option("-j,--jobs", jobs, "Number of threads (default: every CPU the program may use)")
-        ->check(CLI::Validator(
+    const CLI::Validator thread_count(
             [](std::string& text) {
                 // Checked on the text, so that a number of any size or form
                 // gets the same message naming what was typed. More threads
@@ -146,7 +146,12 @@ int RunBatchCommand(int argc, char** argv) {
                 }
                 return std::string();
             },
-            "N>=1"));
+            "N>=1");
+    app.add_option("-j,--threads", jobs,
+                   "Number of threads (default: every CPU the program may use)")
+        ->check(thread_count);
+    // The old spelling of --threads, read but not shown.
+    app.add_option("--jobs", jobs, "The same as --threads")->check(thread_count)->group("");
     app.add_option("--delimiter", delimiter,
                    "Field separator of FILE: ',' or ';' (with ';' the values may have a decimal "
                    "comma); auto takes ';' when the header holds a ';' and no ','")
@@ -158,7 +163,8 @@ int RunBatchCommand(int argc, char** argv) {
                    "auto takes ',' with the ';' separator, else '.'")
         ->check(CLI::IsMember({"auto", ".", ","}))
         ->capture_default_str();
-    app.add_option("-o,--output", output_file, "Write to this file instead of standard output");
+    app.add_option("-o,--output", output_file,
+                   "Write to this file instead of standard output (-: standard output)");
     std::string shard_text;
     app.add_option("--shard", shard_text,
                    "Analyse only shard I of N (rows I, I+N, I+2N, ... counted from 1) and write "
@@ -173,12 +179,15 @@ int RunBatchCommand(int argc, char** argv) {
                "not be read, or a usage error.");
     try {
         app.parse(argc, argv);
-    } catch (const CLI::CallForHelp& e) {
+    } catch (const CLI::Success& e) { // --help, --version
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
         std::cerr << "tarvelin-cli batch: " << ParseErrorWords(e)
                   << "\nRun with --help for more information.\n";
         return 2;
+    }
+    if (output_file == "-") {
+        output_file.clear(); // standard output, as for every command
     }
 
     TCsvFormat table_format;

@@ -1,6 +1,7 @@
 // A catalogue entry as a subcommand: the arguments are split into options
 // and values (so that negative numbers are values), read by CLI11, checked and
 // run by the catalogue, and printed as the report or as JSON.
+#include "tarvelin_version.h"
 #include "catalogue_command.h"
 
 #include <CLI/CLI.hpp>
@@ -158,6 +159,7 @@ int RunCatalogueCommand(const TAnalysisEntry& entry, int argc, char** argv,
     const std::string prefix = "tarvelin-cli " + name + ": ";
     CLI::App app{entry.Title + ". " + entry.Description, "tarvelin-cli " + entry.Name};
 
+    app.set_version_flag("-V,--version", std::string("tarvelin-cli ") + TARVELIN_VERSION);
     std::map<std::string, std::string> option_texts;
     std::map<std::string, bool> flags;
     for (const TCatalogueOption& option : entry.Options) {
@@ -286,7 +288,7 @@ int RunCatalogueCommand(const TAnalysisEntry& entry, int argc, char** argv,
         // CLI11 reads the options only, in reverse order; the values were
         // set apart above.
         app.parse(std::vector<std::string>(options.rbegin(), options.rend()));
-    } catch (const CLI::Success& e) { // --help
+    } catch (const CLI::Success& e) { // --help, --version
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
         return Usage(prefix, ParseErrorWords(e));

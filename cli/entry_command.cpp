@@ -11,6 +11,13 @@
 
 namespace {
 
+// The part file a shard writes: -o's file, or "" for standard output (-o -,
+// or no -o).
+std::string PartOutput(const TShardWords& shard) {
+    return shard.Output == "-" ? std::string() : shard.Output;
+}
+
+
 constexpr int ExitBadInput = 2;
 
 int Usage(const std::string& message, const std::string& command) {
@@ -65,7 +72,7 @@ int RunShard(const TAnalysisEntry& entry, const std::vector<std::string>& args,
                          ", which the part would replace: write the part to another file",
                      command);
     if (entry.Split == TRunSplit::Power && AsksForSearch(args))
-        return RunSearchRound(entry, args, choice, shard.After, shard.Output);
+        return RunSearchRound(entry, args, choice, shard.After, PartOutput(shard));
     if (!shard.After.empty())
         return Usage(
             "--after STATE continues a search for the smallest n (--power P) by "
@@ -73,7 +80,7 @@ int RunShard(const TAnalysisEntry& entry, const std::vector<std::string>& args,
                 std::string(entry.Split == TRunSplit::Study ? "a study" : "the power at one n") +
                 " is split in one go",
             command);
-    return RunSimulationShard(entry, args, choice, shard.Output);
+    return RunSimulationShard(entry, args, choice, PartOutput(shard));
 }
 
 const char* ShardHelp(TRunSplit split) {

@@ -1,3 +1,4 @@
+#include "tarvelin_version.h"
 #include "cli/help_width.h"
 #include "power_spelling.h"
 
@@ -31,7 +32,8 @@ int Usage(const std::string& message, const std::string& command = "power") {
 std::map<std::string, int> Arity() {
     std::map<std::string, int> arity = {{"-j", 1},       {"--json", 0},           {"--help", 0},
                                         {"-h", 0},       {"--shard", 1},          {"-o", 1},
-                                        {"--output", 1}, {"--standard-prior", 0}, {"--after", 1}};
+                                        {"--output", 1}, {"--standard-prior", 0}, {"--after", 1},
+                                        {"--version", 0}, {"-V", 0}};
     for (const char* name : {"power-deficit", "power-difference"}) {
         const TAnalysisEntry* entry = FindAnalysis(name);
         for (const TCatalogueOption& option : entry->Options) {
@@ -69,6 +71,12 @@ int RunPowerSpelling(int argc, char** argv) {
     std::string error;
     if (!SplitOptionsAndValues(argc, argv, Arity(), options, values, error)) {
         return Usage(error);
+    }
+    for (const std::string& option : options) {
+        if (option == "--version" || option == "-V") {
+            std::cout << "tarvelin-cli " << TARVELIN_VERSION << '\n';
+            return 0;
+        }
     }
     if (values.empty()) {
         for (const std::string& option : options) {

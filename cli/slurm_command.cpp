@@ -1,3 +1,4 @@
+#include "tarvelin_version.h"
 #include "cli/help_width.h"
 #include "cli/slurm_command.h"
 
@@ -63,6 +64,10 @@ int RunSlurmCommand(int argc, char** argv) {
             break;
         if (arg == "--help" || arg == "-h") {
             std::cout << FitHelpWidth(Help);
+            return 0;
+        }
+        if (arg == "--version" || arg == "-V") {
+            std::cout << "tarvelin-cli " << TARVELIN_VERSION << '\n';
             return 0;
         }
     }

@@ -118,7 +118,7 @@ const TAnalysisEntry* Entry(const std::string& name) {
 
 // The option words of batch --analysis NAME for the entry: its options,
 // matrices, raw control data and --value, given once for every row (as
-// cli/batch_entry_options.cpp adds them).
+// cli/batch_entry_options.cpp adds them), but its threads: the batch's own.
 std::vector<TCommandWord> BatchEntryWords(const TAnalysisEntry& entry) {
     std::vector<TCommandWord> words;
     const bool dissociation = entry.Name == BatchAnalysis;
@@ -126,7 +126,7 @@ std::vector<TCommandWord> BatchEntryWords(const TAnalysisEntry& entry) {
         const std::string key = word.Name.substr(2);
         bool option = false;
         for (const TCatalogueOption& o : entry.Options) {
-            option = option || o.Key == key;
+            option = option || (o.Key == key && o.Role != TOptionRole::Threads);
         }
         bool matrix = false;
         for (const TCatalogueMatrix& m : entry.Matrices) {

@@ -19,24 +19,26 @@ TCommandWord Output() {
 std::vector<THandBuiltCommand> HandBuiltCommands() {
     const std::string tables = "@(csv|CSV|txt|TXT)";
     const TCommandWord help = Word("--help", 0, "-h");
+    const TCommandWord version = Word("--version", 0, "-V");
     return {
-        {"", {help, Word("--combined", 0), Word("--json", 0), Word("--version", 0, "-V")}, {}, ""},
+        {"", {help, Word("--combined", 0), Word("--json", 0), version}, {}, ""},
         {"batch",
-         {help, Word("--analysis", 1), Word("--combined", 0),
-          Choice("--format", {"csv", "json", "report"}), Word("--jobs", 1, "-j"),
+         {help, version, Word("--analysis", 1), Word("--combined", 0),
+          Choice("--format", {"csv", "json", "report"}), Word("--threads", 1, "-j"),
+          {"--jobs", "", 1, {}, false, true},
           Choice("--delimiter", {"auto", ",", ";"}), Choice("--decimal", {"auto", ".", ","}),
           Output(), Word("--shard", 1)},
          {},
          tables},
-        {"merge", {help, Output()}, {}, "-"},
+        {"merge", {help, version, Output()}, {}, "-"},
         {"slurm",
-         {help, Word("--tasks", 1), {"-o", "", 1, {}, true, false}, Word("--partition", 1),
+         {help, version, Word("--tasks", 1), {"-o", "", 1, {}, true, false}, Word("--partition", 1),
           Word("--time", 1), Word("--mem", 1), Word("--cpus-per-task", 1), Word("--job-name", 1),
           Word("--submit", 0)},
          {"batch", "power", "study"},
          tables},
-        {"case", {help}, {"show", "export"}, ""},
-        {"case show", {help}, {}, "@(json|JSON)"},
-        {"case export", {help, Choice("--format", {"csv"})}, {}, "@(json|JSON)"},
+        {"case", {help, version}, {"show", "export"}, ""},
+        {"case show", {help, version}, {}, "@(json|JSON)"},
+        {"case export", {help, version, Choice("--format", {"csv"})}, {}, "@(json|JSON)"},
     };
 }

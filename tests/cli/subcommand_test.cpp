@@ -371,3 +371,59 @@ TEST(TarvelinCliSubcommands, ErrorsCarryThePrefixAndTheStatus) {
 }
 
 } // namespace
+
+// -o - writes to standard output, as leaving -o out does, in every command
+// that writes a file; no file named "-" is made. --jobs, batch's old spelling
+// of -j/--threads, still reads.
+TEST(TarvelinCliSubcommands, DashOutputIsStandardOutput) {
+    const std::string cases = std::string(TARVELIN_SOURCE_DIR) + "/examples/batch_cases.csv";
+    const TTempCsv part("");
+    // The example holds rows that carry an error: status 1.
+    ASSERT_EQ(1, RunCli({"batch", "--shard", "1/1", "-o", part.Path, cases}).status);
+    const std::string batch = RunCli({"batch", cases}).out;
+    struct TCase {
+        std::vector<std::string> Plain;
+        std::vector<std::string> Dashed;
+    };
+    const TCase table[] = {
+        {{"batch", cases}, {"batch", "-o", "-", cases}},
+        {{"batch", cases}, {"batch", "--output", "-", cases}},
+        {{"batch", cases}, {"batch", "--jobs", "2", cases}},
+        {{"merge", part.Path}, {"merge", part.Path, "-o", "-"}},
+        {{"power-deficit", "--test", "bayesian-deficit", "--runs", "20", "--shard", "1/1", "100",
+          "15", "70"},
+         {"power-deficit", "--test", "bayesian-deficit", "--runs", "20", "--shard", "1/1", "-o",
+          "-", "100", "15", "70"}},
+    };
+    for (const TCase& c : table) {
+        const TRun plain = RunCli(c.Plain);
+        const TRun dashed = RunCli(c.Dashed);
+        EXPECT_EQ(plain.status, dashed.status) << c.Dashed.front() << ": " << dashed.err;
+        EXPECT_FALSE(plain.out.empty()) << c.Plain.front();
+        EXPECT_EQ(plain.out, dashed.out) << c.Dashed.front();
+        std::ifstream dash("-");
+        EXPECT_FALSE(dash.good()) << c.Dashed.front() << " made a file named -";
+        std::remove("-");
+    }
+    EXPECT_EQ(batch, RunCli({"merge", part.Path}).out);
+}
+
+// --version (and -V) on every subcommand, wherever it stands on the line.
+TEST(TarvelinCliSubcommands, EverySubcommandTellsItsVersion) {
+    std::vector<std::vector<std::string>> commands = {
+        {"batch"}, {"merge"}, {"slurm"}, {"case"}, {"case", "show"}, {"case", "export"},
+        {"power"}, {"power", "bsdt", "--n", "20"}, {"batch", "--analysis", "deficit"}};
+    for (const TAnalysisEntry& entry : AnalysisCatalogue()) {
+        commands.push_back({entry.Name});
+    }
+    for (std::vector<std::string> command : commands) {
+        for (const char* word : {"--version", "-V"}) {
+            command.push_back(word);
+            const TRun run = RunCli(command);
+            EXPECT_EQ(0, run.status) << command.front() << " " << word << ": " << run.err;
+            EXPECT_EQ(std::string("tarvelin-cli ") + TARVELIN_VERSION + "\n", run.out)
+                << command.front() << " " << word;
+            command.pop_back();
+        }
+    }
+}

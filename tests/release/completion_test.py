@@ -99,7 +99,7 @@ for name in names:
                 failures.append(f"power: offers the tests {sorted(tests)}, lacks {sorted(c['--test'] - tests)}")
     elif name == "slurm":
         options, choices = help_options(help_text(name))
-        check([name], options | {"--help"}, choices)
+        check([name], options | {"--help", "--version"}, choices)
     elif name == "case":
         for command in ("show", "export"):
             check([name, command], *help_options(help_text(name, command)))
