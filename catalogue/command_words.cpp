@@ -50,9 +50,14 @@ std::vector<TCommandWord> CommandWords(const TAnalysisEntry& entry) {
     for (const TCatalogueMatrix& matrix : entry.Matrices) {
         words.push_back({"--" + matrix.Key, "", 1, {}, true, false});
     }
-    words.push_back({"--json", "", 0, {}, false, false});
+    TCommandWord format{"--format", "", 1, {"report", "json"}, false, false};
     if (!entry.TableRows.empty()) {
-        words.push_back({"--csv", "", 0, {}, false, false});
+        format.Values.push_back("csv");
+    }
+    words.push_back(format);
+    words.push_back({"--json", "", 0, {}, false, false}); // --format json
+    if (!entry.TableRows.empty()) {
+        words.push_back({"--csv", "", 0, {}, false, false}); // --format csv
     }
     if (TakesControlData(entry)) {
         words.push_back({"--controls", "", 1, {}, true, false});

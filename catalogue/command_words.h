@@ -1,7 +1,8 @@
 // The option words of an entry's subcommand on the command line, as its
 // parser reads them: each option of the entry, each group (and, with raw
 // control data, the group's column), each matrix file, and the words every
-// entry's subcommand shares (--json, --csv for an entry with a table,
+// entry's subcommand shares (--format with its short forms --json and, for
+// an entry with a table, --csv,
 // --controls and the task columns, the table files' separators, --help,
 // --version).
 // The command line splits its arguments by them, and the shell completion

@@ -84,6 +84,25 @@ std::map<std::string, int> OptionArity(const TAnalysisEntry& entry) {
     return arity;
 }
 
+// The formats the entry prints: the report, JSON, and CSV for an entry with
+// a table (--format).
+std::vector<std::string> FormatChoices(const TAnalysisEntry& entry) {
+    for (const TCommandWord& word : CommandWords(entry)) {
+        if (word.Name == "--format") {
+            return word.Values;
+        }
+    }
+    return {};
+}
+
+std::string FormatChoicesText(const TAnalysisEntry& entry) {
+    std::string text;
+    for (const std::string& choice : FormatChoices(entry)) {
+        text += (text.empty() ? "" : "|") + choice;
+    }
+    return text;
+}
+
 // CLI11's usage line with the values after the options: the values are read
 // apart from CLI11 (see SplitOptionsAndValues).
 class TUsageFormatter : public TFittedFormatter {
@@ -215,6 +234,13 @@ int RunCatalogueCommand(const TAnalysisEntry& entry, int argc, char** argv,
                        "A CSV file of the " + matrix.Caption + " (" + matrix.Help + ")")
             ->option_text("FILE");
     }
+    std::string format;
+    app.add_option("--format", format,
+                   std::string("What to print: the report, the results as one JSON object") +
+                       (entry.TableRows.empty() ? "" : ", or CSV, one row per " + entry.TableRows) +
+                       " (default report)")
+        ->check(CLI::IsMember(FormatChoices(entry)))
+        ->option_text(FormatChoicesText(entry));
     bool json = false;
     app.add_flag("--json", json, "Print the results as one JSON object instead of the report");
     bool csv = false;
@@ -307,6 +333,12 @@ int RunCatalogueCommand(const TAnalysisEntry& entry, int argc, char** argv,
     if (json && csv) {
         return Usage(prefix, "--json and --csv each print the results; give one of them");
     }
+    // --json and --csv are the short forms of --format json and --format csv.
+    if (!format.empty() && (json || csv) && format != (json ? "json" : "csv")) {
+        return Usage(prefix, "--format " + format + " contradicts " + (json ? "--json" : "--csv"));
+    }
+    json = json || format == "json";
+    csv = csv || format == "csv";
     const bool use_controls = !controls_file.empty();
     if (entry.ControlColumnCount > 0 && use_controls != !columns.empty()) {
         return Usage(prefix, std::string(use_controls ? "--controls needs the task column"

@@ -33,7 +33,7 @@ std::map<std::string, int> Arity() {
     std::map<std::string, int> arity = {{"-j", 1},       {"--json", 0},           {"--help", 0},
                                         {"-h", 0},       {"--shard", 1},          {"-o", 1},
                                         {"--output", 1}, {"--standard-prior", 0}, {"--after", 1},
-                                        {"--version", 0}, {"-V", 0}};
+                                        {"--version", 0}, {"-V", 0},     {"--format", 1}};
     for (const char* name : {"power-deficit", "power-difference"}) {
         const TAnalysisEntry* entry = FindAnalysis(name);
         for (const TCatalogueOption& option : entry->Options) {

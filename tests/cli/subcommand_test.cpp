@@ -427,3 +427,54 @@ TEST(TarvelinCliSubcommands, EverySubcommandTellsItsVersion) {
         }
     }
 }
+
+// --format report|json|csv prints what the report, --json and --csv print,
+// byte for byte; --format and a short form that disagree are refused, as is
+// a format the entry does not print.
+TEST(TarvelinCliSubcommands, FormatIsTheLongFormOfJsonAndCsv) {
+    const TTempCsv grid("test,n\ndeficit,10\n");
+    const std::vector<std::string> deficit = {"100", "15", "28", "70"};
+    const std::vector<std::string> study = {"--grid", grid.Path, "--seed", "1", "-j", "2"};
+    struct TCase {
+        std::string Command;
+        std::vector<std::string> Values;
+        std::vector<std::string> Short; // the short form's words, none for the report
+        std::string Format;
+    };
+    const TCase table[] = {
+        {"deficit", deficit, {}, "report"},
+        {"deficit", deficit, {"--json"}, "json"},
+        {"study", study, {"--json"}, "json"},
+        {"study", study, {"--csv"}, "csv"},
+    };
+    for (const TCase& c : table) {
+        std::vector<std::string> shortened = {c.Command};
+        shortened.insert(shortened.end(), c.Short.begin(), c.Short.end());
+        shortened.insert(shortened.end(), c.Values.begin(), c.Values.end());
+        std::vector<std::string> formatted = {c.Command, "--format", c.Format};
+        formatted.insert(formatted.end(), c.Values.begin(), c.Values.end());
+        const TRun expected = RunCli(shortened);
+        const TRun run = RunCli(formatted);
+        EXPECT_EQ(0, run.status) << c.Command << " --format " << c.Format << ": " << run.err;
+        EXPECT_FALSE(expected.out.empty());
+        EXPECT_EQ(expected.out, run.out) << c.Command << " --format " << c.Format;
+        // The same format twice is no contradiction.
+        if (!c.Short.empty()) {
+            std::vector<std::string> both = formatted;
+            both.insert(both.begin() + 1, c.Short.front());
+            EXPECT_EQ(expected.out, RunCli(both).out) << c.Command << " " << c.Short.front();
+        }
+    }
+    const std::vector<std::vector<std::string>> refused = {
+        {"deficit", "--format", "report", "--json", "100", "15", "28", "70"},
+        {"study", "--format", "json", "--csv", "--grid", grid.Path},
+        {"deficit", "--format", "csv", "100", "15", "28", "70"},
+        {"deficit", "--format", "xml", "100", "15", "28", "70"},
+    };
+    for (const std::vector<std::string>& args : refused) {
+        const TRun run = RunCli(args);
+        EXPECT_EQ(2, run.status) << args[1] << " " << args[2] << " " << args[3];
+        EXPECT_TRUE(run.out.empty());
+        EXPECT_TRUE(Contains(run.err, "--format")) << run.err;
+    }
+}
