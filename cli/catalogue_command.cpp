@@ -411,7 +411,7 @@ int RunCatalogueCommand(const TAnalysisEntry& entry, int argc, char** argv,
                           request.MatrixTexts[matrix.Key])) {
                 return ExitBadInput;
             }
-            request.MatrixNames[matrix.Key] = path;
+            request.MatrixNames[matrix.Key] = path == StandardInputName ? "standard input" : path;
         }
     }
     {
@@ -431,7 +431,8 @@ int RunCatalogueCommand(const TAnalysisEntry& entry, int argc, char** argv,
         }
         request.ControlsStream = std::shared_ptr<std::istream>(input, &input->Stream());
         request.UseControls = true;
-        request.ControlsName = controls_file;
+        request.ControlsName =
+            controls_file == StandardInputName ? "standard input" : controls_file;
         request.ControlColumns = columns;
     }
 

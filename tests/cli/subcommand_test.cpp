@@ -31,7 +31,8 @@ struct TRun {
 
 // Runs the command line with args; stdout and stderr to files, or stdout to
 // the device stdout_device (a full one, for instance).
-TRun RunCli(const std::vector<std::string>& args, const char* stdout_device = nullptr) {
+TRun RunCli(const std::vector<std::string>& args, const char* stdout_device = nullptr,
+            const char* stdin_path = nullptr) {
     TRun run;
     char out_path[] = "/tmp/tarvelin_subcommand_out_XXXXXX";
     char err_path[] = "/tmp/tarvelin_subcommand_err_XXXXXX";
@@ -52,6 +53,9 @@ TRun RunCli(const std::vector<std::string>& args, const char* stdout_device = nu
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out_fd, STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, err_fd, STDERR_FILENO);
+    if (stdin_path != nullptr) {
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, stdin_path, O_RDONLY, 0);
+    }
     pid_t pid = 0;
     if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
         int wstatus = 0;
@@ -476,5 +480,42 @@ TEST(TarvelinCliSubcommands, FormatIsTheLongFormOfJsonAndCsv) {
         EXPECT_EQ(2, run.status) << args[1] << " " << args[2] << " " << args[3];
         EXPECT_TRUE(run.out.empty());
         EXPECT_TRUE(Contains(run.err, "--format")) << run.err;
+    }
+}
+
+// - names standard input in every command that reads a file: the controls,
+// a grid, a part, the batch's cases; the run reads what the file holds.
+TEST(TarvelinCliSubcommands, DashInputIsStandardInput) {
+    const TTempCsv controls("memory\n50\n60\n55\n65\n58\n");
+    const TTempCsv grid("test,n\ndeficit,10\n");
+    const std::string cases = std::string(TARVELIN_SOURCE_DIR) + "/examples/batch_cases.csv";
+    const TTempCsv part("");
+    ASSERT_EQ(1, RunCli({"batch", "--shard", "1/1", "-o", part.Path, cases}).status);
+    struct TCase {
+        std::vector<std::string> Named;
+        std::vector<std::string> Dashed;
+        std::string Input;
+    };
+    const TCase table[] = {
+        {{"deficit", "--controls", controls.Path, "--task", "memory", "40"},
+         {"deficit", "--controls", "-", "--task", "memory", "40"},
+         controls.Path},
+        {{"study", "--csv", "--grid", grid.Path, "-j", "2"},
+         {"study", "--csv", "--grid", "-", "-j", "2"},
+         grid.Path},
+        {{"merge", part.Path}, {"merge", "-"}, part.Path},
+        {{"batch", cases}, {"batch", "-"}, cases},
+    };
+    for (const TCase& c : table) {
+        const TRun named = RunCli(c.Named);
+        const TRun dashed = RunCli(c.Dashed, nullptr, c.Input.c_str());
+        EXPECT_EQ(named.status, dashed.status) << c.Dashed.front() << ": " << dashed.err;
+        EXPECT_FALSE(named.out.empty()) << c.Named.front();
+        // The report names the file it read as "standard input".
+        std::string expected = named.out;
+        for (std::size_t at; (at = expected.find(c.Input)) != std::string::npos;) {
+            expected.replace(at, c.Input.size(), "standard input");
+        }
+        EXPECT_EQ(expected, dashed.out) << c.Dashed.front();
     }
 }
