@@ -266,8 +266,17 @@ std::string BashCompletionScript() {
     out << "        help)\n            return\n            ;;\n"
            "    esac\n\n"
            "    # The single case: its options, or a subcommand as the first word. The\n"
-           "    # eight values are numbers, for which there is nothing to complete.\n"
-           "    if [[ $cur == -* ]]; then\n";
+           "    # eight values are numbers, for which there is nothing to complete.\n";
+    for (const THandBuiltCommand& command : HandBuiltCommands()) {
+        for (const TCommandWord& word : command.Words) {
+            if (command.Name.empty() && !word.Values.empty()) {
+                out << "    if [[ $prev == " << word.Name << " ]]; then\n"
+                    << "        COMPREPLY=($(compgen -W \"" << Joined(word.Values)
+                    << "\" -- \"$cur\"))\n        return\n    fi\n";
+            }
+        }
+    }
+    out << "    if [[ $cur == -* ]]; then\n";
     for (const THandBuiltCommand& command : HandBuiltCommands()) {
         if (command.Name.empty()) {
             out << "        COMPREPLY=($(compgen -W \"" << Joined(Offered(command.Words))

@@ -21,7 +21,11 @@ std::vector<THandBuiltCommand> HandBuiltCommands() {
     const TCommandWord help = Word("--help", 0, "-h");
     const TCommandWord version = Word("--version", 0, "-V");
     return {
-        {"", {help, Word("--combined", 0), Word("--json", 0), version}, {}, ""},
+        {"",
+         {help, Word("--combined", 0), Choice("--format", {"report", "json"}), Word("--json", 0),
+          version},
+         {},
+         ""},
         {"batch",
          {help, version, Word("--analysis", 1), Word("--combined", 0),
           Choice("--format", {"csv", "json", "report"}), Word("--threads", 1, "-j"),

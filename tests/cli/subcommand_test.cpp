@@ -469,7 +469,21 @@ TEST(TarvelinCliSubcommands, FormatIsTheLongFormOfJsonAndCsv) {
             EXPECT_EQ(expected.out, RunCli(both).out) << c.Command << " " << c.Short.front();
         }
     }
+    // The single case without a subcommand, too.
+    const std::vector<std::string> single = {"100", "15", "50", "10", "0.5", "20", "70", "50"};
+    for (const auto& [format, short_form] : {std::pair{"json", "--json"}, {"report", ""}}) {
+        std::vector<std::string> formatted = {"--format", format};
+        formatted.insert(formatted.end(), single.begin(), single.end());
+        std::vector<std::string> shortened = single;
+        if (*short_form != '\0') {
+            shortened.insert(shortened.begin(), short_form);
+        }
+        const TRun run = RunCli(formatted);
+        EXPECT_EQ(0, run.status) << format << ": " << run.err;
+        EXPECT_EQ(RunCli(shortened).out, run.out) << format;
+    }
     const std::vector<std::vector<std::string>> refused = {
+        {"--format", "report", "--json", "100", "15", "50", "10", "0.5", "20", "70", "50"},
         {"deficit", "--format", "report", "--json", "100", "15", "28", "70"},
         {"study", "--format", "json", "--csv", "--grid", grid.Path},
         {"deficit", "--format", "csv", "100", "15", "28", "70"},
