@@ -68,6 +68,17 @@ struct TOptionCondition {
     bool Negate = false;
 };
 
+// What an option is to the doors beyond its kind: the prior of the Bayesian
+// difference test (the command line also takes its old flag spelling, a form
+// names it as "the ... prior"), the random generator's seed, or the number of
+// threads (the command line's -j).
+enum class TOptionRole {
+    Plain,
+    Prior,
+    Seed,
+    Threads,
+};
+
 struct TCatalogueOption {
     std::string Key;     // the command line's option word without "--", e.g. "level"
     std::string Caption; // as shown on a form
@@ -79,6 +90,10 @@ struct TCatalogueOption {
     double Maximum = 0;
     std::string ValueName;                  // the command line's placeholder, e.g. "L"
     std::vector<TOptionCondition> OnlyWhen; // all must hold
+    TOptionRole Role = TOptionRole::Plain;
+    // What the option left empty means, in words, shown in a form's empty
+    // field, e.g. "default 100000" or "none: the fixed start"; empty: "none".
+    std::string Unset;
 };
 
 // A repeatable group of fields, e.g. a covariate: its control mean and SD

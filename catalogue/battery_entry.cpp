@@ -171,11 +171,9 @@ TAnalysisEntry BatteryEntry() {
     entry.Options.push_back(MakeNumeric("draws", "Draws", "The number of simulated healthy people",
                                         TOptionKind::Integer, "1000000", 1000, 1e9, "N", {}));
     entry.Options.push_back(SeedOption({}));
-    entry.Options.push_back(MakeNumeric("threads", "Worker threads",
-                                        "Worker threads of the draws (default: the number of CPUs "
+    entry.Options.push_back(ThreadsOption("Worker threads of the draws (default: the number of CPUs "
                                         "the program may use); the result is the same for any "
-                                        "number",
-                                        TOptionKind::Integer, "", 1, 1024, "N", {}));
+                                        "number"));
     TCatalogueOption repair;
     repair.Key = "repair";
     repair.Caption = "Repair the matrix";

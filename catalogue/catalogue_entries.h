@@ -34,6 +34,9 @@ TCatalogueOption LevelOption();
 TCatalogueOption IterationsOption(std::vector<TOptionCondition> only_when);
 // --seed S, a whole number from 1 to 4294967295, unset by default.
 TCatalogueOption SeedOption(std::vector<TOptionCondition> only_when);
+// The number of worker threads (-j/--threads N), 1 to 1024, unset: as many as
+// the program may use; help says what the threads share.
+TCatalogueOption ThreadsOption(const std::string& help);
 
 // --prior calibrated|standard, default calibrated: the prior of the Bayesian
 // standardized difference test, with or without covariates.

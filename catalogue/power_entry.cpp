@@ -32,11 +32,13 @@ void AddQuestionOptions(TAnalysisEntry& entry, std::vector<TOptionCondition> sim
                                     "standardized difference test; at most 1000000)",
                                     TOptionKind::Integer, "", 1, static_cast<double>(MaxPowerRuns),
                                     "R", simulated));
+    entry.Options.back().Unset = "default 1000; 10000 for the revised standardized difference test";
     entry.Options.push_back(MakeNumeric("iterations", "Monte Carlo iterations per run",
                                     "Monte Carlo iterations inside each run of a Bayesian test "
                                     "(default 10000, at most 1000000)",
                                     TOptionKind::Integer, "10000", 1, MaxPowerIterations, "K",
                                     bayesian));
+    entry.Options.back().Unset = "default 10000, at most 1000000";
     TCatalogueOption seed = SeedOption(simulated);
     seed.Help = "Take the runs' random deviates from the region of seed S (a whole number from 1 "
                 "to " + std::to_string(MaxPowerSeed) + ") instead of the fixed start; every seed's "
@@ -44,11 +46,9 @@ void AddQuestionOptions(TAnalysisEntry& entry, std::vector<TOptionCondition> sim
     seed.Maximum = MaxPowerSeed;
     entry.Options.push_back(seed);
     // The result is the same for any number of threads.
-    entry.Options.push_back(MakeNumeric("threads", "Worker threads",
-                                        "Worker threads of the simulation (default: the number "
+    entry.Options.push_back(ThreadsOption("Worker threads of the simulation (default: the number "
                                         "of CPUs the program may use); the result is the same "
-                                        "for any number",
-                                        TOptionKind::Integer, "", 1, 1024, "N", {}));
+                                        "for any number"));
 }
 
 // The covariates of the tests with covariates: each one's population mean

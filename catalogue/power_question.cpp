@@ -7,7 +7,7 @@
 void AddPowerQuestionOptions(TAnalysisEntry& entry, const std::string& n_help) {
     entry.Options.push_back(MakeNumeric("alpha", "Significance level (alpha)",
                                         "The significance level, between 0 and 1 (default 0.05)",
-                                        TOptionKind::Number, "0.05", 0, 1, "X", {}));
+                                        TOptionKind::Number, "0.05", 0, 1, "A", {}));
     TCatalogueOption search;
     search.Key = "sample-size";
     search.Caption = "Find the smallest n for a power";

@@ -97,6 +97,7 @@ TCatalogueOption IterationsOption(std::vector<TOptionCondition> only_when) {
     option.Maximum = 10000000;
     option.ValueName = "K";
     option.OnlyWhen = std::move(only_when);
+    option.Unset = "default 100000";
     return option;
 }
 
@@ -112,6 +113,22 @@ TCatalogueOption SeedOption(std::vector<TOptionCondition> only_when) {
     option.Maximum = 4294967295.0;
     option.ValueName = "S";
     option.OnlyWhen = std::move(only_when);
+    option.Role = TOptionRole::Seed;
+    option.Unset = "none: the fixed start";
+    return option;
+}
+
+TCatalogueOption ThreadsOption(const std::string& help) {
+    TCatalogueOption option;
+    option.Key = "threads";
+    option.Caption = "Worker threads";
+    option.Help = help;
+    option.Kind = TOptionKind::Integer;
+    option.Default = "";
+    option.Minimum = 1;
+    option.Maximum = 1024;
+    option.ValueName = "N";
+    option.Role = TOptionRole::Threads;
     return option;
 }
 
@@ -126,6 +143,7 @@ TCatalogueOption PriorOption(std::vector<TOptionCondition> only_when) {
     option.Default = "calibrated";
     option.ValueName = "PRIOR";
     option.OnlyWhen = std::move(only_when);
+    option.Role = TOptionRole::Prior;
     return option;
 }
 

@@ -118,11 +118,9 @@ TAnalysisEntry StudyEntry() {
                 "seed's runs are disjoint stretches of the generator";
     seed.Maximum = MaxStudySeed;
     entry.Options.push_back(seed);
-    entry.Options.push_back(MakeNumeric("threads", "Worker threads",
-                                        "Worker threads of the simulation (default: the number "
+    entry.Options.push_back(ThreadsOption("Worker threads of the simulation (default: the number "
                                         "of CPUs the program may use); the result is the same "
-                                        "for any number",
-                                        TOptionKind::Integer, "", 1, 1024, "N", {}));
+                                        "for any number"));
     entry.TableRows = "condition";
     entry.Run = RunStudy;
     entry.Picture = StudyPictureData;

@@ -195,7 +195,10 @@ bool ReadStudyGrid(const std::string& text, const std::string& source,
         }
         std::vector<std::string> header;
         for (const std::string& field : record.Fields) {
-            const std::string name = TrimmedField(field);
+            // "level", as the option of every interval is spelled, is the
+            // column "confidence" (its name in the study's table).
+            const std::string typed = TrimmedField(field);
+            const std::string name = typed == "level" ? "confidence" : typed;
             bool known = false;
             for (const std::string& column : StudyGridColumns()) {
                 known = known || column == name;

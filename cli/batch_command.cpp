@@ -11,6 +11,7 @@
 #include "batch_driver/batch_drive.h"
 #include "catalogue/analysis_catalogue.h"
 #include "cli/batch_entry_options.h"
+#include "cli/help_width.h"
 #include "cli/parse_error_words.h"
 #include "distributed/exit_status.h"
 #include "distributed/file_checksum.h"
@@ -87,8 +88,7 @@ void AddBatchOptions(CLI::App& app, TBatchArguments& arguments, const TAnalysisE
         ->check(CLI::IsMember({"csv", "json", "report"}))
         ->capture_default_str();
     std::string& delimiter = arguments.Delimiter;
-    app.add_option("-j,--jobs", jobs, "Number of threads (default: every CPU the program may use)")
-        ->check(CLI::Validator(
+    const CLI::Validator thread_count(
             [](std::string& text) {
                 // Checked on the text, so that a number of any size or form
                 // gets the same message naming what was typed. More threads
@@ -105,7 +105,12 @@ void AddBatchOptions(CLI::App& app, TBatchArguments& arguments, const TAnalysisE
                 }
                 return std::string();
             },
-            "N>=1"));
+            "N>=1");
+    app.add_option("-j,--threads", jobs,
+                   "Number of threads (default: every CPU the program may use)")
+        ->check(thread_count);
+    // The old spelling of --threads, read but not shown.
+    app.add_option("--jobs", jobs, "The same as --threads")->check(thread_count)->group("");
     app.add_option("--delimiter", delimiter,
                    "Field separator of FILE: ',' or ';' (with ';' the values may have a decimal "
                    "comma); auto takes ';' when the header holds a ';' and no ','")
@@ -117,7 +122,8 @@ void AddBatchOptions(CLI::App& app, TBatchArguments& arguments, const TAnalysisE
                    "auto takes ',' with the ';' separator, else '.'")
         ->check(CLI::IsMember({"auto", ".", ","}))
         ->capture_default_str();
-    app.add_option("-o,--output", output_file, "Write to this file instead of standard output");
+    app.add_option("-o,--output", output_file,
+                   "Write to this file instead of standard output (-: standard output)");
     std::string& shard_text = arguments.ShardText;
     app.add_option("--shard", shard_text,
                    "Analyse only shard I of N (rows I, I+N, I+2N, ... counted from 1) and write "
@@ -259,6 +265,8 @@ int RunBatchCommand(int argc, char** argv) {
     CLI::App app{"Analyses many cases from a CSV file, one case per row, and writes one result per "
                  "row in the order of the file.",
                  "tarvelin-cli batch"};
+    app.formatter(std::make_shared<TFittedFormatter>());
+    app.set_version_flag("-V,--version", std::string("tarvelin-cli ") + TARVELIN_VERSION);
     TBatchArguments arguments;
     const TAnalysisEntry* entry = nullptr;
     if (!FindBatchEntry(argc, argv, arguments.Analysis, entry))
@@ -267,14 +275,16 @@ int RunBatchCommand(int argc, char** argv) {
     AddBatchOptions(app, arguments, entry, entry_options);
     try {
         app.parse(argc, argv);
-    } catch (const CLI::CallForHelp& e) {
+    } catch (const CLI::Success& e) { // --help, --version
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
         std::cerr << "tarvelin-cli batch: " << ParseErrorWords(e)
                   << "\nRun with --help for more information.\n";
         return ExitBadInput;
     }
-
+    if (arguments.OutputFile == "-") {
+        arguments.OutputFile.clear(); // standard output, as for every command
+    }
 
     auto plan = std::make_shared<TBatchPlan>();
     TCsvFormat table_format;

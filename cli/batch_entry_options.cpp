@@ -27,6 +27,8 @@ void TBatchEntryOptions::Add(CLI::App& app) {
     for (const TCatalogueOption& option : entry_.Options) {
         if (dissociation)
             break;
+        if (option.Role == TOptionRole::Threads)
+            continue; // the batch's own -j/--threads
         if (option.Kind == TOptionKind::Flag) {
             app.add_flag("--" + option.Key, flags_[option.Key], option.Help);
             continue;
@@ -81,6 +83,8 @@ bool TBatchEntryOptions::Build(const CLI::App& app, TBatchPlan& plan,
     for (const TCatalogueOption& option : entry_.Options) {
         if (entry_.Name == BatchAnalysis) {
             break;
+        } else if (option.Role == TOptionRole::Threads) {
+            continue; // the batch's own -j/--threads
         } else if (option.Kind == TOptionKind::Flag) {
             if (flags_[option.Key]) {
                 given.OptionTexts[option.Key] = "true";

@@ -1,3 +1,5 @@
+#include "tarvelin_version.h"
+#include "cli/help_width.h"
 #include "case_command.h"
 
 #include <CLI/CLI.hpp>
@@ -35,6 +37,8 @@ bool ReadCase(const std::string& path, TPatientCase& patient_case) {
 int RunCaseFileCommand(int argc, char** argv) {
     CLI::App app{"Reads a case file saved by the desktop program (File > Save Case).",
                  "tarvelin-cli case"};
+    app.formatter(std::make_shared<TFittedFormatter>());
+    app.set_version_flag("-V,--version", std::string("tarvelin-cli ") + TARVELIN_VERSION);
     app.require_subcommand(1);
     std::string show_file;
     CLI::App* show = app.add_subcommand("show", "Print every report of the case with its header");
@@ -45,6 +49,9 @@ int RunCaseFileCommand(int argc, char** argv) {
         app.add_subcommand("export", "Print one row per analysis: identifier, session date, time, "
                                      "analysis and its key results");
     exported->add_option("FILE", export_file, "The case file")->required();
+    for (CLI::App* command : {show, exported}) {
+        command->set_version_flag("-V,--version", std::string("tarvelin-cli ") + TARVELIN_VERSION);
+    }
     exported->add_option("--format", format, "The table's format")
         ->required()
         ->check(CLI::IsMember({"csv"}));

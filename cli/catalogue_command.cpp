@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/command_words.h"
 #include "catalogue/group_checks.h"
+#include "cli/help_width.h"
 #include "distributed/exit_status.h"
 #include "file_io/input_file.h"
 #include "cli/parse_error_words.h"
@@ -24,6 +26,7 @@
 #include "progress_bar.h"
 #include "catalogue/result_json.h"
 #include "table_csv.h"
+#include "tarvelin_version.h"
 
 namespace {
 
@@ -40,13 +43,15 @@ void PrintMessage(const std::string& prefix, const std::string& message) {
     std::cerr << prefix << text << '\n';
 }
 
-bool HasPriorChoice(const TAnalysisEntry& entry) {
+// The entry's prior option, which also takes its old spelling as a flag
+// (--standard-prior: the prior standard); null when it has none.
+const TCatalogueOption* PriorOption(const TAnalysisEntry& entry) {
     for (const TCatalogueOption& option : entry.Options) {
-        if (option.Key == "prior") {
-            return true;
+        if (option.Role == TOptionRole::Prior) {
+            return &option;
         }
     }
-    return false;
+    return nullptr;
 }
 
 // The fields of a group typed on the command line: with raw control data
@@ -67,49 +72,40 @@ bool GroupHasColumn(const TAnalysisEntry& entry, const TCatalogueGroup& group) {
     return TakesControlData(entry) && TypedFields(group, true).size() < group.Fields.size();
 }
 
-// The number of values that follow each option word that takes values.
+// The number of values that follow each option word (CommandWords).
 std::map<std::string, int> OptionArity(const TAnalysisEntry& entry) {
     std::map<std::string, int> arity;
-    for (const TCatalogueOption& option : entry.Options) {
-        arity["--" + option.Key] = option.Kind == TOptionKind::Flag ? 0 : 1;
-        if (option.Key == "threads")
-            arity["-j"] = 1; // -j N: --threads N, as batch spells it
-    }
-    for (const TCatalogueGroup& group : entry.Groups) {
-        arity["--" + group.Key] = static_cast<int>(group.Fields.size());
-        if (GroupHasColumn(entry, group)) {
-            arity["--" + group.Key + "-column"] =
-                1 + static_cast<int>(TypedFields(group, true).size());
+    for (const TCommandWord& word : CommandWords(entry)) {
+        arity[word.Name] = word.Arity;
+        if (!word.Short.empty()) {
+            arity[word.Short] = word.Arity;
         }
-    }
-    for (const TCatalogueMatrix& matrix : entry.Matrices) {
-        arity["--" + matrix.Key] = 1;
-    }
-    if (HasPriorChoice(entry)) {
-        arity["--standard-prior"] = 0; // the old spelling of --prior standard
-    }
-    arity["--json"] = 0;
-    if (!entry.TableRows.empty()) {
-        arity["--csv"] = 0;
-    }
-    arity["--help"] = 0;
-    arity["-h"] = 0;
-    if (TakesControlData(entry)) {
-        arity["--controls"] = 1;
-    }
-    if (ReadsTableFiles(entry)) {
-        arity["--delimiter"] = 1;
-        arity["--decimal"] = 1;
-    }
-    if (entry.ControlColumnCount > 0) {
-        arity[entry.ControlColumnCount == 1 ? "--task" : "--tasks"] = entry.ControlColumnCount;
     }
     return arity;
 }
 
+// The formats the entry prints: the report, JSON, and CSV for an entry with
+// a table (--format).
+std::vector<std::string> FormatChoices(const TAnalysisEntry& entry) {
+    for (const TCommandWord& word : CommandWords(entry)) {
+        if (word.Name == "--format") {
+            return word.Values;
+        }
+    }
+    return {};
+}
+
+std::string FormatChoicesText(const TAnalysisEntry& entry) {
+    std::string text;
+    for (const std::string& choice : FormatChoices(entry)) {
+        text += (text.empty() ? "" : "|") + choice;
+    }
+    return text;
+}
+
 // CLI11's usage line with the values after the options: the values are read
 // apart from CLI11 (see SplitOptionsAndValues).
-class TUsageFormatter : public CLI::Formatter {
+class TUsageFormatter : public TFittedFormatter {
 public:
     explicit TUsageFormatter(std::string values) : Values(std::move(values)) {}
     std::string make_usage(const CLI::App* app, std::string name) const override {
@@ -183,6 +179,7 @@ struct TCommandOptions {
     std::map<std::string, std::vector<std::string>> GroupTexts;
     std::map<std::string, std::vector<std::string>> GroupColumns;
     std::map<std::string, std::string> MatrixFiles;
+    std::string Format; // --format, of which --json and --csv are short forms
     bool Json = false;
     bool Csv = false;
     std::string ControlsFile;
@@ -194,7 +191,8 @@ struct TCommandOptions {
 
 // The subcommand's options, in the order the help shows them, its usage
 // line and its help's footer.
-void AddEntryOptions(CLI::App& app, const TAnalysisEntry& entry, TCommandOptions& o) {
+void AddEntryOptions(CLI::App& app, const TAnalysisEntry& entry, const TCommandShare& share,
+                     TCommandOptions& o) {
     std::map<std::string, std::string>& option_texts = o.OptionTexts;
     std::map<std::string, bool>& flags = o.Flags;
     for (const TCatalogueOption& option : entry.Options) {
@@ -208,14 +206,16 @@ void AddEntryOptions(CLI::App& app, const TAnalysisEntry& entry, TCommandOptions
                     value_name += (value_name.empty() ? "" : "|") + choice.Value;
                 }
             }
-            app.add_option((option.Key == "threads" ? "-j,--" : "--") + option.Key,
+            app.add_option((option.Role == TOptionRole::Threads ? "-j,--" : "--") + option.Key,
                            option_texts[option.Key], OptionHelp(entry, option))
                 ->option_text(value_name);
         }
     }
     bool& standard_prior = o.StandardPrior;
-    if (HasPriorChoice(entry)) {
-        app.add_flag("--standard-prior", standard_prior, "The same as --prior standard");
+    if (PriorOption(entry) != nullptr) {
+        // The old spelling of --prior standard, read but not shown.
+        app.add_flag("--standard-prior", standard_prior, "The same as --prior standard")
+            ->group("");
     }
     std::map<std::string, std::vector<std::string>>& group_texts = o.GroupTexts;
     std::map<std::string, std::vector<std::string>>& group_columns = o.GroupColumns;
@@ -247,6 +247,12 @@ void AddEntryOptions(CLI::App& app, const TAnalysisEntry& entry, TCommandOptions
                        "A CSV file of the " + matrix.Caption + " (" + matrix.Help + ")")
             ->option_text("FILE");
     }
+    app.add_option("--format", o.Format,
+                   std::string("What to print: the report, the results as one JSON object") +
+                       (entry.TableRows.empty() ? "" : ", or CSV, one row per " + entry.TableRows) +
+                       " (default report)")
+        ->check(CLI::IsMember(FormatChoices(entry)))
+        ->option_text(FormatChoicesText(entry));
     bool& json = o.Json;
     app.add_flag("--json", json, "Print the results as one JSON object instead of the report");
     bool& csv = o.Csv;
@@ -305,8 +311,10 @@ void AddEntryOptions(CLI::App& app, const TAnalysisEntry& entry, TCommandOptions
         }
     }
     app.formatter(std::make_shared<TUsageFormatter>(usage));
-    app.footer("Values, in order:\n" + field_help + "\nExample:\n  tarvelin-cli " + entry.Example +
-               "\n\nExit status: 0 done, 1 error in the analysis, 2 bad value or usage.");
+    app.footer("Values, in order:\n" + field_help +
+               "\nExit status: 0 done, 1 error in the analysis, 2 bad value or usage.\n" +
+               share.HelpNote + "\nExample:\n"
+               "  tarvelin-cli " + entry.Example);
 }
 
 // Splits the arguments into options and values and parses the options;
@@ -323,7 +331,7 @@ std::optional<int> ParseEntryArguments(CLI::App& app, const TAnalysisEntry& entr
         // CLI11 reads the options only, in reverse order; the values were
         // set apart above.
         app.parse(std::vector<std::string>(options.rbegin(), options.rend()));
-    } catch (const CLI::Success& e) { // --help
+    } catch (const CLI::Success& e) { // --help, --version
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
         return Usage(prefix, ParseErrorWords(e));
@@ -349,6 +357,13 @@ std::optional<int> BuildEntryRequest(const CLI::App& app, const TAnalysisEntry& 
     if (o.Json && o.Csv) {
         return Usage(prefix, "--json and --csv each print the results; give one of them");
     }
+    // --json and --csv are the short forms of --format json and --format csv.
+    if (!o.Format.empty() && (o.Json || o.Csv) && o.Format != (o.Json ? "json" : "csv")) {
+        return Usage(prefix,
+                     "--format " + o.Format + " contradicts " + (o.Json ? "--json" : "--csv"));
+    }
+    o.Json = o.Json || o.Format == "json";
+    o.Csv = o.Csv || o.Format == "csv";
     const bool use_controls = !o.ControlsFile.empty();
     if (entry.ControlColumnCount > 0 && use_controls != !o.Columns.empty()) {
         return Usage(prefix, std::string(use_controls ? "--controls needs the task column"
@@ -382,11 +397,12 @@ std::optional<int> BuildEntryRequest(const CLI::App& app, const TAnalysisEntry& 
         }
     }
     if (o.StandardPrior) {
-        if (request.OptionTexts.count("prior") > 0 && request.OptionTexts["prior"] != "standard") {
-            return Usage(prefix, "--standard-prior contradicts --prior " +
-                                     request.OptionTexts["prior"]);
+        const std::string& key = PriorOption(entry)->Key;
+        if (request.OptionTexts.count(key) > 0 && request.OptionTexts[key] != "standard") {
+            return Usage(prefix, "--standard-prior contradicts --" + key + " " +
+                                     request.OptionTexts[key]);
         }
-        request.OptionTexts["prior"] = "standard";
+        request.OptionTexts[key] = "standard";
     }
     for (const TCatalogueGroup& group : entry.Groups) {
         auto& instances = request.GroupTexts[group.Key];
@@ -419,7 +435,7 @@ std::optional<int> BuildEntryRequest(const CLI::App& app, const TAnalysisEntry& 
                           request.MatrixTexts[matrix.Key])) {
                 return ExitBadInput;
             }
-            request.MatrixNames[matrix.Key] = path;
+            request.MatrixNames[matrix.Key] = path == StandardInputName ? "standard input" : path;
         }
     }
     {
@@ -439,7 +455,8 @@ std::optional<int> BuildEntryRequest(const CLI::App& app, const TAnalysisEntry& 
         }
         request.ControlsStream = std::shared_ptr<std::istream>(input, &input->Stream());
         request.UseControls = true;
-        request.ControlsName = o.ControlsFile;
+        request.ControlsName =
+            o.ControlsFile == StandardInputName ? "standard input" : o.ControlsFile;
         request.ControlColumns = o.Columns;
     }
     return std::nullopt;
@@ -482,8 +499,9 @@ int RunCatalogueCommand(const TAnalysisEntry& entry, int argc, char** argv,
     const std::string name = command.empty() ? entry.Name : command;
     const std::string prefix = "tarvelin-cli " + name + ": ";
     CLI::App app{entry.Title + ". " + entry.Description, "tarvelin-cli " + entry.Name};
+    app.set_version_flag("-V,--version", std::string("tarvelin-cli ") + TARVELIN_VERSION);
     TCommandOptions o;
-    AddEntryOptions(app, entry, o);
+    AddEntryOptions(app, entry, share, o);
     std::vector<std::string> values;
     if (const std::optional<int> status =
             ParseEntryArguments(app, entry, argc, argv, prefix, o, values))

@@ -19,6 +19,9 @@
 struct TCommandShare {
     TRunShare* Share = nullptr;
     std::ostream* Out = &std::cout;
+    // Words of the help after the values and the exit status, before the
+    // example (a simulation's shards); empty: none.
+    std::string HelpNote;
 };
 
 // Runs entry with argv[0] the subcommand's name; messages start with

@@ -13,6 +13,12 @@
 
 namespace {
 
+// The part file a shard writes: -o's file, or "" for standard output (-o -,
+// or no -o).
+std::string PartOutput(const TShardWords& shard) {
+    return shard.Output == "-" ? std::string() : shard.Output;
+}
+
 
 int Usage(const std::string& message, const std::string& command) {
     std::cerr << "tarvelin-cli " << command << ": " << message << "\nRun tarvelin-cli " << command
@@ -66,7 +72,7 @@ int RunShard(const TAnalysisEntry& entry, const std::vector<std::string>& args,
                          ", which the part would replace: write the part to another file",
                      command);
     if (entry.Split == TRunSplit::Power && AsksForSearch(args))
-        return RunSearchRound(entry, args, choice, shard.After, shard.Output, RunEntryWithShare);
+        return RunSearchRound(entry, args, choice, shard.After, PartOutput(shard), RunEntryWithShare);
     if (!shard.After.empty())
         return Usage(
             "--after STATE continues a search for the smallest n (--power P) by "
@@ -74,7 +80,7 @@ int RunShard(const TAnalysisEntry& entry, const std::vector<std::string>& args,
                 std::string(entry.Split == TRunSplit::Study ? "a study" : "the power at one n") +
                 " is split in one go",
             command);
-    return RunSimulationShard(entry, args, choice, shard.Output, RunEntryWithShare);
+    return RunSimulationShard(entry, args, choice, PartOutput(shard), RunEntryWithShare);
 }
 
 const char* ShardHelp(TRunSplit split) {
@@ -121,9 +127,7 @@ int RunSplitEntry(const TAnalysisEntry& entry, std::vector<std::string> args,
     for (std::string& arg : args)
         argv.push_back(arg.data());
     argv.push_back(nullptr);
-    const int status =
-        RunCatalogueCommand(entry, static_cast<int>(args.size()), argv.data(), command);
-    if (status == 0 && help)
-        std::cout << ShardHelp(entry.Split);
-    return status;
+    TCommandShare share;
+    share.HelpNote = ShardHelp(entry.Split);
+    return RunCatalogueCommand(entry, static_cast<int>(args.size()), argv.data(), command, share);
 }

@@ -24,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/help_width.h"
 #include "batch_command.h"
 #include "case_command.h"
 #include "catalogue/analysis_catalogue.h"
@@ -91,11 +92,18 @@ int RunCaseCommand(int argc, char** argv) {
                  "patient's scores on tasks X and Y against a control sample and prints the "
                  "report.",
                  "tarvelin-cli"};
+    app.formatter(std::make_shared<TFittedFormatter>());
     bool combined = false;
     bool json = false;
     std::vector<std::string> texts;
     app.add_flag("--combined", combined,
                  "Apply the combined Bayesian / frequentist criteria (default: Bayesian)");
+    std::string format;
+    app.add_option("--format", format,
+                   "What to print: the report, or the results as one JSON object (default "
+                   "report)")
+        ->check(CLI::IsMember({"report", "json"}))
+        ->option_text("report|json");
     app.add_flag("--json", json, "Print the results as one JSON object instead of the report");
     app.add_option("values", texts,
                    "MEAN_X SD_X MEAN_Y SD_Y R N SCORE_X SCORE_Y: the control sample's means and "
@@ -117,8 +125,8 @@ int RunCaseCommand(int argc, char** argv) {
         std::string error;
         if (!SplitOptionsAndValues(
                 argc, argv,
-                {{"--combined", 0}, {"--json", 0}, {"--help", 0}, {"-h", 0}, {"--version", 0},
-                 {"-V", 0}},
+                {{"--combined", 0}, {"--json", 0}, {"--format", 1}, {"--help", 0}, {"-h", 0},
+                 {"--version", 0}, {"-V", 0}},
                 options, values, error)) {
             std::cerr << MessagePrefix << error << "\nRun with --help for more information.\n";
             return ExitBadInput;
@@ -131,6 +139,14 @@ int RunCaseCommand(int argc, char** argv) {
                   << "\nRun with --help for more information.\n";
         return ExitBadInput;
     }
+
+    // --json is the short form of --format json.
+    if (json && format == "report") {
+        std::cerr << MessagePrefix
+                  << "--format report contradicts --json\nRun with --help for more information.\n";
+        return ExitBadInput;
+    }
+    json = json || format == "json";
 
     // The dissociation entry of the catalogue, as "tarvelin-cli dissociation":
     // the same checks in field order, the same report and the same JSON.

@@ -1,3 +1,4 @@
+#include "cli/help_width.h"
 #include "cli/merge_command.h"
 
 #include <CLI/CLI.hpp>
@@ -35,20 +36,26 @@ int RunMergeCommand(int argc, char** argv) {
                  "study (written with --shard I/N) together into the output of the same "
                  "command run on one machine, byte for byte.",
                  "tarvelin-cli merge"};
+    app.formatter(std::make_shared<TFittedFormatter>());
+    app.set_version_flag("-V,--version", std::string("tarvelin-cli ") + TARVELIN_VERSION);
     std::vector<std::string> names;
     std::string output_file;
     app.add_option("PARTS", names, "The part files, one per shard, in any order")->required();
-    app.add_option("-o,--output", output_file, "Write to this file instead of standard output");
+    app.add_option("-o,--output", output_file,
+                   "Write to this file instead of standard output (-: standard output)");
     app.footer("Exit status: as the merged command's (a batch: 1 when some rows carry an "
                "error), 2 when a part is missing, given twice, damaged or of another run, 3 when "
                "the parts are a round of a search for the smallest n that does not end it: the "
                "output is then the state the next round's shards take with --after.");
     try {
         app.parse(argc, argv);
-    } catch (const CLI::CallForHelp& e) {
+    } catch (const CLI::Success& e) { // --help, --version
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
         return Refuse(ParseErrorWords(e) + "\nRun with --help for more information.");
+    }
+    if (output_file == "-") {
+        output_file.clear(); // standard output, as for every command
     }
 
     // The output must not replace a part, nor a file the run reads again.

@@ -1,3 +1,5 @@
+#include "tarvelin_version.h"
+#include "cli/help_width.h"
 #include "power_spelling.h"
 
 #include <algorithm>
@@ -30,7 +32,8 @@ int Usage(const std::string& message, const std::string& command = "power") {
 std::map<std::string, int> Arity() {
     std::map<std::string, int> arity = {{"-j", 1},       {"--json", 0},           {"--help", 0},
                                         {"-h", 0},       {"--shard", 1},          {"-o", 1},
-                                        {"--output", 1}, {"--standard-prior", 0}, {"--after", 1}};
+                                        {"--output", 1}, {"--standard-prior", 0}, {"--after", 1},
+                                        {"--version", 0}, {"-V", 0},     {"--format", 1}};
     for (const char* name : {"power-deficit", "power-difference"}) {
         const TAnalysisEntry* entry = FindAnalysis(name);
         for (const TCatalogueOption& option : entry->Options) {
@@ -69,10 +72,16 @@ int RunPowerSpelling(int argc, char** argv) {
     if (!SplitOptionsAndValues(argc, argv, Arity(), options, values, error)) {
         return Usage(error);
     }
+    for (const std::string& option : options) {
+        if (option == "--version" || option == "-V") {
+            std::cout << "tarvelin-cli " << TARVELIN_VERSION << '\n';
+            return 0;
+        }
+    }
     if (values.empty()) {
         for (const std::string& option : options) {
             if (option == "--help" || option == "-h") {
-                std::cout << "Power and sample size of a single-case test:\n"
+                std::cout << FitHelpWidth("Power and sample size of a single-case test:\n"
                              "  tarvelin-cli power TEST [OPTIONS] VALUES\n"
                              "is a spelling of tarvelin-cli power-deficit --test TEST (TEST "
                              "deficit, bayesian-deficit or deficit-cov) and of\n"
@@ -90,7 +99,7 @@ int RunPowerSpelling(int argc, char** argv) {
                              "Examples:\n"
                              "  tarvelin-cli power deficit --n 16 100 15 70\n"
                              "  tarvelin-cli power deficit --power 0.6 100 15 70\n"
-                             "  tarvelin-cli power bsdt --n 20 -j 2 100 15 50 10 0.6 70 50\n";
+                             "  tarvelin-cli power bsdt --n 20 -j 2 100 15 50 10 0.6 70 50\n");
                 return 0;
             }
         }

@@ -1,3 +1,5 @@
+#include "tarvelin_version.h"
+#include "cli/help_width.h"
 #include "cli/slurm_command.h"
 
 #include <algorithm>
@@ -85,14 +87,18 @@ bool PlainValue(const std::string& value) {
 int RunSlurmCommand(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) {
-        std::cerr << Help;
+        std::cerr << FitHelpWidth(Help);
         return ExitBadInput;
     }
     for (const std::string& arg : args) {
         if (arg == "--")
             break;
         if (arg == "--help" || arg == "-h") {
-            std::cout << Help;
+            std::cout << FitHelpWidth(Help);
+            return 0;
+        }
+        if (arg == "--version" || arg == "-V") {
+            std::cout << "tarvelin-cli " << TARVELIN_VERSION << '\n';
             return 0;
         }
     }

@@ -10,12 +10,15 @@
 
 #include "file_io/bounded_input.h"
 
-// Opens path (UTF-8) as an input of kind; false with a message ("PATH is a
+// The name that stands for standard input, in every command that reads a file.
+inline constexpr const char* StandardInputName = "-";
+
+// Opens path (UTF-8; "-": standard input) as an input of kind; false with a message ("PATH is a
 // folder, not a file", "cannot open PATH: reason") when it cannot be read.
 bool OpenInputFile(const std::string& path, EInputKind kind, TBoundedInput& input,
                    std::string& error);
 
-// The whole content of path as an input of kind; false with a message naming
+// The whole content of path ("-": standard input) as an input of kind; false with a message naming
 // the file when it cannot be opened, is over its limit or cannot be read to
 // its end.
 bool ReadInputFile(const std::string& path, EInputKind kind, std::string& text, std::string& error);

@@ -52,17 +52,10 @@ QString Text(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-// What an integer option left empty means, shown in its empty field: the
-// default its help names ("default 1000; 10000 for the revised standardized
-// difference test", without the limit that follows), otherwise "none" (a seed: the generator's fixed start).
+// What an integer option left empty means, shown in its empty field: as the
+// option says ("default 100000", "none: the fixed start"), otherwise "none".
 QString EmptyOptionText(const TCatalogueOption& option) {
-    static const QRegularExpression named(
-        QStringLiteral("\\((default [^)]*?)(?:; at most [^)]*)?\\)"));
-    const QRegularExpressionMatch match = named.match(Text(option.Help));
-    if (match.hasMatch()) {
-        return match.captured(1);
-    }
-    return option.Key == "seed" ? QStringLiteral("none: the fixed start") : QStringLiteral("none");
+    return option.Unset.empty() ? QStringLiteral("none") : Text(option.Unset);
 }
 
 // The value of an option's default as the catalogue writes it ("0.95",
@@ -678,7 +671,7 @@ std::string TAnalysisForm::Description(const TAnalysisRequest& request) const {
         }
         switch (option.Kind) {
         case TOptionKind::Choice:
-            choices.push_back(option.Key == "prior" ? "with the " + value->second + " prior"
+            choices.push_back(option.Role == TOptionRole::Prior ? "with the " + value->second + " prior"
                                                     : value->second);
             break;
         case TOptionKind::Flag:

@@ -31,7 +31,8 @@ struct TRun {
 
 // Runs the command line with args; stdout and stderr to files, or stdout to
 // the device stdout_device (a full one, for instance).
-TRun RunCli(const std::vector<std::string>& args, const char* stdout_device = nullptr) {
+TRun RunCli(const std::vector<std::string>& args, const char* stdout_device = nullptr,
+            const char* stdin_path = nullptr) {
     TRun run;
     char out_path[] = "/tmp/tarvelin_subcommand_out_XXXXXX";
     char err_path[] = "/tmp/tarvelin_subcommand_err_XXXXXX";
@@ -52,6 +53,9 @@ TRun RunCli(const std::vector<std::string>& args, const char* stdout_device = nu
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out_fd, STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, err_fd, STDERR_FILENO);
+    if (stdin_path != nullptr) {
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, stdin_path, O_RDONLY, 0);
+    }
     pid_t pid = 0;
     if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
         int wstatus = 0;
@@ -108,8 +112,30 @@ TEST(TarvelinCliSubcommands, HelpListsTheSubcommandsAndEachHasItsOwn) {
         const TRun own = RunCli({entry.Name, "--help"});
         EXPECT_EQ(0, own.status);
         EXPECT_TRUE(Contains(own.out, "Usage: tarvelin-cli " + entry.Name));
-        EXPECT_TRUE(Contains(own.out, "Example:\n  tarvelin-cli " + entry.Example));
+        // The help ends with the entry's example, broken with the shell's
+        // " \" where it is longer than a line, so that it pastes as it stands.
+        const std::size_t example = own.out.rfind("Example:\n  tarvelin-cli ");
+        ASSERT_NE(std::string::npos, example) << entry.Name;
+        std::string joined = own.out.substr(example + 9);
+        for (std::size_t at; (at = joined.find(" \\\n    ")) != std::string::npos;) {
+            joined.replace(at, 7, " ");
+        }
+        EXPECT_EQ("  tarvelin-cli " + entry.Example + "\n", joined) << entry.Name;
         EXPECT_EQ("", own.err);
+    }
+    // Every subcommand's help fits a terminal of 80 columns.
+    std::vector<std::vector<std::string>> commands = {{"--help"},          {"batch", "--help"},
+                                                      {"merge", "--help"}, {"slurm", "--help"},
+                                                      {"power", "--help"}, {"case", "--help"},
+                                                      {"case", "export", "--help"}};
+    for (const TAnalysisEntry& entry : AnalysisCatalogue()) {
+        commands.push_back({entry.Name, "--help"});
+    }
+    for (const std::vector<std::string>& command : commands) {
+        std::istringstream lines(RunCli(command).out);
+        for (std::string line; std::getline(lines, line);) {
+            EXPECT_LE(line.size(), 80u) << command.front() << ": " << line;
+        }
     }
     EXPECT_TRUE(Contains(help.out, "  batch "));
     EXPECT_TRUE(Contains(help.out, "  power "));
@@ -349,3 +375,161 @@ TEST(TarvelinCliSubcommands, ErrorsCarryThePrefixAndTheStatus) {
 }
 
 } // namespace
+
+// -o - writes to standard output, as leaving -o out does, in every command
+// that writes a file; no file named "-" is made. --jobs, batch's old spelling
+// of -j/--threads, still reads.
+TEST(TarvelinCliSubcommands, DashOutputIsStandardOutput) {
+    const std::string cases = std::string(TARVELIN_SOURCE_DIR) + "/examples/batch_cases.csv";
+    const TTempCsv part("");
+    // The example holds rows that carry an error: status 1.
+    ASSERT_EQ(1, RunCli({"batch", "--shard", "1/1", "-o", part.Path, cases}).status);
+    const std::string batch = RunCli({"batch", cases}).out;
+    struct TCase {
+        std::vector<std::string> Plain;
+        std::vector<std::string> Dashed;
+    };
+    const TCase table[] = {
+        {{"batch", cases}, {"batch", "-o", "-", cases}},
+        {{"batch", cases}, {"batch", "--output", "-", cases}},
+        {{"batch", cases}, {"batch", "--jobs", "2", cases}},
+        {{"merge", part.Path}, {"merge", part.Path, "-o", "-"}},
+        {{"power-deficit", "--test", "bayesian-deficit", "--runs", "20", "--shard", "1/1", "100",
+          "15", "70"},
+         {"power-deficit", "--test", "bayesian-deficit", "--runs", "20", "--shard", "1/1", "-o",
+          "-", "100", "15", "70"}},
+    };
+    for (const TCase& c : table) {
+        const TRun plain = RunCli(c.Plain);
+        const TRun dashed = RunCli(c.Dashed);
+        EXPECT_EQ(plain.status, dashed.status) << c.Dashed.front() << ": " << dashed.err;
+        EXPECT_FALSE(plain.out.empty()) << c.Plain.front();
+        EXPECT_EQ(plain.out, dashed.out) << c.Dashed.front();
+        std::ifstream dash("-");
+        EXPECT_FALSE(dash.good()) << c.Dashed.front() << " made a file named -";
+        std::remove("-");
+    }
+    EXPECT_EQ(batch, RunCli({"merge", part.Path}).out);
+}
+
+// --version (and -V) on every subcommand, wherever it stands on the line.
+TEST(TarvelinCliSubcommands, EverySubcommandTellsItsVersion) {
+    std::vector<std::vector<std::string>> commands = {
+        {"batch"}, {"merge"}, {"slurm"}, {"case"}, {"case", "show"}, {"case", "export"},
+        {"power"}, {"power", "bsdt", "--n", "20"}, {"batch", "--analysis", "deficit"}};
+    for (const TAnalysisEntry& entry : AnalysisCatalogue()) {
+        commands.push_back({entry.Name});
+    }
+    for (std::vector<std::string> command : commands) {
+        for (const char* word : {"--version", "-V"}) {
+            command.push_back(word);
+            const TRun run = RunCli(command);
+            EXPECT_EQ(0, run.status) << command.front() << " " << word << ": " << run.err;
+            EXPECT_EQ(std::string("tarvelin-cli ") + TARVELIN_VERSION + "\n", run.out)
+                << command.front() << " " << word;
+            command.pop_back();
+        }
+    }
+}
+
+// --format report|json|csv prints what the report, --json and --csv print,
+// byte for byte; --format and a short form that disagree are refused, as is
+// a format the entry does not print.
+TEST(TarvelinCliSubcommands, FormatIsTheLongFormOfJsonAndCsv) {
+    const TTempCsv grid("test,n\ndeficit,10\n");
+    const std::vector<std::string> deficit = {"100", "15", "28", "70"};
+    const std::vector<std::string> study = {"--grid", grid.Path, "--seed", "1", "-j", "2"};
+    struct TCase {
+        std::string Command;
+        std::vector<std::string> Values;
+        std::vector<std::string> Short; // the short form's words, none for the report
+        std::string Format;
+    };
+    const TCase table[] = {
+        {"deficit", deficit, {}, "report"},
+        {"deficit", deficit, {"--json"}, "json"},
+        {"study", study, {"--json"}, "json"},
+        {"study", study, {"--csv"}, "csv"},
+    };
+    for (const TCase& c : table) {
+        std::vector<std::string> shortened = {c.Command};
+        shortened.insert(shortened.end(), c.Short.begin(), c.Short.end());
+        shortened.insert(shortened.end(), c.Values.begin(), c.Values.end());
+        std::vector<std::string> formatted = {c.Command, "--format", c.Format};
+        formatted.insert(formatted.end(), c.Values.begin(), c.Values.end());
+        const TRun expected = RunCli(shortened);
+        const TRun run = RunCli(formatted);
+        EXPECT_EQ(0, run.status) << c.Command << " --format " << c.Format << ": " << run.err;
+        EXPECT_FALSE(expected.out.empty());
+        EXPECT_EQ(expected.out, run.out) << c.Command << " --format " << c.Format;
+        // The same format twice is no contradiction.
+        if (!c.Short.empty()) {
+            std::vector<std::string> both = formatted;
+            both.insert(both.begin() + 1, c.Short.front());
+            EXPECT_EQ(expected.out, RunCli(both).out) << c.Command << " " << c.Short.front();
+        }
+    }
+    // The single case without a subcommand, too.
+    const std::vector<std::string> single = {"100", "15", "50", "10", "0.5", "20", "70", "50"};
+    for (const auto& [format, short_form] : {std::pair{"json", "--json"}, {"report", ""}}) {
+        std::vector<std::string> formatted = {"--format", format};
+        formatted.insert(formatted.end(), single.begin(), single.end());
+        std::vector<std::string> shortened = single;
+        if (*short_form != '\0') {
+            shortened.insert(shortened.begin(), short_form);
+        }
+        const TRun run = RunCli(formatted);
+        EXPECT_EQ(0, run.status) << format << ": " << run.err;
+        EXPECT_EQ(RunCli(shortened).out, run.out) << format;
+    }
+    const std::vector<std::vector<std::string>> refused = {
+        {"--format", "report", "--json", "100", "15", "50", "10", "0.5", "20", "70", "50"},
+        {"deficit", "--format", "report", "--json", "100", "15", "28", "70"},
+        {"study", "--format", "json", "--csv", "--grid", grid.Path},
+        {"deficit", "--format", "csv", "100", "15", "28", "70"},
+        {"deficit", "--format", "xml", "100", "15", "28", "70"},
+    };
+    for (const std::vector<std::string>& args : refused) {
+        const TRun run = RunCli(args);
+        EXPECT_EQ(2, run.status) << args[1] << " " << args[2] << " " << args[3];
+        EXPECT_TRUE(run.out.empty());
+        EXPECT_TRUE(Contains(run.err, "--format")) << run.err;
+    }
+}
+
+// - names standard input in every command that reads a file: the controls,
+// a grid, a part, the batch's cases; the run reads what the file holds.
+TEST(TarvelinCliSubcommands, DashInputIsStandardInput) {
+    const TTempCsv controls("memory\n50\n60\n55\n65\n58\n");
+    const TTempCsv grid("test,n\ndeficit,10\n");
+    const std::string cases = std::string(TARVELIN_SOURCE_DIR) + "/examples/batch_cases.csv";
+    const TTempCsv part("");
+    ASSERT_EQ(1, RunCli({"batch", "--shard", "1/1", "-o", part.Path, cases}).status);
+    struct TCase {
+        std::vector<std::string> Named;
+        std::vector<std::string> Dashed;
+        std::string Input;
+    };
+    const TCase table[] = {
+        {{"deficit", "--controls", controls.Path, "--task", "memory", "40"},
+         {"deficit", "--controls", "-", "--task", "memory", "40"},
+         controls.Path},
+        {{"study", "--csv", "--grid", grid.Path, "-j", "2"},
+         {"study", "--csv", "--grid", "-", "-j", "2"},
+         grid.Path},
+        {{"merge", part.Path}, {"merge", "-"}, part.Path},
+        {{"batch", cases}, {"batch", "-"}, cases},
+    };
+    for (const TCase& c : table) {
+        const TRun named = RunCli(c.Named);
+        const TRun dashed = RunCli(c.Dashed, nullptr, c.Input.c_str());
+        EXPECT_EQ(named.status, dashed.status) << c.Dashed.front() << ": " << dashed.err;
+        EXPECT_FALSE(named.out.empty()) << c.Named.front();
+        // The report names the file it read as "standard input".
+        std::string expected = named.out;
+        for (std::size_t at; (at = expected.find(c.Input)) != std::string::npos;) {
+            expected.replace(at, c.Input.size(), "standard input");
+        }
+        EXPECT_EQ(expected, dashed.out) << c.Dashed.front();
+    }
+}

@@ -123,3 +123,24 @@ TEST(StudyGrid, AcceptedGridTakesTheDefaults) {
 }
 
 } // namespace
+
+namespace {
+
+// The interval's level is spelled "level" in a grid as on the command line;
+// "confidence" names the same column, and the two together are one column
+// named twice.
+TEST(StudyGrid, LevelIsTheConfidenceColumn) {
+    const TAnalysisOutcome level = RunGrid("test,n,level\ndeficit,10,0.9\n");
+    const TAnalysisOutcome confidence = RunGrid("test,n,confidence\ndeficit,10,0.9\n");
+    const TAnalysisOutcome neither = RunGrid("test,n\ndeficit,10\n");
+    ASSERT_EQ(TOutcomeStatus::Done, level.Status) << level.Message;
+    ASSERT_EQ(TOutcomeStatus::Done, confidence.Status) << confidence.Message;
+    EXPECT_EQ(confidence.Table, level.Table);
+    EXPECT_EQ(confidence.ReportLines, level.ReportLines);
+    EXPECT_NE(neither.Table, level.Table); // the level reaches the condition
+    const TAnalysisOutcome both = RunGrid("test,n,level,confidence\ndeficit,10,0.9,0.9\n");
+    EXPECT_EQ(TOutcomeStatus::BadInput, both.Status);
+    EXPECT_NE(std::string::npos, both.Message.find("named twice")) << both.Message;
+}
+
+} // namespace
