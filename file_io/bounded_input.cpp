@@ -261,6 +261,10 @@ bool ReadBoundedFile(const std::filesystem::path& file, const std::string& name,
     TBoundedInput input;
     if (!input.Open(file, name, kind, error))
         return false;
+    return ReadWholeInput(input, text, error);
+}
+
+bool ReadWholeInput(TBoundedInput& input, std::string& text, std::string& error) {
     text.clear();
     std::streambuf& source = *input.Stream().rdbuf();
     char block[65536];

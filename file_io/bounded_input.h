@@ -88,3 +88,8 @@ private:
 // limit.
 bool ReadBoundedFile(const std::filesystem::path& file, const std::string& name, EInputKind kind,
                      std::string& text, std::string& error);
+
+// The whole content of an input already open (a file or standard input):
+// false with the message when it cannot be read to its end or is over its
+// limit.
+bool ReadWholeInput(TBoundedInput& input, std::string& text, std::string& error);
