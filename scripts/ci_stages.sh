@@ -101,36 +101,25 @@ ci_stage_sanitizers() {
         -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" \
         -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" || return
     # The checks of numbers against mpmath and the sharded command lines
-    # run many processes each and find no memory fault that their unit tests
-    # (tail functions, part files) do not; they run in the release and main
-    # stages.
+    # (batch, study and search shards and rounds) run many processes each and
+    # find no memory fault that their unit tests (tail functions, part files,
+    # the merges) do not; they run in the release and main stages.
     (cd "$dir" &&
         ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
             ctest --output-on-failure -j"$CI_JOBS" \
-            -E '^(debian_package|TailReference\..*|IntervalReference\..*|RegressionReference\..*|ProfileReference\..*|PowerReference\..*|ShardCli\..*)$')
+            -E '^(debian_package|TailReference\..*|IntervalReference\..*|RegressionReference\..*|ProfileReference\..*|PowerReference\..*|ShardCli\..*|StudyShardCli\..*|SearchRoundCli\..*|BatchEntryCli\.ThreadsAndShardsWriteTheSameBytes)$')
 }
 
-# Every test of a Release build, so that optimisation never changes a result.
-#
-# The same tests then run again under de_DE.UTF-8, where the C library
-# formats and reads numbers with a decimal comma and the desktop program
-# takes its locale from the user's: every test must pass there too, with its
-# own time printed.
+# Every test of a Release build, so that optimisation never changes a result,
+# in the C locale (the main stage runs them under de_DE.UTF-8, where the C
+# library formats and reads numbers with a decimal comma and the desktop
+# program takes its locale from the user's).
 ci_stage_release() {
     local dir=$CI_BUILD_ROOT/release
     ci_build "$dir" -- -DCMAKE_BUILD_TYPE=Release -DTARVELIN_BUILD_BENCH=OFF || return
     (cd "$dir" &&
-        QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$CI_JOBS" -E '^debian_package$') ||
-        return
-    local start=$SECONDS cpu
-    ci_cpu_seconds
-    cpu=$CI_CPU
-    echo "== release: the tests again under de_DE.UTF-8"
-    (cd "$dir" &&
-        LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 QT_QPA_PLATFORM=offscreen \
-            ctest --output-on-failure -j"$CI_JOBS" -E '^debian_package$') || return
-    ci_cpu_seconds
-    echo "== release under de_DE.UTF-8: $((SECONDS - start)) s wall, $((CI_CPU - cpu)) s CPU"
+        LANG=C.UTF-8 LC_ALL=C.UTF-8 QT_QPA_PLATFORM=offscreen \
+            ctest --output-on-failure -j"$CI_JOBS" -E '^debian_package$')
 }
 
 # tarvelin-cli for Windows, cross-compiled with MinGW-w64 and run under wine
@@ -272,8 +261,11 @@ ci_stage_cluster() {
 }
 
 # The README's build and test command: everything, every test, the package.
+# The README's test command, under a German locale (whose decimal mark is
+# the comma): with the release stage in the C locale, the whole suite runs
+# once under each, and must give the same results.
 ci_stage_main() {
-    bash scripts/test.sh
+    LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 bash scripts/test.sh
 }
 
 # Runs the named stages in order, stopping at the first that fails. Nothing
