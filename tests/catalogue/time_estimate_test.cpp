@@ -147,7 +147,7 @@ TEST(TimeEstimate, FractionByCostWeighsThePartsByTheirCost) {
 // each), its fraction by runs every second report: 5.4 s, which the fraction
 // by runs announced as about 10 minutes. By cost, the estimate of the whole
 // study stays within a factor of two of the real time from the sample on, at
-// its pace and four times slower (the 19 s).
+// its pace and four times slower (a study of about 19 s).
 TEST(TimeEstimate, AStudyIsEstimatedByTheCostOfItsConditions) {
     const std::vector<std::pair<double, double>> curve = {
         {0.10, 0.000044}, {0.30, 0.000164}, {0.50, 0.000285}, {0.70, 0.000408},
