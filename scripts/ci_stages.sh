@@ -51,6 +51,9 @@ ci_stage_matrix() {
         mkdir -p "$CI_BUILD_ROOT"
         local args=(-DCMAKE_BUILD_TYPE="$type" -DCMAKE_CXX_COMPILER="$compiler"
             -DTARVELIN_BUILD_BENCH=OFF)
+        # A row is compiled, not run: a Debug row keeps its assertions and
+        # leaves out the debug information, which only a debugger reads.
+        [ "$type" = Debug ] && args+=(-DCMAKE_CXX_FLAGS_DEBUG=-O0)
         local targets=(tarvelin-cli)
         if [ "$scope" = full ]; then
             targets=(all)
@@ -92,13 +95,15 @@ ci_stage_matrix() {
 # UndefinedBehaviorSanitizer; without the benchmarks and the desktop program.
 # At -O1: GCC 12 at -O2 reports a null pointer load when a test reads an
 # extern thread_local flag (InputError) that -O0 and -O1 builds of the same
-# code do not report.
+# code do not report. With -g1 (line tables alone): a report still names
+# each frame's file and line, at a fraction of full debug information's
+# compile time.
 ci_stage_sanitizers() {
     local dir=$CI_BUILD_ROOT/sanitizers
     local flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
     ci_build "$dir" -- -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVELIN_BUILD_BENCH=OFF \
         -DTARVELIN_BUILD_GUI=OFF -DCMAKE_CXX_FLAGS="$flags" \
-        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" \
+        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
         -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" || return
     # The checks of numbers against mpmath and the sharded command lines
     # (batch, study and search shards and rounds) run many processes each and
@@ -113,13 +118,14 @@ ci_stage_sanitizers() {
 # Every test of a Release build, so that optimisation never changes a result,
 # in the C locale (the main stage runs them under de_DE.UTF-8, where the C
 # library formats and reads numbers with a decimal comma and the desktop
-# program takes its locale from the user's).
+# program takes its locale from the user's; the desktop's second pass under
+# that locale, ui_tests_german, is left to it).
 ci_stage_release() {
     local dir=$CI_BUILD_ROOT/release
     ci_build "$dir" -- -DCMAKE_BUILD_TYPE=Release -DTARVELIN_BUILD_BENCH=OFF || return
     (cd "$dir" &&
         LANG=C.UTF-8 LC_ALL=C.UTF-8 QT_QPA_PLATFORM=offscreen \
-            ctest --output-on-failure -j"$CI_JOBS" -E '^debian_package$')
+            ctest --output-on-failure -j"$CI_JOBS" -E '^(debian_package|ui_tests_german)$')
 }
 
 # tarvelin-cli for Windows, cross-compiled with MinGW-w64 and run under wine
