@@ -1,8 +1,11 @@
 #include "locale_free_number.h"
 
+#include <clocale>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
+#include <locale>
+#include <sstream>
 #include <string>
 #include <version>
 
@@ -170,6 +173,13 @@ std::string Format(const TConversion& c, long double value) {
     std::string number(static_cast<std::size_t>(length > 0 ? length : 0) + 1, '\0');
     print(number.data(), number.size());
     number.resize(number.size() - 1);
+    // printf writes the C library locale's decimal mark: the point instead.
+    const char* const mark = std::localeconv()->decimal_point;
+    if (mark != nullptr && mark[0] != '\0' && mark[0] != '.') {
+        const std::size_t at = number.find(mark);
+        if (at != std::string::npos)
+            number.replace(at, std::strlen(mark), ".");
+    }
     return c.Before + number + c.After;
 #endif
 }
@@ -220,9 +230,15 @@ bool ReadCNumber(std::string_view text, double& value) {
     value = read;
     return std::isfinite(value);
 #else
-    const std::string copy(text);
-    char* end = nullptr;
-    value = std::strtod(copy.c_str(), &end);
-    return end == copy.c_str() + copy.size() && std::isfinite(value);
+    // Without from_chars for double: a stream in the classic locale, which
+    // reads the point whatever the C library's locale says.
+    std::istringstream in{std::string(text)};
+    in.imbue(std::locale::classic());
+    double read = 0;
+    in >> read;
+    if (in.fail() || in.peek() != std::char_traits<char>::eof())
+        return false;
+    value = read;
+    return std::isfinite(value);
 #endif
 }
